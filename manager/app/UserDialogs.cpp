@@ -1,0 +1,7 @@
+#include "UserDialogs.h"
+
+namespace tessaly {
+
+UserDialogs::~UserDialogs() = default;
+
+} // namespace tessaly

@@ -1,0 +1,38 @@
+#include "date_args.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+// A run of 1..maxDigits decimal digits, nothing else.
+std::optional<int> digits(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
+    if (text.size() < minDigits || text.size() > maxDigits) return std::nullopt;
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    for (const char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<DateArg> parseDateArg(std::string_view text) {
+    const auto first = text.find('-');
+    const auto second = first == std::string_view::npos ? first : text.find('-', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const auto y = digits(text.substr(0, first), 4, 4);
+    const auto m = digits(text.substr(first + 1, second - first - 1), 1, 2);
+    const auto d = digits(text.substr(second + 1), 1, 2);
+    if (!y || !m || !d) return std::nullopt;
+    return DateArg{*y, *m, *d};
+}
+
+std::optional<int> parseYearArg(std::string_view text) { return digits(text, 1, 4); }
+
+std::string formatDate(int year, int month, int day) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    return buf;
+}

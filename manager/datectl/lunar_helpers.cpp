@@ -1,0 +1,65 @@
+#include "lunar_helpers.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "lunacore.h"
+
+namespace {
+
+struct GregorianDate {
+    std::int32_t year, month, day;
+};
+
+// Only the whole-day part of a date value counts, as it does for the date picker.
+GregorianDate decode(double date) {
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(static_cast<std::int64_t>(std::trunc(date)), &y, &m, &d);
+    return {y, m, d};
+}
+
+}  // namespace
+
+std::string LunarDateText(int month, int day, int leap) {
+    std::string text = leap == 1 ? "润" : "";
+    text += month >= 1 && month <= 12 ? LunarMonthNames[month - 1] : "?";
+    text += "月";
+    if (day >= 1 && day <= 30)
+        text += LunarDayNames[day - 1];
+    else
+        text += std::to_string(day) + "日";
+    return text;
+}
+
+std::string LunarDayCaption(double date) {
+    const GregorianDate g = decode(date);
+    std::int32_t y = 0, m = 0, d = 0, leap = 0;
+    if (GDateToPDate(g.year, g.month, g.day, &y, &m, &d, &leap) != 1) return {};
+    if (d != 1) return std::string(LunarDayNames[d - 1]);
+    return (leap ? "润" : "") + std::string(LunarMonthNames[m - 1]) + "月";
+}
+
+void DateToLunar(int& year, int& month, int& day, int& leap, double date) {
+    const GregorianDate g = decode(date);
+    // The result code is deliberately not passed on: callers read the defaults.
+    GDateToPDate(g.year, g.month, g.day, &year, &month, &day, &leap);
+}
+
+double LunarToDate(int year, int month, int day, int leap) {
+    std::int32_t y = 0, m = 0, d = 0;
+    if (PDateToGDate(year, month, day, leap, &y, &m, &d) != 1) return 0;
+    return static_cast<double>(EncodeDate(y, m, d));
+}
+
+void LunarAddDays(int year, int month, int day, int leap, int days, int& outYear, int& outMonth,
+                  int& outDay, int& outLeap) {
+    DateToLunar(outYear, outMonth, outDay, outLeap, LunarToDate(year, month, day, leap) + days);
+}
+
+double TodayDate() {
+    TMinuteTime now;
+    now.loadcurrentlocal();
+    std::int32_t y = 0, m = 0, d = 0;
+    DecodeMinuteTime(now.asUInt64(), &y, &m, &d, nullptr, nullptr, nullptr);
+    return static_cast<double>(EncodeDate(y, m, d));
+}

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "lunacore.h"
+#include "lunar_helpers.h"
+
+namespace {
+
+double dateValue(int y, int m, int d) { return static_cast<double>(EncodeDate(y, m, d)); }
+
+TEST(LunarHelpers, DateTexts) {
+    const struct {
+        int month, day, leap;
+        const char* text;
+    } cases[] = {
+        {4, 1, 1, "润四月初一"}, {12, 30, 0, "十二月三十"}, {3, 31, 0, "三月31日"},
+        {0, 5, 0, "?月初五"},    {13, 5, 0, "?月初五"},     {11, 20, 0, "十一月二十"},
+        {1, 0, 0, "一月0日"},    {2, 21, 1, "润二月廿一"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LunarDateText(c.month, c.day, c.leap), c.text);
+}
+
+TEST(LunarHelpers, DayCaptions) {
+    const struct {
+        int y, m, d;
+        const char* caption;
+    } cases[] = {
+        {2023, 3, 22, "润二月"}, {2024, 2, 10, "一月"}, {2024, 2, 9, "三十"},
+        {2023, 2, 21, "初二"},   {2023, 4, 20, "三月"}, {1900, 1, 30, ""},
+        {2101, 1, 1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LunarDayCaption(dateValue(c.y, c.m, c.d)), c.caption);
+    // The time of day does not count.
+    EXPECT_EQ(LunarDayCaption(dateValue(2023, 3, 22) + 0.99), "润二月");
+}
+
+TEST(LunarHelpers, ConversionsAndDaySteps) {
+    int y = 0, m = 0, d = 0, leap = 0;
+    DateToLunar(y, m, d, leap, dateValue(2023, 3, 22) + 0.5);
+    EXPECT_EQ((std::array{y, m, d, leap}), (std::array{2023, 2, 1, 1}));
+    DateToLunar(y, m, d, leap, dateValue(1899, 12, 31));
+    EXPECT_EQ((std::array{y, m, d, leap}), (std::array{1899, 1, 1, 0}));
+
+    EXPECT_EQ(LunarToDate(2023, 2, 1, 1), dateValue(2023, 3, 22));
+    EXPECT_EQ(LunarToDate(2023, 3, 1, 1), 0);
+
+    LunarAddDays(2023, 1, 1, 0, 30, y, m, d, leap);
+    EXPECT_EQ((std::array{y, m, d, leap}), (std::array{2023, 2, 2, 0}));
+    LunarAddDays(2023, 1, 1, 0, 0, y, m, d, leap);
+    EXPECT_EQ((std::array{y, m, d, leap}), (std::array{2023, 1, 1, 0}));
+    LunarAddDays(2023, 2, 29, 1, 1, y, m, d, leap);
+    EXPECT_EQ((std::array{y, m, d, leap}), (std::array{2023, 3, 1, 0}));
+    LunarAddDays(2024, 1, 1, 0, -1, y, m, d, leap);
+    EXPECT_EQ((std::array{y, m, d, leap}), (std::array{2023, 12, 30, 0}));
+}
+
+TEST(LunarHelpers, TodayIsTheLocalDate) {
+    TMinuteTime now;
+    now.loadcurrentlocal();
+    const double today = TodayDate();
+    EXPECT_EQ(today, std::trunc(today));
+    int y = 0, m = 0, d = 0;
+    DecodeMinuteTime(now.asUInt64(), &y, &m, &d, nullptr, nullptr, nullptr);
+    const double expected = dateValue(y, m, d);
+    EXPECT_TRUE(today == expected || today == expected - 1);  // midnight may pass between
+}
+
+}  // namespace

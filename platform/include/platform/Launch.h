@@ -1,0 +1,57 @@
+// Starting programs: the program file with its arguments exactly as given, never through a shell.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace tessaly::platform {
+
+struct LaunchOptions {
+    bool newSession = false;    // the child outlives our session and process group (setsid)
+    bool captureOutput = false; // the child's standard output goes to a pipe we read
+};
+
+struct Started {
+    pid_t pid = -1;
+    int outputFd = -1; // the read end of the child's standard output, with captureOutput
+};
+
+// Starts `program` (a path, or a bare name looked up in PATH) with `args`. Nothing when it could
+// not be started (missing file, no execute right). The caller does not wait unless it wants to;
+// ReapChildren collects those that ended.
+std::optional<Started> Launch(const std::string& program, const std::vector<std::string>& args,
+                              const LaunchOptions& options = {});
+
+// True unless the process runs as root: changing machine-wide entries needs pkexec.
+bool NeedsElevation();
+
+// Starts the program with root rights: through pkexec (which asks the user) unless we are root
+// already, then directly.
+std::optional<Started> LaunchElevated(const std::string& program,
+                                      const std::vector<std::string>& args,
+                                      const LaunchOptions& options = {});
+
+// Opens a document or web address in the user's default program (xdg-open).
+bool OpenDocument(const std::string& pathOrUrl);
+
+// Collects the exit status of children that have ended, so none stays a zombie.
+void ReapChildren();
+
+// What a companion-program starter needs; the system one starts real processes, tests record.
+class Launcher {
+public:
+    virtual ~Launcher();
+    virtual bool Start(const std::string& program, const std::vector<std::string>& args) = 0;
+    virtual std::optional<Started> StartElevated(const std::string& program,
+                                                 const std::vector<std::string>& args,
+                                                 bool captureOutput) = 0;
+    virtual bool Open(const std::string& pathOrUrl) = 0;
+    virtual bool NeedsElevation() = 0;
+};
+
+std::unique_ptr<Launcher> SystemLauncher();
+
+} // namespace tessaly::platform

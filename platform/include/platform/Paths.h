@@ -1,0 +1,40 @@
+// Where things live: the program's own file and folder, the XDG folders that stand in for the
+// shell's special folders, and the per-user runtime folder of mutexes and message ports.
+#pragma once
+
+#include <string>
+
+namespace tessaly::platform {
+
+// Full path of the running program file (/proc/self/exe); empty when it cannot be read.
+std::string GetModuleFilePath();
+// Folder of the running program file with its trailing '/'.
+std::string GetProgramFolder();
+
+// Shell special folders by CSIDL number.
+inline constexpr int CSIDL_COMMON_APPDATA = 35; // $XDG_DATA_HOME, default ~/.local/share
+inline constexpr int CSIDL_PROFILE = 40;        // $HOME
+// Path of a special folder without trailing separator; empty for an unknown number. A program
+// started through pkexec (root, PKEXEC_UID set) gets the folders of the user who started it.
+std::string GetSpecialFolderPath(int csidl);
+
+// $HOME (or the password database's home of the current user).
+std::string HomeFolder();
+// $XDG_CONFIG_HOME, default ~/.config.
+std::string ConfigHome();
+// The first folder of $XDG_CONFIG_DIRS, default /etc/xdg.
+std::string FirstConfigDir();
+
+// The folder of named mutexes and message ports: $XDG_RUNTIME_DIR/rlk, or /tmp/rlk-<uid> when
+// that variable is unset. Created with mode 0700 when missing; a folder that is not owned by the
+// current user or is open to others is refused (empty result), so no other user can plant or
+// read our sockets and locks.
+std::string RuntimeFolder();
+
+// A name that may be used as one file name component (mutex and window class names).
+bool IsSafeName(const std::string& name);
+
+// Creates a folder and its missing parents with `mode`; true when it exists afterwards.
+bool MakeFolders(const std::string& path, unsigned mode);
+
+} // namespace tessaly::platform

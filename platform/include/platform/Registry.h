@@ -1,0 +1,66 @@
+// Typed registry values (string and DWORD) under keys of a root. A Windows backend would sit on
+// the real registry; the Linux backend (OpenSystemRegistry) keeps HKEY_CURRENT_USER in a hive file
+// and maps the machine's Run key to the XDG autostart folder. Every failure is a returned status.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tessaly::platform {
+
+enum class RootKey { CurrentUser, LocalMachine };
+
+enum class RegStatus {
+    Ok,
+    NotFound,     // no such key or value
+    WrongType,    // the value exists with another type
+    Unreadable,   // the store cannot be read
+    AccessDenied, // the store may not be changed by this user
+    WriteFailed,  // the change could not be written
+};
+
+const char* ToString(RegStatus status);
+
+template <typename T> struct RegResult {
+    RegStatus status = RegStatus::NotFound;
+    T value{};
+    bool ok() const { return status == RegStatus::Ok; }
+};
+
+class Registry {
+public:
+    virtual ~Registry();
+
+    // Key paths are given without the root, with '\' between components ("Software\Orvelle\X");
+    // key paths and value names compare without regard to ASCII letter case. The name "" is the
+    // key's default value.
+    virtual RegStatus KeyExists(RootKey root, const std::string& key) = 0;
+    virtual RegStatus CreateKey(RootKey root, const std::string& key) = 0;
+    virtual RegResult<std::string> ReadString(RootKey root, const std::string& key,
+                                              const std::string& name) = 0;
+    virtual RegResult<std::uint32_t> ReadDword(RootKey root, const std::string& key,
+                                               const std::string& name) = 0;
+    virtual RegStatus WriteString(RootKey root, const std::string& key, const std::string& name,
+                                  const std::string& value) = 0;
+    virtual RegStatus WriteDword(RootKey root, const std::string& key, const std::string& name,
+                                 std::uint32_t value) = 0;
+    virtual RegStatus DeleteValue(RootKey root, const std::string& key,
+                                  const std::string& name) = 0;
+};
+
+// The machine's Run key, whose values start programs at log-on.
+inline constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// HKEY_CURRENT_USER: the hive file $XDG_CONFIG_HOME/rlk2009/user.reg.
+// HKEY_LOCAL_MACHINE\<kRunKey>: the desktop entries of <first of $XDG_CONFIG_DIRS>/autostart.
+// Other machine keys do not exist here (NotFound; writing them is AccessDenied).
+// Paths are taken from the environment at each call.
+std::unique_ptr<Registry> OpenSystemRegistry();
+
+// The path of the current user's hive file.
+std::string UserHivePath();
+// The machine's autostart folder.
+std::string AutostartFolder();
+
+} // namespace tessaly::platform

@@ -1,0 +1,27 @@
+// Secrets kept outside the settings hive. The Linux implementation (OpenKeyringSecretStore, in the
+// library tessaly_secretstore) uses the user's Secret Service keyring through libsecret; a secret
+// is named by a registry key path and a value name.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tessaly::platform {
+
+class SecretStore {
+public:
+    virtual ~SecretStore();
+    // The secret, or nothing when none is stored or no keyring answers.
+    virtual std::optional<std::string> Lookup(const std::string& key, const std::string& name) = 0;
+    // False when no keyring answers or it refuses; nothing is kept then.
+    virtual bool Store(const std::string& key, const std::string& name,
+                       const std::string& secret) = 0;
+    // Removes the secret; true when none is stored afterwards.
+    virtual bool Clear(const std::string& key, const std::string& name) = 0;
+};
+
+// The user's Secret Service keyring (libsecret); defined in tessaly_secretstore.
+std::unique_ptr<SecretStore> OpenKeyringSecretStore();
+
+} // namespace tessaly::platform

@@ -1,0 +1,71 @@
+#include "FileUtil.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace tessaly::platform {
+
+ReadOutcome ReadWholeFile(const std::string& path, std::string& out) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadOutcome::Missing : ReadOutcome::Failed;
+    out.clear();
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || out.size() + static_cast<std::size_t>(n) > (16u << 20)) {
+            if (n >= 0) errno = EFBIG;
+            const int saved = errno;
+            close(fd);
+            errno = saved;
+            return ReadOutcome::Failed;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return ReadOutcome::Ok;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+int ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode) {
+    const std::string folder = FolderOf(path);
+    std::string tmpl = path + ".XXXXXX";
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    int err = 0;
+    if (fchmod(fd, mode) != 0) err = errno;
+    for (std::size_t done = 0; err == 0 && done < data.size();) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        else done += static_cast<std::size_t>(n);
+    }
+    if (err == 0 && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && rename(name.data(), path.c_str()) != 0) err = errno;
+    if (err != 0) {
+        unlink(name.data());
+        return err;
+    }
+    // make the rename itself durable
+    const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd); // best effort: the new file is already in place
+        close(dfd);
+    }
+    return 0;
+}
+
+} // namespace tessaly::platform

@@ -1,0 +1,21 @@
+// Small file helpers of the platform layer.
+#pragma once
+
+#include <string>
+
+namespace tessaly::platform {
+
+enum class ReadOutcome { Ok, Missing, Failed };
+
+// Reads a whole file (at most 16 MiB). Missing: ENOENT/ENOTDIR. Failed: anything else, errno set.
+ReadOutcome ReadWholeFile(const std::string& path, std::string& out);
+
+// Writes `data` to a new temp file in the folder of `path`, with `mode`, flushed to disk, and
+// renames it over `path`, so readers see the old or the new file, never a part. Returns 0 or the
+// errno of the failing step.
+int ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode);
+
+// The folder part of a path (without trailing '/'); "." when there is none.
+std::string FolderOf(const std::string& path);
+
+} // namespace tessaly::platform

@@ -1,0 +1,119 @@
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace tessaly::platform {
+
+namespace {
+
+std::string EnvOr(const char* name, const std::string& fallback) {
+    const char* v = std::getenv(name);
+    return (v && *v == '/') ? std::string(v) : fallback; // XDG: relative values are invalid
+}
+
+std::string HomeOfUid(uid_t uid) {
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* result = nullptr;
+    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
+        return result->pw_dir;
+    return {};
+}
+
+// The user who started us through pkexec, when we run as root on their behalf.
+bool InvokingUser(uid_t& uid) {
+    const char* v = std::getenv("PKEXEC_UID");
+    if (geteuid() != 0 || !v || !*v) return false;
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(v, &end, 10);
+    if (*end != '\0') return false;
+    uid = static_cast<uid_t>(n);
+    return true;
+}
+
+} // namespace
+
+std::string GetModuleFilePath() {
+    std::vector<char> buf(4096);
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return {};
+    return std::string(buf.data(), static_cast<std::size_t>(n));
+}
+
+std::string GetProgramFolder() {
+    const std::string path = GetModuleFilePath();
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string HomeFolder() {
+    const char* h = std::getenv("HOME");
+    if (h && *h) return h;
+    return HomeOfUid(getuid());
+}
+
+std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
+
+std::string FirstConfigDir() {
+    const char* v = std::getenv("XDG_CONFIG_DIRS");
+    if (v && *v) {
+        const std::string all(v);
+        const std::string first = all.substr(0, all.find(':'));
+        if (!first.empty() && first[0] == '/') return first;
+    }
+    return "/etc/xdg";
+}
+
+std::string GetSpecialFolderPath(int csidl) {
+    uid_t invoking = 0;
+    const bool elevated = InvokingUser(invoking);
+    switch (csidl) {
+    case CSIDL_COMMON_APPDATA:
+        if (elevated) return HomeOfUid(invoking) + "/.local/share";
+        return EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share");
+    case CSIDL_PROFILE:
+        return elevated ? HomeOfUid(invoking) : HomeFolder();
+    default:
+        return {};
+    }
+}
+
+bool IsSafeName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
+    for (const char c : name)
+        if (c == '/' || c == '\0' || c == '\n' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+bool MakeFolders(const std::string& path, unsigned mode) {
+    if (path.empty()) return false;
+    for (std::size_t pos = 1;; ++pos) {
+        pos = path.find('/', pos);
+        const std::string part = path.substr(0, pos);
+        if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+        if (pos == std::string::npos) break;
+    }
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string RuntimeFolder() {
+    const char* rt = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = (rt && *rt == '/') ? std::string(rt) + "/rlk"
+                                                  : "/tmp/rlk-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st{};
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+        (st.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
+
+} // namespace tessaly::platform

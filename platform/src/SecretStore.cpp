@@ -1,0 +1,7 @@
+#include "platform/SecretStore.h"
+
+namespace tessaly::platform {
+
+SecretStore::~SecretStore() = default;
+
+} // namespace tessaly::platform

@@ -1,0 +1,125 @@
+#include "Companions.h"
+
+#include "ApplicationTitle.h"
+#include "platform/Paths.h"
+#include "platform/VersionText.h"
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace tessaly {
+
+namespace {
+
+const char kHalvine[] = "Halvine";
+const char kUpdater[] = "rlkupdate";
+const char kUpdaterNew[] = "rlkupdate.newver";
+
+bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::unique_ptr<HelperWatch> StartHalvine(CompanionContext& ctx,
+                                          const std::vector<std::string>& args) {
+    const auto started = ctx.launcher.StartElevated(ctx.programFolder + kHalvine, args, true);
+    if (!started) return nullptr; // a missing helper or a refused start: no message
+    return std::make_unique<HelperWatch>(*started);
+}
+
+std::string OsVersion() {
+    utsname u{};
+    if (uname(&u) != 0) return "0.0";
+    int major = 0, minor = 0;
+    std::sscanf(u.release, "%d.%d", &major, &minor);
+    return std::to_string(major) + "." + std::to_string(minor);
+}
+
+std::string CheckUrl(const std::string& server) {
+    if (server.empty()) return {};
+    std::string base = server;
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    return base + "/update/rlk2009/updateconfig.ini";
+}
+
+} // namespace
+
+SystemCompanions::SystemCompanions(UserDialogs& dialogs)
+    : registry(platform::OpenSystemRegistry()),
+      launcher(platform::SystemLauncher()),
+      context{platform::GetProgramFolder(),
+              platform::GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA), *registry,
+              *launcher, dialogs} {}
+
+std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx) {
+    const bool elevate = ctx.launcher.NeedsElevation();
+    if (on && elevate) {
+        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将执行程序Halvine.exe修改注册表以实现自动提醒功能，"
+                                        "请注意选择允许其运行！\r点击确定按钮继续",
+                                        ApplicationTitle));
+        return StartHalvine(ctx, {});
+    }
+    if (on) {
+        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将修改注册表以实现自动提醒功能，"
+                                        "若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续",
+                                        ApplicationTitle));
+        if (!WriteAutostartValue(ctx.registry, ctx.programFolder, CompanionProgram::Daemon))
+            ctx.dialogs.ShowMessage("设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
+                                    "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+        return nullptr;
+    }
+    if (elevate) {
+        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将执行程序Halvine.exe修改注册表以关闭自动提醒功能，"
+                                        "请注意选择允许其运行！\r点击确定按钮继续",
+                                        ApplicationTitle));
+        return StartHalvine(ctx, {"clear_autoupdate"});
+    }
+    ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将修改注册表以关闭自动提醒功能，"
+                                    "若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续",
+                                    ApplicationTitle));
+    if (!DeleteAutostartValue(ctx.registry, CompanionProgram::Daemon))
+        ctx.dialogs.ShowMessage("关闭开机自动启动程序失败！\r"
+                                "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+    return nullptr;
+}
+
+std::vector<std::string> UpdaterArguments(bool showUI, const std::string& version,
+                                          int recordCount, const UpdaterSettings& settings) {
+    std::vector<std::string> args{"/AppName=Tessaly"};
+    if (showUI) args.push_back("/ShowUI");
+    args.push_back("/CurrentVersion=" + version);
+    args.push_back("/CheckURL=" + CheckUrl(settings.server1));
+    args.push_back("/CheckURL=" + CheckUrl(settings.server2));
+    args.push_back("/agenttxt=Tessaly " + version + "; records " + std::to_string(recordCount) +
+                   "; Linux " + OsVersion());
+    return args;
+}
+
+std::unique_ptr<HelperWatch> LaunchUpdater(bool showUI, int recordCount,
+                                           const UpdaterSettings& settings, CompanionContext& ctx) {
+    const std::string updater = ctx.programFolder + kUpdater;
+    if (FileExists(ctx.commonDataFolder + "/" + kUpdaterNew)) {
+        if (ctx.launcher.NeedsElevation()) {
+            ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将执行程序Halvine.exe修改自动更新文件以完成上一次更新动作，"
+                                            "请注意选择允许其运行！\r点击确定按钮继续",
+                                            ApplicationTitle),
+                                    ApplicationTitle);
+            return StartHalvine(ctx, {"rename_upexe"});
+        }
+        if (FileExists(updater)) unlink(updater.c_str());
+        if (rename((ctx.programFolder + kUpdaterNew).c_str(), updater.c_str()) != 0) {
+            ctx.dialogs.ShowMessage("更新程序自我更新失败！\r请到软件支持网站请求协助解决！",
+                                    ApplicationTitle);
+            return nullptr;
+        }
+    }
+    const std::string version = platform::GetFileVersionText(ctx.programFolder + "WendelMgrP");
+    if (ctx.launcher.Start(updater, UpdaterArguments(showUI, version, recordCount, settings)))
+        return nullptr;
+    // No updater is installed with this port: the automatic check says nothing about that.
+    if (!showUI && !FileExists(updater)) return nullptr;
+    ctx.dialogs.ShowMessage("更新失败！\r请到软件支持网站请求协助解决！", ApplicationTitle);
+    if (!settings.supportPage.empty()) ctx.launcher.Open(settings.supportPage);
+    return nullptr;
+}
+
+} // namespace tessaly

@@ -1,0 +1,54 @@
+// The manager's side of its companion programs: switching the keeper daemon's autostart (through
+// the elevated helper Halvine where rights are needed) and starting the updater after completing
+// a pending self-replacement of it.
+#pragma once
+
+#include "Autostart.h"
+#include "HelperWatch.h"
+#include "UserDialogs.h"
+#include "platform/Launch.h"
+#include "platform/Registry.h"
+
+#include <memory>
+#include <string>
+
+namespace tessaly {
+
+struct CompanionContext {
+    std::string programFolder;    // with trailing '/'
+    std::string commonDataFolder; // the update marker's folder, without trailing '/'
+    platform::Registry& registry;
+    platform::Launcher& launcher;
+    UserDialogs& dialogs;
+};
+
+// The context of the running program: its own folder, the system registry and launcher.
+struct SystemCompanions {
+    SystemCompanions(UserDialogs& dialogs);
+    std::unique_ptr<platform::Registry> registry;
+    std::unique_ptr<platform::Launcher> launcher;
+    CompanionContext context;
+};
+
+// Switches the keeper daemon's autostart on or off. With elevation needed it explains, starts
+// Halvine elevated and returns the watch of it (the caller keeps it and pumps it; nullptr when it
+// could not be started); otherwise it changes the value itself and reports a failure.
+std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx);
+
+struct UpdaterSettings {
+    std::string server1, server2; // update servers; empty: none configured
+    std::string supportPage;      // opened after a failed start; empty: none
+};
+
+// The updater's arguments, in their order.
+std::vector<std::string> UpdaterArguments(bool showUI, const std::string& version,
+                                          int recordCount, const UpdaterSettings& settings);
+
+// Completes a pending updater replacement, then starts the updater without waiting. `showUI` is
+// the user's own update command; the automatic check at start passes false and stays silent
+// when no updater is installed. Returns the watch of Halvine when it was started for the
+// replacement.
+std::unique_ptr<HelperWatch> LaunchUpdater(bool showUI, int recordCount,
+                                           const UpdaterSettings& settings, CompanionContext& ctx);
+
+} // namespace tessaly

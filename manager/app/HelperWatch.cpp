@@ -1,0 +1,67 @@
+#include "HelperWatch.h"
+
+#include "ApplicationTitle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessaly {
+
+HelperWatch::HelperWatch(const platform::Started& started)
+    : pid_(started.pid), fd_(started.outputFd) {
+    if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+}
+
+HelperWatch::~HelperWatch() {
+    if (fd_ >= 0) close(fd_);
+    // The helper may still run; it is reaped when it ends by platform::ReapChildren.
+    if (pid_ > 0) waitpid(pid_, nullptr, WNOHANG);
+}
+
+void HelperWatch::ShowLines(UserDialogs& dialogs, bool all) {
+    std::size_t nl;
+    while ((nl = pending_.find('\n')) != std::string::npos) {
+        const std::string line = pending_.substr(0, nl);
+        pending_.erase(0, nl + 1);
+        if (!line.empty()) dialogs.ShowMessage(line, ApplicationTitle);
+    }
+    if (all && !pending_.empty()) {
+        dialogs.ShowMessage(pending_, ApplicationTitle);
+        pending_.clear();
+    }
+}
+
+bool HelperWatch::Pump(UserDialogs& dialogs) {
+    if (fd_ < 0) return false;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            pending_.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            ShowLines(dialogs, false);
+            return true;
+        }
+        break; // end of output (or a read error): the helper is done
+    }
+    ShowLines(dialogs, true);
+    close(fd_);
+    fd_ = -1;
+    if (pid_ > 0 && waitpid(pid_, nullptr, 0) == pid_) pid_ = -1;
+    return false;
+}
+
+void HelperWatch::Wait(UserDialogs& dialogs) {
+    while (Pump(dialogs)) {
+        pollfd p{fd_, POLLIN, 0};
+        poll(&p, 1, -1);
+    }
+}
+
+} // namespace tessaly

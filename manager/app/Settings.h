@@ -1,0 +1,62 @@
+// TAppSettings: the manager's settings, held in memory and mirrored in one registry key of the
+// current user. The database password is the one setting kept in the user's keyring instead.
+#pragma once
+
+#include "RegistryEx.h"
+#include "platform/SecretStore.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tessaly {
+
+inline constexpr char kSettingsKey[] = "Software\\Orvelle\\WendelMgr09";
+
+// What opening the database needs. The password stays apart from the path and is never put into
+// a text that something parses.
+struct DatabaseOpenParams {
+    std::string path;     // absolute
+    std::string password; // empty: a database without password
+};
+
+class TAppSettings {
+public:
+    TAppSettings(const std::string& keyPath, platform::Registry& registry,
+                 platform::SecretStore& secrets);
+
+    TRegistryEx registry;
+    std::string keyPath;
+
+    std::int32_t NotifyDays = 5;
+    std::string DBFileName = "BirthNty.Dat";
+    std::string wsp;
+    bool DelayShowNotify = false;
+    bool wspsah = false;
+    bool AutoStartup = false;
+    bool autodaemon = true;
+    bool NoNotifyNoPsw = false;
+    std::int32_t orderindex = 0;
+    bool orderasc = true;
+    bool FirstRun = false;
+    bool auto_check_update = true;
+    std::int32_t lastsaverecordcount = 0;
+    bool m_total_count_readonly = false;
+    // The maker's two update servers (each holds /update/rlk2009/updateconfig.ini) and the
+    // support web page opened after a failed update; empty: none.
+    std::string UpdateServer1;
+    std::string UpdateServer2;
+    std::string SupportPage;
+
+    // Reads every setting; a missing or wrong-typed value gives its default.
+    void Load();
+    // Writes every setting; raises ERegistryException when the registry refuses a write.
+    void Save();
+    // The database file as an absolute path (a relative DBFileName resolves against the current
+    // folder, which start-up sets to the program folder) and the password.
+    DatabaseOpenParams GetConnectionParams(const std::string& password) const;
+
+private:
+    platform::SecretStore& secrets_;
+};
+
+} // namespace tessaly

@@ -1,0 +1,58 @@
+#include "HalvineCommands.h"
+
+#include "Autostart.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace tessaly::halvine {
+
+namespace fs = std::filesystem;
+
+Words ScanWords(const std::vector<std::string>& args) {
+    Words w;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "rename_upexe") w.rename = true;
+        else if (args[i] == "clear_autoupdate") w.clear = true;
+        else if (args[i] == "fixedrights") {
+            w.fixRights = true;
+            w.rightsPath = i + 1 < args.size() ? args[i + 1] : std::string();
+        }
+    }
+    return w;
+}
+
+void FixRights(const std::string& path, const std::string& today) {
+    const std::string copy = path + ".rename.right." + today;
+    std::error_code ec;
+    if (path.empty() || !fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec) || ec)
+        return;
+    if (!fs::remove(path, ec) || ec) return;
+    if (!fs::copy_file(copy, path, fs::copy_options::overwrite_existing, ec) || ec) return;
+    fs::copy_file(path, path + ".ok", fs::copy_options::overwrite_existing, ec);
+}
+
+void Run(const Words& words, Environment& env) {
+    if (words.fixRights) {
+        FixRights(words.rightsPath, env.today);
+        return;
+    }
+    if (access((env.commonDataFolder + "/rlkupdate.newver").c_str(), F_OK) == 0) {
+        const std::string updater = env.ownFolder + "rlkupdate";
+        if (access(updater.c_str(), F_OK) == 0) unlink(updater.c_str());
+        if (rename((env.ownFolder + "rlkupdate.newver").c_str(), updater.c_str()) == 0)
+            env.show("更新程序自我更新成功！");
+        else
+            env.show("更新程序自我更新失败！\r请到软件支持网站请求协助解决！");
+    }
+    if (words.rename) return;
+    if (words.clear) {
+        if (!DeleteAutostartValue(env.registry, CompanionProgram::Daemon))
+            env.show("关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+    } else if (!WriteAutostartValue(env.registry, env.ownFolder, CompanionProgram::Daemon)) {
+        env.show("设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
+                 "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+    }
+}
+
+} // namespace tessaly::halvine

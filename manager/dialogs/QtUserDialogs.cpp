@@ -1,0 +1,101 @@
+#include "QtUserDialogs.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ApplicationTitle.h"
+#include "PasswordDlg.h"
+
+namespace tessaly {
+
+namespace {
+
+QMessageBox::StandardButton toQt(DialogButton b) {
+    switch (b) {
+    case DialogButton::Ok: return QMessageBox::Ok;
+    case DialogButton::Cancel: return QMessageBox::Cancel;
+    case DialogButton::Yes: return QMessageBox::Yes;
+    case DialogButton::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+QString ScreenText(const std::string& text) {
+    QString s = qs(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    s.replace(QChar('\r'), QChar('\n'));
+    return s;
+}
+
+QStringList NameFilters(const std::string& filter) {
+    QStringList result;
+    const QStringList parts = qs(filter).split('|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(';', ' ');
+        result << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
+    }
+    return result;
+}
+
+void QtUserDialogs::ShowInformation(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, qs(ApplicationTitle), ScreenText(text),
+                    QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+void QtUserDialogs::ShowMessage(const std::string& text, const std::optional<std::string>& caption) {
+    QMessageBox box(QMessageBox::NoIcon, qs(caption.value_or(ApplicationTitle)), ScreenText(text),
+                    QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+DialogButton QtUserDialogs::Confirm(const std::string& text, const std::vector<DialogButton>& buttons) {
+    QMessageBox box(QMessageBox::Question, qs(ApplicationTitle), ScreenText(text),
+                    QMessageBox::NoButton, parent_);
+    bool hasCancel = false;
+    for (const DialogButton b : buttons) {
+        box.addButton(toQt(b));
+        hasCancel = hasCancel || b == DialogButton::Cancel;
+    }
+    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const DialogButton b : buttons)
+        if (toQt(b) == pressed) return b;
+    return hasCancel ? DialogButton::Cancel : DialogButton::No;
+}
+
+std::optional<std::string> QtUserDialogs::AskPassword(const std::string& label) {
+    TPasswordDlg dialog(parent_);
+    dialog.Label1->setText(qs(label));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Password->text().toStdString();
+}
+
+std::optional<FileChoice> QtUserDialogs::ChooseFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_, qs(request.title));
+    const bool save = request.mode == FileDialogRequest::Mode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile
+                            : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    const QStringList filters = NameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    }
+    if (!request.initialDir.empty()) dialog.setDirectory(qs(request.initialDir));
+    if (!request.initialName.empty()) dialog.selectFile(qs(request.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
+    return FileChoice{dialog.selectedFiles().first().toStdString(),
+                      index < 0 ? 1 : static_cast<int>(index) + 1};
+}
+
+}  // namespace tessaly

@@ -1,0 +1,36 @@
+// UserDialogs on Qt: message boxes, the password prompt and file dialogs, all modal.
+#pragma once
+
+#include <QString>
+
+#include "UserDialogs.h"
+
+class QWidget;
+
+namespace tessaly {
+
+class QtUserDialogs : public UserDialogs {
+public:
+    // Boxes are centred on `parent` when given (it may change later through setParent).
+    explicit QtUserDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void ShowInformation(const std::string& text) override;
+    void ShowMessage(const std::string& text,
+                     const std::optional<std::string>& caption = std::nullopt) override;
+    DialogButton Confirm(const std::string& text,
+                         const std::vector<DialogButton>& buttons) override;
+    std::optional<std::string> AskPassword(const std::string& label) override;
+    std::optional<FileChoice> ChooseFile(const FileDialogRequest& request) override;
+
+private:
+    QWidget* parent_;
+};
+
+// Message text for the screen: a "\r" on its own or in "\r\n" is a line break.
+QString ScreenText(const std::string& text);
+
+// "描述|*.a;*.b|描述|*" as Qt name filters ("描述 (*.a *.b)").
+QStringList NameFilters(const std::string& filter);
+
+}  // namespace tessaly

@@ -7,8 +7,8 @@
 namespace solarterms {
 namespace {
 
-// Sums sum_n tau^n * sum_i A_i cos(B_i + C_i tau), smallest terms first within each power
-// so that rounding does not swamp the tail of the series.
+// Sums sum_n tau^n * sum_i A_i cos(B_i + C_i tau). The series lists its terms by roughly
+// decreasing amplitude; adding from the end keeps the small ones from being lost in rounding.
 template <std::size_t N> double evaluate(const std::array<VsopSeries, N>& powers, double tau) {
     double total = 0.0;
     double tauPower = 1.0;

@@ -1,0 +1,81 @@
+#include "Hive.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaly::platform::hive {
+namespace {
+
+const char kKey[] = "HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09";
+
+TEST(Hive, ReadsAnExportAndKeepsGoodLinesAroundDamagedOnes) {
+    const std::string text = "REGEDIT4\r\n\r\n"
+                             "\"Orphan\"=\"before any key\"\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+                             "\"NotifyDays\"=dword:0000000a\r\n"
+                             "\"Broken\"=dword:xyz\r\n"
+                             "\"DBFileName\"=\"C:\\\\data\\\\\\\"x\\\".Dat\"\r\n"
+                             "garbage line\r\n"
+                             "\"Unterminated\"=\"abc\r\n"
+                             "; a comment\r\n"
+                             "@=\"default\"\r\n"
+                             "\"Bin\"=hex:01,02,\\\r\n"
+                             "  03,04\r\n"
+                             "[not a root\\key]\r\n"
+                             "\"Lost\"=dword:00000001\r\n";
+    std::size_t damaged = 0;
+    Hive h = Parse(text, &damaged);
+    EXPECT_EQ(damaged, 6u); // Orphan, Broken, garbage, Unterminated, bad key line, Lost
+    Key* key = h.FindKey("hkey_current_user\\software\\ORVELLE\\wendelmgr09");
+    ASSERT_NE(key, nullptr);
+    ASSERT_EQ(key->values.size(), 4u);
+    EXPECT_EQ(Hive::FindValue(*key, "notifydays")->dword, 10u);
+    EXPECT_EQ(Hive::FindValue(*key, "DBFileName")->text, "C:\\data\\\"x\".Dat");
+    EXPECT_EQ(Hive::FindValue(*key, "")->text, "default");
+    EXPECT_EQ(Hive::FindValue(*key, "Bin")->kind, Value::Kind::Other);
+
+    // Rewriting keeps every good value, the unknown type as written.
+    Hive again = Parse(Serialize(h), &damaged);
+    EXPECT_EQ(damaged, 0u);
+    EXPECT_EQ(Serialize(again), Serialize(h));
+    EXPECT_NE(Serialize(h).find("\"Bin\"=hex:01,02,03,04\r\n"), std::string::npos);
+}
+
+TEST(Hive, ReadsUnicodeAndGbkExports) {
+    const std::string utf8 = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n"
+                             "\"名字\"=\"生日\"\n";
+    std::string utf16 = "\xFF\xFE";
+    // UTF-16LE of the same text (all code points in the BMP)
+    std::u16string wide = u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\K]\r\n"
+                          u"\"名字\"=\"生日\"\r\n";
+    for (const char16_t c : wide) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    // GBK bytes of 名字 and 生日
+    const std::string gbk = "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"\xC3\xFB\xD7\xD6\"=\"\xC9\xFA\xC8\xD5\"\r\n";
+    for (const std::string& bytes : {utf8, utf16, gbk}) {
+        Hive h = Parse(bytes);
+        Key* k = h.FindKey("HKEY_CURRENT_USER\\K");
+        ASSERT_NE(k, nullptr);
+        Value* v = Hive::FindValue(*k, "名字");
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->text, "生日");
+    }
+}
+
+TEST(Hive, SetReplacesWithoutRegardToCaseAndRemoveReportsMissing) {
+    Hive h;
+    h.Set(kKey, Value{"NotifyDays", Value::Kind::String, "x", 0});
+    h.Set("HKEY_CURRENT_USER\\SOFTWARE\\orvelle\\WendelMgr09",
+          Value{"notifydays", Value::Kind::Dword, {}, 7});
+    ASSERT_EQ(h.keys.size(), 1u);
+    ASSERT_EQ(h.keys[0].values.size(), 1u);
+    EXPECT_EQ(h.keys[0].values[0].kind, Value::Kind::Dword);
+    EXPECT_TRUE(h.HasKeyOrBelow("HKEY_CURRENT_USER\\Software"));
+    EXPECT_FALSE(h.HasKeyOrBelow("HKEY_CURRENT_USER\\Soft"));
+    EXPECT_TRUE(h.Remove(kKey, "NOTIFYDAYS"));
+    EXPECT_FALSE(h.Remove(kKey, "NotifyDays"));
+}
+
+} // namespace
+} // namespace tessaly::platform::hive

@@ -1,0 +1,126 @@
+#include "Sandbox.h"
+#include "platform/MessagePort.h"
+#include "platform/NamedMutex.h"
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace tessaly::platform {
+namespace {
+
+using test::Sandbox;
+
+TEST(NamedMutex, OneHolderUntilReleased) {
+    Sandbox box;
+    std::unique_ptr<NamedMutex> first, second;
+    ASSERT_EQ(NamedMutex::Create("rolarkdmmutex", first), NamedMutex::Outcome::Created);
+    EXPECT_EQ(NamedMutex::Create("rolarkdmmutex", second), NamedMutex::Outcome::AlreadyExists);
+    EXPECT_TRUE(NamedMutex::Exists("rolarkdmmutex"));
+    EXPECT_FALSE(NamedMutex::Exists("rlkmgr"));
+    first.reset();
+    EXPECT_FALSE(NamedMutex::Exists("rolarkdmmutex"));
+    EXPECT_EQ(NamedMutex::Create("../escape", second), NamedMutex::Outcome::Failed);
+}
+
+TEST(NamedMutex, RuntimeFolderFallsBackAndRefusesAFolderOpenToOthers) {
+    Sandbox box;
+    box.SetEnv("XDG_RUNTIME_DIR", std::nullopt);
+    const std::string fallback = "/tmp/rlk-" + std::to_string(getuid());
+    EXPECT_EQ(RuntimeFolder(), fallback);
+    box.SetEnv("XDG_RUNTIME_DIR", box.runtimeDir());
+    ASSERT_EQ(RuntimeFolder(), box.runtimeDir() + "/rlk");
+    chmod((box.runtimeDir() + "/rlk").c_str(), 0777);
+    EXPECT_EQ(RuntimeFolder(), "");
+    std::unique_ptr<NamedMutex> m;
+    EXPECT_EQ(NamedMutex::Create("rlkmgr", m), NamedMutex::Outcome::Failed);
+}
+
+TEST(MessagePort, PostFindAndBroadcast) {
+    Sandbox box;
+    std::unique_ptr<MessagePort> daemon, notifier, taken;
+    EXPECT_FALSE(FindWindowClass("rolarkdm"));
+    EXPECT_FALSE(PostToClass("rolarkdm", "RLKNotify"));
+    ASSERT_EQ(MessagePort::Create("rolarkdm", daemon), MessagePort::Outcome::Created);
+    ASSERT_EQ(MessagePort::Create("TRLKNotifyF", notifier), MessagePort::Outcome::Created);
+    EXPECT_EQ(MessagePort::Create("rolarkdm", taken), MessagePort::Outcome::ClassTaken);
+    EXPECT_TRUE(FindWindowClass("rolarkdm"));
+    daemon->Receive(); // the connects of FindWindowClass carry no message
+
+    EXPECT_TRUE(PostToClass("rolarkdm", "RLKNotify"));
+    EXPECT_TRUE(PostToClass("rolarkdm", "rlkcloseapp"));
+    EXPECT_EQ(daemon->Receive(), (std::vector<std::string>{"RLKNotify", "rlkcloseapp"}));
+    EXPECT_TRUE(notifier->Receive().empty());
+    EXPECT_FALSE(PostToClass("rolarkdm", "two\nlines"));
+
+    EXPECT_EQ(BroadcastMessage("RLKNotify"), 2);
+    EXPECT_EQ(daemon->Receive(), std::vector<std::string>{"RLKNotify"});
+    EXPECT_EQ(notifier->Receive(), std::vector<std::string>{"RLKNotify"});
+
+    notifier.reset(); // its socket file goes with it
+    EXPECT_FALSE(FindWindowClass("TRLKNotifyF"));
+    EXPECT_EQ(BroadcastMessage("RLKNotify"), 1);
+}
+
+TEST(MessagePort, StaleSocketOfADeadOwnerIsReplaced) {
+    Sandbox box;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::unique_ptr<MessagePort> port;
+        MessagePort::Create("rolarkdm", port);
+        port.release(); // leak it: the socket file stays, as after a crash
+        _exit(0);
+    }
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(test::Exists(box.runtimeDir() + "/rlk/rolarkdm.sock"));
+    EXPECT_FALSE(FindWindowClass("rolarkdm"));
+    std::unique_ptr<MessagePort> port;
+    ASSERT_EQ(MessagePort::Create("rolarkdm", port), MessagePort::Outcome::Created);
+    EXPECT_TRUE(PostToClass("rolarkdm", "RLKNotify"));
+    EXPECT_EQ(port->Receive(), std::vector<std::string>{"RLKNotify"});
+}
+
+TEST(MessagePort, PeerOfAnotherUserIsNotHeard) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    Sandbox box;
+    std::unique_ptr<MessagePort> port;
+    ASSERT_EQ(MessagePort::Create("rolarkdm", port), MessagePort::Outcome::Created);
+    // open the way to the socket, so that only the credential check stands between
+    chmod(box.root().c_str(), 0755);
+    chmod(box.runtimeDir().c_str(), 0755);
+    chmod((box.runtimeDir() + "/rlk").c_str(), 0755);
+    const std::string path = box.runtimeDir() + "/rlk/rolarkdm.sock";
+    chmod(path.c_str(), 0777);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(4);
+        const char msg[] = "RLKNotify\n";
+        _exit(write(fd, msg, sizeof msg - 1) == sizeof msg - 1 ? 0 : 5);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the socket";
+    EXPECT_TRUE(port->Receive().empty());
+    // our own user is still heard
+    chmod((box.runtimeDir() + "/rlk").c_str(), 0700);
+    EXPECT_TRUE(PostToClass("rolarkdm", "RLKNotify"));
+    EXPECT_EQ(port->Receive(), std::vector<std::string>{"RLKNotify"});
+}
+
+} // namespace
+} // namespace tessaly::platform

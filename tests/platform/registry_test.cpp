@@ -1,0 +1,128 @@
+#include "Sandbox.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tessaly::platform {
+namespace {
+
+using test::Sandbox;
+constexpr RootKey HKCU = RootKey::CurrentUser;
+constexpr RootKey HKLM = RootKey::LocalMachine;
+const char kKey[] = "Software\\Orvelle\\WendelMgr09";
+
+TEST(UserHive, TypedValuesAndTheirFailures) {
+    Sandbox box;
+    auto reg = OpenSystemRegistry();
+    EXPECT_EQ(reg->KeyExists(HKCU, kKey), RegStatus::NotFound);
+    EXPECT_EQ(reg->ReadString(HKCU, kKey, "x").status, RegStatus::NotFound);
+
+    ASSERT_EQ(reg->WriteString(HKCU, kKey, "DBFileName", "/d/生日.Dat"), RegStatus::Ok);
+    ASSERT_EQ(reg->WriteDword(HKCU, kKey, "NotifyDays", 0xFFFFFFFFu), RegStatus::Ok);
+    EXPECT_EQ(reg->KeyExists(HKCU, "software\\orvelle"), RegStatus::Ok);
+    EXPECT_EQ(reg->ReadString(HKCU, kKey, "dbfilename").value, "/d/生日.Dat");
+    EXPECT_EQ(reg->ReadDword(HKCU, kKey, "NotifyDays").value, 0xFFFFFFFFu);
+    EXPECT_EQ(reg->ReadDword(HKCU, kKey, "DBFileName").status, RegStatus::WrongType);
+    EXPECT_EQ(reg->ReadString(HKCU, kKey, "NotifyDays").status, RegStatus::WrongType);
+    EXPECT_EQ(reg->WriteString(HKCU, kKey, "Bad", "two\nlines"), RegStatus::WriteFailed);
+
+    struct stat st{};
+    ASSERT_EQ(stat(box.hivePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(test::ReadFile(box.hivePath()).rfind("REGEDIT4\r\n", 0), 0u);
+
+    EXPECT_EQ(reg->DeleteValue(HKCU, kKey, "NOTIFYDAYS"), RegStatus::Ok);
+    EXPECT_EQ(reg->DeleteValue(HKCU, kKey, "NotifyDays"), RegStatus::NotFound);
+}
+
+TEST(UserHive, UnreadableHiveIsReportedAndNeverOverwritten) {
+    Sandbox box;
+    // A folder in the hive's place cannot be read, whoever we are.
+    std::filesystem::create_directories(box.hivePath() + "/inner");
+    auto reg = OpenSystemRegistry();
+    EXPECT_EQ(reg->ReadString(HKCU, kKey, "x").status, RegStatus::Unreadable);
+    EXPECT_EQ(reg->KeyExists(HKCU, kKey), RegStatus::Unreadable);
+    EXPECT_NE(reg->WriteDword(HKCU, kKey, "x", 1), RegStatus::Ok);
+    EXPECT_TRUE(std::filesystem::is_directory(box.hivePath() + "/inner"));
+}
+
+TEST(UserHive, ConcurrentWritersLoseNoValue) {
+    Sandbox box;
+    constexpr int kWriters = 4, kValues = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            auto reg = OpenSystemRegistry();
+            bool ok = true;
+            for (int i = 0; i < kValues; ++i)
+                ok &= reg->WriteDword(HKCU, kKey, "w" + std::to_string(w) + "_" + std::to_string(i),
+                                      static_cast<std::uint32_t>(i)) == RegStatus::Ok;
+            _exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    auto reg = OpenSystemRegistry();
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValues; ++i) {
+            const auto r = reg->ReadDword(HKCU, kKey, "w" + std::to_string(w) + "_" + std::to_string(i));
+            ASSERT_TRUE(r.ok()) << w << " " << i;
+            EXPECT_EQ(r.value, static_cast<std::uint32_t>(i));
+        }
+    // no temp file is left beside the hive
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(box.configHome() + "/rlk2009"))
+        files += e.path().filename() != "user.reg.lock";
+    EXPECT_EQ(files, 1);
+}
+
+TEST(RunKey, ValuesAreAutostartEntries) {
+    Sandbox box;
+    auto reg = OpenSystemRegistry();
+    const std::string data = "\"/opt/tes saly/50%/RolarkDaemonP\"";
+    EXPECT_EQ(reg->KeyExists(HKLM, kRunKey), RegStatus::NotFound);
+    EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::NotFound);
+    // the folder is created when writing
+    ASSERT_EQ(reg->WriteString(HKLM, "software\\microsoft\\windows\\currentversion\\run",
+                               "QMVNTLarkDae", data),
+              RegStatus::Ok);
+    const std::string entryPath = box.autostartFolder() + "/QMVNTLarkDae.desktop";
+    const std::string entry = test::ReadFile(entryPath);
+    EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nExec=\"/opt/tes saly/50%%/RolarkDaemonP\"\n"), std::string::npos);
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, data);
+    EXPECT_EQ(reg->ReadDword(HKLM, kRunKey, "QMVNTLarkDae").status, RegStatus::WrongType);
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLark").status, RegStatus::NotFound);
+    EXPECT_EQ(reg->WriteString(HKLM, "SOFTWARE\\Other", "x", "y"), RegStatus::AccessDenied);
+
+    // a valid autostart entry by the freedesktop.org validator
+    EXPECT_EQ(system(("desktop-file-validate '" + entryPath + "'").c_str()), 0);
+
+    EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::Ok);
+    EXPECT_FALSE(test::Exists(entryPath));
+}
+
+TEST(RunKey, ExecLineOfAHandWrittenEntryIsTheValue) {
+    Sandbox box;
+    test::WriteFile(box.autostartFolder() + "/QMVNTLark.desktop",
+                    "[Desktop Action x]\nExec=wrong\n[Desktop Entry]\nName=n\nExecute=no\n"
+                    "Exec = \"/a\\\\b/WendelNtyP\"\n");
+    test::WriteFile(box.autostartFolder() + "/NoExec.desktop", "[Desktop Entry]\nName=n\n");
+    auto reg = OpenSystemRegistry();
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLark").value, "\"/a\\b/WendelNtyP\"");
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "NoExec").status, RegStatus::WrongType);
+}
+
+} // namespace
+} // namespace tessaly::platform

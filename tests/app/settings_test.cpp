@@ -1,0 +1,214 @@
+#include "Sandbox.h"
+#include "Settings.h"
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace tessaly {
+namespace {
+
+using platform::RegStatus;
+using platform::RootKey;
+using test::Sandbox;
+
+// A keyring in memory; `answers` false stands for "no Secret Service".
+class MemorySecrets : public platform::SecretStore {
+public:
+    bool answers = true;
+    std::map<std::string, std::string> items;
+    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override {
+        if (!answers || !items.count(key + "|" + name)) return std::nullopt;
+        return items[key + "|" + name];
+    }
+    bool Store(const std::string& key, const std::string& name, const std::string& s) override {
+        if (answers) items[key + "|" + name] = s;
+        return answers;
+    }
+    bool Clear(const std::string& key, const std::string& name) override {
+        items.erase(key + "|" + name);
+        return answers;
+    }
+};
+
+class Settings : public ::testing::Test {
+protected:
+    Sandbox box;
+    std::unique_ptr<platform::Registry> reg = platform::OpenSystemRegistry();
+    MemorySecrets secrets;
+
+    TAppSettings Loaded() {
+        TAppSettings s(kSettingsKey, *reg, secrets);
+        s.Load();
+        return s;
+    }
+    void PutString(const std::string& name, const std::string& v) {
+        ASSERT_EQ(reg->WriteString(RootKey::CurrentUser, kSettingsKey, name, v), RegStatus::Ok);
+    }
+    void PutDword(const std::string& name, std::uint32_t v) {
+        ASSERT_EQ(reg->WriteDword(RootKey::CurrentUser, kSettingsKey, name, v), RegStatus::Ok);
+    }
+};
+
+TEST_F(Settings, ConstructorDefaultsBeforeLoad) {
+    TAppSettings s(kSettingsKey, *reg, secrets);
+    EXPECT_EQ(s.NotifyDays, 5);
+    EXPECT_EQ(s.DBFileName, "BirthNty.Dat");
+    EXPECT_TRUE(s.orderasc && s.autodaemon && s.auto_check_update);
+    EXPECT_FALSE(s.AutoStartup || s.wspsah || s.DelayShowNotify || s.NoNotifyNoPsw ||
+                 s.FirstRun || s.m_total_count_readonly);
+    EXPECT_EQ(s.orderindex + s.lastsaverecordcount, 0);
+    EXPECT_TRUE(s.wsp.empty());
+}
+
+TEST_F(Settings, FreshUserGetsDefaultsAndTheFirstSaveWritesEveryValue) {
+    TAppSettings s = Loaded();
+    EXPECT_TRUE(s.FirstRun);
+    EXPECT_EQ(reg->KeyExists(RootKey::CurrentUser, kSettingsKey), RegStatus::Ok);
+    EXPECT_EQ(s.DBFileName, box.dataHome() + "/rlk2009/BirthNty.Dat");
+    EXPECT_TRUE(s.AutoStartup && s.autodaemon && s.auto_check_update && s.orderasc);
+    EXPECT_EQ(s.NotifyDays, 5);
+
+    s.NotifyDays = 9;
+    s.wspsah = true;
+    s.orderindex = 3;
+    s.Save();
+    EXPECT_TRUE(s.FirstRun); // stays for the rest of the run
+
+    const auto dword = [&](const char* n) { return reg->ReadDword(RootKey::CurrentUser, kSettingsKey, n); };
+    EXPECT_EQ(dword("runonce").value, 0u);
+    EXPECT_TRUE(dword("runonce").ok());
+    for (const char* name : {"DelayShowNotify", "AutoStartup", "auto_check_update", "autodaemon",
+                             "orderindex", "lastsaverecordcount", "orderasc", "NoNotifyNoPsw",
+                             "wspsah", "NotifyDays", "m_total_count_readonly"})
+        EXPECT_TRUE(dword(name).ok()) << name;
+    EXPECT_EQ(dword("NotifyDays").value, 9u);
+    const std::string module = platform::GetModuleFilePath();
+    EXPECT_EQ(reg->ReadString(RootKey::CurrentUser, kSettingsKey, "apppath").value,
+              module.substr(0, module.rfind('/') + 1));
+    EXPECT_EQ(reg->ReadString(RootKey::CurrentUser, kSettingsKey, "DBFileName").value,
+              box.dataHome() + "/rlk2009/BirthNty.Dat");
+
+    TAppSettings again = Loaded();
+    EXPECT_FALSE(again.FirstRun);
+    EXPECT_EQ(again.NotifyDays, 9);
+    EXPECT_TRUE(again.wspsah);
+    EXPECT_EQ(again.orderindex, 3);
+}
+
+TEST_F(Settings, StoredValuesOfTheWrongTypeOrEmptyGiveTheirDefaults) {
+    PutString("NotifyDays", "12");
+    PutString("runonce", "0");
+    PutString("DBFileName", "");
+    PutString("orderasc", "0");
+    PutDword("autodaemon", 7); // any non-zero DWORD is true
+    PutDword("AutoStartup", 0);
+    TAppSettings s = Loaded();
+    EXPECT_EQ(s.NotifyDays, 5);
+    EXPECT_TRUE(s.FirstRun);
+    EXPECT_EQ(s.DBFileName, box.dataHome() + "/rlk2009/BirthNty.Dat");
+    EXPECT_TRUE(s.orderasc);
+    EXPECT_TRUE(s.autodaemon);
+    EXPECT_FALSE(s.AutoStartup);
+    // a first run until a save rewrites "runonce" as a DWORD
+    s.Save();
+    EXPECT_FALSE(Loaded().FirstRun);
+}
+
+TEST_F(Settings, UnreadableHiveGivesDefaultsAndAFirstRun) {
+    PutDword("NotifyDays", 30);
+    PutDword("runonce", 0);
+    std::filesystem::remove(box.hivePath());
+    std::filesystem::create_directories(box.hivePath()); // a folder cannot be read as a hive
+    TAppSettings s = Loaded();
+    EXPECT_TRUE(s.FirstRun);
+    EXPECT_EQ(s.NotifyDays, 5);
+    EXPECT_TRUE(s.AutoStartup);
+    EXPECT_THROW(s.Save(), ERegistryException);
+}
+
+TEST_F(Settings, RefusedWriteRaisesAndLeavesTheObjectAlone) {
+    TAppSettings s = Loaded();
+    s.NotifyDays = 40;
+    // the settings folder replaced by a file: nothing can be written
+    std::filesystem::remove_all(box.configHome() + "/rlk2009");
+    test::WriteFile(box.configHome() + "/rlk2009", "not a folder");
+    EXPECT_THROW(s.Save(), ERegistryException);
+    EXPECT_EQ(s.NotifyDays, 40);
+}
+
+TEST_F(Settings, PasswordLivesInTheKeyringNeverInTheHive) {
+    TAppSettings s = Loaded();
+    s.wsp = "pa\"ss";
+    s.Save();
+    EXPECT_EQ(secrets.items[std::string(kSettingsKey) + "|wsp"], "pa\"ss");
+    EXPECT_EQ(test::ReadFile(box.hivePath()).find("pa\"ss"), std::string::npos);
+    EXPECT_EQ(test::ReadFile(box.hivePath()).find("\"wsp\""), std::string::npos);
+    EXPECT_EQ(Loaded().wsp, "pa\"ss");
+
+    s.wsp.clear();
+    s.Save();
+    EXPECT_TRUE(secrets.items.empty());
+
+    // without a Secret Service nothing is kept, and the next start has no password
+    secrets.answers = false;
+    s.wsp = "lost";
+    s.Save();
+    EXPECT_EQ(Loaded().wsp, "");
+    EXPECT_EQ(test::ReadFile(box.hivePath()).find("lost"), std::string::npos);
+}
+
+TEST_F(Settings, PasswordCarriedOverInAWindowsExportMovesToTheKeyring) {
+    PutString("wsp", "old");
+    TAppSettings s = Loaded();
+    EXPECT_EQ(s.wsp, "old");
+    s.Save();
+    EXPECT_EQ(secrets.items[std::string(kSettingsKey) + "|wsp"], "old");
+    EXPECT_EQ(reg->ReadString(RootKey::CurrentUser, kSettingsKey, "wsp").status, RegStatus::NotFound);
+}
+
+TEST_F(Settings, DatabaseParametersKeepPathAndPasswordApart) {
+    TAppSettings s = Loaded();
+    s.DBFileName = "BirthNty.Dat";
+    s.Save();
+    EXPECT_EQ(reg->ReadString(RootKey::CurrentUser, kSettingsKey, "DBFileName").value,
+              "BirthNty.Dat");
+    const std::string cwd = std::filesystem::current_path().string();
+    const auto params = s.GetConnectionParams("a\";Data Source=/etc/passwd");
+    EXPECT_EQ(params.path, cwd + "/BirthNty.Dat");
+    EXPECT_EQ(params.password, "a\";Data Source=/etc/passwd");
+    s.DBFileName = "/data/../data/x.Dat";
+    EXPECT_EQ(s.GetConnectionParams("").path, "/data/x.Dat");
+}
+
+TEST(RegistryEx, ReadsWithDefaultsNeverRaise) {
+    Sandbox box;
+    auto reg = platform::OpenSystemRegistry();
+    TRegistryEx r(*reg);
+    EXPECT_EQ(r.ReadIntegerDef("x", 4), 4); // no key open
+    ASSERT_TRUE(r.OpenKey("Software\\T", true));
+    r.WriteInteger("n", -2);
+    r.WriteString("s", "text");
+    r.WriteString("empty", "");
+    EXPECT_EQ(r.ReadIntegerDef("n", 4), -2);
+    EXPECT_EQ(r.ReadIntegerDef("s", 4), 4);
+    EXPECT_TRUE(r.ReadBoolDef("n", false));
+    EXPECT_EQ(r.ReadStringDef("s", "d"), "text");
+    EXPECT_EQ(r.ReadStringDef("n", "d"), "d");
+    EXPECT_EQ(r.ReadStringDef("empty", "d"), "d");
+    EXPECT_EQ(r.ReadStringDef("missing", "d"), "d");
+    EXPECT_THROW(r.ReadInteger("missing"), ERegistryException);
+    EXPECT_EQ(r.ReadString("missing"), "");
+    EXPECT_THROW(r.ReadString("n"), ERegistryException);
+    EXPECT_TRUE(r.DeleteValue("n"));
+    EXPECT_FALSE(r.DeleteValue("n"));
+    EXPECT_FALSE(r.OpenKeyReadOnly("Software\\Missing"));
+    ASSERT_TRUE(r.OpenKeyReadOnly("Software\\T"));
+    EXPECT_THROW(r.WriteInteger("n", 1), ERegistryException);
+}
+
+} // namespace
+} // namespace tessaly

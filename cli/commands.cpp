@@ -7,6 +7,7 @@ std::span<const Command> allCommands() {
         Command{"lunar", "YYYY-MM-DD... [--json]", runLunar},
         Command{"solar", "YYYY-MM-DD [--leap] [--json]", runSolar},
         Command{"terms", "YEAR [--json]", runTerms},
+        Command{"post", "MESSAGE [--to CLASS]", runPost},
     };
     return table;
 }

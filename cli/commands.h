@@ -24,3 +24,4 @@ std::span<const Command> allCommands();
 int runLunar(const GlobalOptions& options, CommandArgs args);
 int runSolar(const GlobalOptions& options, CommandArgs args);
 int runTerms(const GlobalOptions& options, CommandArgs args);
+int runPost(const GlobalOptions& options, CommandArgs args);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <signal.h>
 #include <sys/wait.h>
@@ -72,7 +73,7 @@ protected:
         return started ? started->pid : -1;
     }
 
-    // The exit code, or -1 when it has not ended within the time.
+    // The exit code, or -1 when it has not ended within the time (it is killed then).
     static int ExitCode(pid_t pid, std::chrono::milliseconds within = 5000ms) {
         for (auto waited = 0ms; waited < within; waited += 10ms) {
             int status = 0;
@@ -117,7 +118,9 @@ TEST_F(Daemon, NoStartCheckOrARunningNotifierStartsNothing) {
     EXPECT_FALSE(test::Exists(startLog));
     EXPECT_TRUE(platform::PostToClass("rolarkdm", "something else"));
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(ExitCode(quiet, 100ms), -1) << "an unknown message ended the daemon";
+    EXPECT_TRUE(platform::FindWindowClass("rolarkdm")) << "an unknown message ended the daemon";
+    EXPECT_TRUE(platform::PostToClass("rolarkdm", "RLKNotify"));
+    EXPECT_EQ(ExitCode(quiet), 0);
 
     std::unique_ptr<platform::MessagePort> notifier;
     ASSERT_EQ(platform::MessagePort::Create("TRLKNotifyF", notifier), platform::MessagePort::Outcome::Created);
@@ -126,6 +129,23 @@ TEST_F(Daemon, NoStartCheckOrARunningNotifierStartsNothing) {
     EXPECT_FALSE(test::Exists(startLog));
     kill(pid, SIGTERM);
     EXPECT_EQ(ExitCode(pid), 0);
+}
+
+TEST_F(Daemon, EndsOnTheMessagePostedFromTheCommandLine) {
+    const pid_t pid = Start({"nostartcheck"});
+    const auto run = [](const std::string& args) {
+        return std::system((std::string("'") + TESSALY_BIN + "' post " + args + " 2>/dev/null").c_str());
+    };
+    EXPECT_NE(run("RLKNotify --to NoSuchClass"), 0);
+    EXPECT_NE(run(""), 0);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(platform::FindWindowClass("rolarkdm"));
+    EXPECT_EQ(run("RLKNotify --to rolarkdm"), 0);
+    EXPECT_EQ(ExitCode(pid), 0);
+
+    const pid_t broadcastTarget = Start({"nostartcheck"});
+    EXPECT_EQ(run("RLKNotify"), 0);
+    EXPECT_EQ(ExitCode(broadcastTarget), 0);
 }
 
 TEST_F(Daemon, WindowClassTakenEndsWithTwo) {

@@ -1,0 +1,109 @@
+#include "GbkCodec.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace tessaly::interchange {
+
+namespace {
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr std::string_view kEuroUtf8 = "\xE2\x82\xAC";
+
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// One conversion descriptor per direction and thread, opened on first use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts `in` and appends to `out`. At a byte sequence that cannot be converted, calls
+    // onBad(remaining input, out), which appends its substitute and returns how many input bytes
+    // it consumed, or 0 to give up (the result is then false).
+    template <typename OnBad> bool Run(std::string_view in, std::string& out, OnBad onBad) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        char buffer[4096];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const int err = errno;
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (rc != static_cast<std::size_t>(-1)) continue;
+            if (err == E2BIG) continue;
+            const std::size_t used = onBad(std::string_view(src, srcLeft), out);
+            if (used == 0) return false;
+            src += used;
+            srcLeft -= used;
+        }
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+Converter& ToGb18030() {
+    thread_local Converter c("GB18030", "UTF-8");
+    return c;
+}
+
+Converter& FromGb18030() {
+    thread_local Converter c("UTF-8", "GB18030");
+    return c;
+}
+
+} // namespace
+
+std::string EncodeGbk(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    static const std::string replacement = [] {
+        std::string r;
+        ToGb18030().Run(kReplacementUtf8, r, [](std::string_view, std::string&) { return 0; });
+        return r;
+    }();
+    ToGb18030().Run(utf8, out, [](std::string_view, std::string& o) {
+        o += replacement;
+        return std::size_t{1};
+    });
+    return out;
+}
+
+std::optional<std::string> DecodeGbk(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::string(bytes);
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    const bool ok = FromGb18030().Run(bytes, out, [](std::string_view rest, std::string& o) {
+        if (static_cast<unsigned char>(rest.front()) != 0x80) return std::size_t{0};
+        o += kEuroUtf8;
+        return std::size_t{1};
+    });
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+std::string DecodeGbkForDisplay(std::string_view bytes) {
+    std::string out;
+    FromGb18030().Run(bytes, out, [](std::string_view rest, std::string& o) {
+        o += static_cast<unsigned char>(rest.front()) == 0x80 ? kEuroUtf8 : kReplacementUtf8;
+        return std::size_t{1};
+    });
+    return out;
+}
+
+} // namespace tessaly::interchange

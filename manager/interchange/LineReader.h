@@ -1,0 +1,31 @@
+// Reads a byte file line by line. A line ends with LF; a CR before it belongs to the line end, so
+// files with CR LF (as written) and with bare LF (as edited on Linux) read alike.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace tessaly::interchange {
+
+class LineReader {
+public:
+    // Longer lines are refused rather than held in memory.
+    static constexpr std::size_t kMaxLineBytes = 16u << 20;
+
+    // Reads from `file`, which the caller keeps open while the reader is used.
+    explicit LineReader(std::FILE* file, std::size_t maxLineBytes = kMaxLineBytes)
+        : file_(file), maxLineBytes_(maxLineBytes) {}
+
+    enum class Result { Line, End, TooLong, ReadError };
+    // The next line without its line end. TooLong gives the line's first bytes.
+    Result Next(std::string& line);
+
+private:
+    std::FILE* file_;
+    std::size_t maxLineBytes_;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    bool atEnd_ = false;
+};
+
+} // namespace tessaly::interchange

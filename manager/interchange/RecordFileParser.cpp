@@ -1,0 +1,67 @@
+#include "RecordFileParser.h"
+
+namespace tessaly::interchange {
+
+RecordFileParser::Step RecordFileParser::Bad(const std::string& line) {
+    badLine_ = line;
+    return Step::BadLine;
+}
+
+RecordFileParser::Step RecordFileParser::NextLine(std::string& line) {
+    switch (lines_.Next(line)) {
+    case LineReader::Result::Line: return Step::Record;
+    case LineReader::Result::End: return Step::End;
+    case LineReader::Result::TooLong: return Bad(line);
+    case LineReader::Result::ReadError: break;
+    }
+    return Step::ReadError;
+}
+
+RecordFileParser::Step RecordFileParser::ReadHeader() {
+    headerRead_ = true;
+    if (format_.kind == FileKind::Csv) return Step::Record;
+    const Step step = NextLine(line_);
+    if (step != Step::Record) return step;
+    if (const auto version = ReadVersionLine(line_)) {
+        if (*version > kCurrentVersion) return Step::TooNew;
+        format_.version = *version;
+    } else {
+        pending_ = true;
+    }
+    return Step::Record;
+}
+
+RecordFileParser::Step RecordFileParser::Next(FileRecord& record) {
+    if (!headerRead_) {
+        const Step step = ReadHeader();
+        if (step != Step::Record) return step;
+    }
+    const char separator = format_.kind == FileKind::Csv ? ',' : kRecordSeparator;
+    for (;;) {
+        if (pending_) {
+            pending_ = false;
+        } else {
+            const Step step = NextLine(line_);
+            if (step != Step::Record) return step;
+        }
+        // Blank lines (a trailing one left by an editor, for example) carry no record.
+        if (line_.empty()) continue;
+        bool noteContinues = false;
+        auto parsed = ParseRecordFields(SplitFields(line_, separator), format_, noteContinues);
+        if (!parsed) return Bad(line_);
+        if (noteContinues) {
+            const std::string first = line_;
+            for (bool done = false; !done;) {
+                const Step step = NextLine(line_);
+                if (step == Step::End) return Bad(first);
+                if (step != Step::Record) return step;
+                if (!ContinueNote(line_, *parsed, done)) return Bad(line_);
+            }
+            if (!FinishRecord(*parsed)) return Bad(first);
+        }
+        record = std::move(*parsed);
+        return Step::Record;
+    }
+}
+
+} // namespace tessaly::interchange

@@ -1,0 +1,45 @@
+// Turns the lines of a record file or CSV file into records: the version line and the record
+// lines of versions 0 to 3, and the CSV lines. Knows nothing of the database.
+#pragma once
+
+#include "FileRecord.h"
+#include "LineReader.h"
+#include "RecordLine.h"
+
+#include <cstdio>
+#include <string>
+
+namespace tessaly::interchange {
+
+class RecordFileParser {
+public:
+    RecordFileParser(std::FILE* file, FileKind kind) : lines_(file), format_{kind, 0} {}
+
+    enum class Step {
+        Record,    // `record` holds the next record
+        End,       // no more records
+        TooNew,    // a record file of a version this program cannot read
+        BadLine,   // a line that cannot be read; BadLine() holds its bytes
+        ReadError, // the file could not be read
+    };
+    Step Next(FileRecord& record);
+
+    // The raw bytes of the line that could not be read.
+    const std::string& BadLine() const { return badLine_; }
+    // The version of a record file once its first line is read; 0 without a version line.
+    int Version() const { return format_.version; }
+
+private:
+    Step ReadHeader();
+    Step NextLine(std::string& line);
+    Step Bad(const std::string& line);
+
+    LineReader lines_;
+    LineFormat format_;
+    bool headerRead_ = false;
+    bool pending_ = false; // the first line of a version-0 file is a record line
+    std::string line_;
+    std::string badLine_;
+};
+
+} // namespace tessaly::interchange

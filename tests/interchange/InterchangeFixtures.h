@@ -1,0 +1,60 @@
+// Shared by the interchange tests: the records the byte fixtures hold, and the fixture folder.
+#pragma once
+
+#include "FileRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tessaly::interchange {
+
+// Lets a failing comparison show the fields.
+inline void PrintTo(const FileRecord& r, std::ostream* os) {
+    for (const std::string* t : {&r.FName, &r.BYear, &r.BMonth, &r.BDay, &r.FCaption, &r.TelNum1,
+                                 &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum, &r.accountvalue})
+        *os << '[' << ::testing::PrintToString(*t) << ']';
+    *os << (r.FGregorian ? " gregorian" : " lunar");
+}
+
+} // namespace tessaly::interchange
+
+namespace tessaly::interchange::test {
+
+inline std::string Fixture(const std::string& name) {
+    return std::string(TESSALY_FIXTURES) + "/" + name;
+}
+
+inline FileRecord MakeRecord(std::string name, std::string year, std::string month,
+                             std::string day, bool gregorian, std::string note = {}) {
+    FileRecord r;
+    r.FName = std::move(name);
+    r.BYear = std::move(year);
+    r.BMonth = std::move(month);
+    r.BDay = std::move(day);
+    r.FGregorian = gregorian;
+    r.FCaption = std::move(note);
+    return r;
+}
+
+// The three records of export_v3.ntd and export.csv: a two-line note with a backslash, a lunar
+// leap month, and texts with commas, full-width commas, lone CR and LF and characters outside GBK.
+inline std::vector<FileRecord> ExportedRecords() {
+    FileRecord a = MakeRecord("张三", "1990", "5", "3", true, "第一行\r\n第二行 a\\b");
+    a.TelNum1 = "13800138000";
+    a.EMail1 = "zs@example.com";
+    a.EMail2 = "男";
+    a.cardnum = "C001";
+    a.accountvalue = "120";
+    FileRecord b = MakeRecord("李四", "1985", "-4", "12", false);
+    b.EMail2 = "女";
+    FileRecord c = MakeRecord("王,五，€😀", "2001", "11", "30", true, "C:\\new\nx\ry");
+    c.TelNum1 = "010-1234";
+    c.TelNum2 = "1,2";
+    c.accountvalue = "0";
+    return {a, b, c};
+}
+
+} // namespace tessaly::interchange::test

@@ -1,0 +1,178 @@
+#include "InterchangeFixtures.h"
+#include "RecordFileParser.h"
+#include "RecordFileWriter.h"
+#include "Sandbox.h"
+#include "ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+
+namespace tessaly::interchange {
+namespace {
+
+using test::ExportedRecords;
+using test::Fixture;
+using test::MakeRecord;
+using Step = RecordFileParser::Step;
+
+struct Parsed {
+    std::vector<FileRecord> records;
+    Step last = Step::End;
+    std::string badLine;
+    int version = -1;
+};
+
+Parsed ParseFile(const std::string& path) {
+    Parsed p;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw std::runtime_error("cannot open " + path);
+    RecordFileParser parser(f, FileKindOf(path));
+    FileRecord r;
+    while ((p.last = parser.Next(r)) == Step::Record) p.records.push_back(r);
+    p.badLine = parser.BadLine();
+    p.version = parser.Version();
+    std::fclose(f);
+    return p;
+}
+
+TEST(RecordParser, ReadsBackWhatTheWriterWrote) {
+    for (const char* name : {"export_v3.ntd", "export.csv"}) {
+        const Parsed p = ParseFile(Fixture(name));
+        EXPECT_EQ(p.last, Step::End) << name;
+        EXPECT_EQ(p.records, ExportedRecords()) << name;
+    }
+}
+
+TEST(RecordParser, ReadsEveryOlderVersion) {
+    FileRecord zhao = MakeRecord("赵六", "1970", "1", "2", false, "路径 C:\\temp\\n");
+    zhao.TelNum1 = "139";
+    FileRecord wu = MakeRecord("吴\\十", "1991", "7", "8", true, "甲\r\n乙 \\n");
+    wu.TelNum1 = "137";
+    wu.EMail2 = "女";
+    const struct {
+        const char* file;
+        int version;
+        std::vector<FileRecord> records;
+    } cases[] = {
+        {"v0_headerless.ntd", 0, {zhao, MakeRecord("钱七", "1980", "12", "31", true)}},
+        {"v1_multiline_note.ntd", 1,
+         {MakeRecord("孙八", "1975", "3", "4", true, "第一行\r\n第二行\r\n第三行"),
+          MakeRecord("周九", "1960", "2", "5", false, "单行")}},
+        {"v2_escaped.ntd", 2, {wu}},
+        {"version_only.ntd", 3, {}},
+        {"empty.ntd", 0, {}},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = ParseFile(Fixture(c.file));
+        EXPECT_EQ(p.last, Step::End) << c.file;
+        EXPECT_EQ(p.version, c.version) << c.file;
+        EXPECT_EQ(p.records, c.records) << c.file;
+    }
+}
+
+TEST(RecordParser, RefusesNewerVersions) {
+    const Parsed p = ParseFile(Fixture("v4_too_new.ntd"));
+    EXPECT_EQ(p.last, Step::TooNew);
+    EXPECT_TRUE(p.records.empty());
+}
+
+TEST(RecordParser, ReadsTheFourCsvDateForms) {
+    const Parsed p = ParseFile(Fixture("csv_date_forms.csv"));
+    ASSERT_EQ(p.records.size(), 4u);
+    for (const auto& r : p.records) {
+        EXPECT_EQ(r.BYear + "-" + r.BMonth + "-" + r.BDay, "1990-5-3") << r.FName;
+        EXPECT_TRUE(r.FGregorian);
+    }
+}
+
+TEST(RecordParser, StopsAtTheFirstLineThatCannotBeRead) {
+    const struct {
+        const char* file;
+        std::string line;
+    } cases[] = {
+        {"bad_month.ntd", "\xBB\xB5\xD4\xC2\xFF" "1990\xFF" "five\xFF" "3\xFF\xFFTrue\xFF"},
+        {"bad_date.ntd", "\xB6\xFE\xD4\xC2\xFF" "1990\xFF" "13\xFF" "3\xFF\xFFTrue\xFF"},
+        {"bad_gbk.ntd", "\x81\x20" "bad\xFF" "1990\xFF" "5\xFF" "3\xFF\xFFTrue\xFF"},
+        {"truncated.ntd", "\xB0\xEB\xD0\xD0\xFF" "1990\xFF" "5"},
+    };
+    for (const auto& c : cases) {
+        const Parsed p = ParseFile(Fixture(c.file));
+        EXPECT_EQ(p.last, Step::BadLine) << c.file;
+        ASSERT_EQ(p.records.size(), 1u) << c.file;
+        EXPECT_EQ(p.records[0].FName, "好人");
+        EXPECT_EQ(p.badLine, c.line) << c.file;
+    }
+    const Parsed binary = ParseFile(Fixture("binary.ntd"));
+    EXPECT_EQ(binary.last, Step::BadLine);
+    EXPECT_TRUE(binary.records.empty());
+}
+
+class ParserFiles : public ::testing::Test {
+protected:
+    tessaly::test::Sandbox box;
+    std::string Path(const std::string& name) const { return box.root() + "/" + name; }
+};
+
+TEST_F(ParserFiles, LinesOfMegabytesAreReadOrRefusedWithoutHarm) {
+    const std::string head = VersionLine();
+    const std::string bigNote(3u << 20, 'x');
+    tessaly::test::WriteFile(Path("big.ntd"),
+                             head + FormatRecordLine(MakeRecord("大", "1990", "1", "1", true, bigNote),
+                                                     FileKind::RecordFile));
+    const Parsed big = ParseFile(Path("big.ntd"));
+    ASSERT_EQ(big.records.size(), 1u);
+    EXPECT_EQ(big.records[0].FCaption.size(), bigNote.size());
+
+    tessaly::test::WriteFile(Path("huge.ntd"), head + std::string(LineReader::kMaxLineBytes + 10, 'y'));
+    const Parsed huge = ParseFile(Path("huge.ntd"));
+    EXPECT_EQ(huge.last, Step::BadLine);
+    EXPECT_EQ(huge.badLine.size(), LineReader::kMaxLineBytes);
+}
+
+TEST_F(ParserFiles, BareLineFeedsReadLikeCrLf) {
+    std::string bytes = tessaly::test::ReadFile(Fixture("export_v3.ntd"));
+    std::string lf;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
+    tessaly::test::WriteFile(Path("lf.ntd"), lf);
+    EXPECT_EQ(ParseFile(Path("lf.ntd")).records, ExportedRecords());
+}
+
+// Texts of every awkward kind go out and come back unchanged, in both file kinds.
+TEST_F(ParserFiles, AnyTextSurvivesExportAndImport) {
+    const std::vector<std::string> pieces = {"a", "\\", "n", "x0A", "\r", "\n", "\r\n", ",", "，",
+                                             "ÿ", "€", "😀", "张", " ", "\"", "True", "-"};
+    std::mt19937 rng(5);
+    const auto randomText = [&] {
+        std::string t;
+        for (int i = std::uniform_int_distribution(0, 8)(rng); i > 0; --i)
+            t += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
+        return t;
+    };
+    std::vector<FileRecord> records;
+    for (int i = 0; i < 300; ++i) {
+        FileRecord r = MakeRecord(randomText(), std::to_string(1900 + i), std::to_string(i % 12 + 1),
+                                  std::to_string(i % 28 + 1), i % 2 == 0, randomText());
+        if (!r.FGregorian && i % 3 == 0) r.BMonth = "-" + r.BMonth;
+        for (std::string* t : {&r.TelNum1, &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum})
+            *t = randomText();
+        r.accountvalue = i % 4 ? std::to_string(i * 7 - 500) : "";
+        records.push_back(r);
+    }
+    ScriptedDialogs ui;
+    std::string message;
+    for (const char* name : {"round.ntd", "round.csv"}) {
+        RecordListSource rows(records);
+        ASSERT_TRUE(WriteRecordFile(rows, Path(name), message, FileKindOf(name), ui));
+        const Parsed p = ParseFile(Path(name));
+        EXPECT_EQ(p.last, Step::End) << name;
+        ASSERT_EQ(p.records.size(), records.size()) << name;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(p.records[i], records[i]) << name << " record " << i;
+    }
+}
+
+} // namespace
+} // namespace tessaly::interchange

@@ -1,0 +1,527 @@
+#include "Query.h"
+
+#include "DataSource.h"
+#include "FieldValue.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+#include <sstream>
+#include <string_view>
+
+namespace tessaly::store {
+
+namespace {
+
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+bool IsIdentChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The table named after the first FROM of a statement.
+std::string TableOfStatement(const std::string& sql) {
+    for (std::size_t i = 0; i + 4 <= sql.size(); ++i) {
+        if (!SameName(std::string_view(sql).substr(i, 4), "from")) continue;
+        if (i > 0 && IsIdentChar(sql[i - 1])) continue;
+        std::size_t j = i + 4;
+        if (j >= sql.size() || IsIdentChar(sql[j])) continue;
+        while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+        std::size_t k = j;
+        while (k < sql.size() && IsIdentChar(sql[k])) ++k;
+        return sql.substr(j, k - j);
+    }
+    return {};
+}
+
+std::string QuoteName(const std::string& name) {
+    std::string quoted = "\"";
+    for (char c : name) {
+        quoted += c;
+        if (c == '"') quoted += '"';
+    }
+    return quoted + '"';
+}
+
+const SqlValue kNull{};
+
+} // namespace
+
+DataSetObserver::~DataSetObserver() = default;
+
+const std::string& Field::FieldName() const { return query_->fieldNames_.at(column_); }
+
+const SqlValue& Field::Value() const {
+    if (query_->current_ < 0 && query_->state_ != DataSetState::Insert) return kNull;
+    return query_->CurrentValues().at(column_);
+}
+
+std::string Field::AsString() const { return ValueAsString(Value()); }
+std::int64_t Field::AsInteger() const { return ValueAsInteger(Value()); }
+bool Field::AsBoolean() const { return ValueAsBoolean(Value()); }
+bool Field::IsNull() const { return ValueIsNull(Value()); }
+
+void Field::SetValue(SqlValue value) { query_->SetBufferValue(column_, std::move(value)); }
+
+Query::Query(Connection* connection) { SetConnection(connection); }
+
+Query::~Query() {
+    SetConnection(nullptr);
+    for (DataSource* s : std::vector<DataSource*>(sources_)) s->SetDataSet(nullptr);
+}
+
+void Query::SetConnection(Connection* connection) {
+    if (connection_ == connection) return;
+    Close();
+    if (connection_) connection_->Detach(this);
+    connection_ = connection;
+    if (connection_) connection_->Attach(this);
+}
+
+void Query::SetSQL(std::string sql) {
+    Close();
+    sql_ = std::move(sql);
+    updateTable_ = TableOfStatement(sql_);
+}
+
+void Query::Bind(SqlStatement& statement) const {
+    const int count = std::min<int>(statement.ParameterCount(), static_cast<int>(parameters_.size()));
+    for (int i = 0; i < count; ++i) statement.Bind(i + 1, parameters_[i]);
+}
+
+void Query::Open() {
+    Close();
+    if (!connection_ || !connection_->Connected())
+        throw SqlError(SQLITE_MISUSE, "the connection is not open");
+    SqlStatement statement = connection_->Database().Prepare(sql_);
+    Bind(statement);
+    const int columns = statement.ColumnCount();
+    std::vector<std::string> names;
+    names.reserve(columns);
+    for (int c = 0; c < columns; ++c) names.push_back(statement.ColumnName(c));
+    std::vector<std::vector<SqlValue>> rows;
+    while (statement.Step()) {
+        std::vector<SqlValue>& row = rows.emplace_back();
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) row.push_back(statement.Column(c));
+    }
+    fieldNames_ = std::move(names);
+    rows_ = std::move(rows);
+    keyColumn_ = FindField("IID");
+    ApplySort();
+    current_ = order_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = order_.empty();
+    SetState(DataSetState::Browse);
+    NotifyReset();
+    DoAfterScroll();
+}
+
+int Query::ExecSQL() {
+    if (!connection_ || !connection_->Connected())
+        throw SqlError(SQLITE_MISUSE, "the connection is not open");
+    SqlStatement statement = connection_->Database().Prepare(sql_);
+    Bind(statement);
+    while (statement.Step()) {
+    }
+    return connection_->Database().Changes();
+}
+
+void Query::Close() {
+    if (state_ == DataSetState::Inactive) return;
+    rows_.clear();
+    order_.clear();
+    fieldNames_.clear();
+    buffer_.clear();
+    changed_.clear();
+    insertedRow_ = -1;
+    keyColumn_ = -1;
+    current_ = -1;
+    bof_ = eof_ = true;
+    SetState(DataSetState::Inactive);
+    NotifyReset();
+}
+
+void Query::SetSort(std::string sortText) {
+    sort_ = std::move(sortText);
+    if (!Active()) return;
+    LeaveEditForMove();
+    const int currentRow = current_ >= 0 ? order_[current_] : -1;
+    ApplySort();
+    if (currentRow >= 0)
+        current_ = static_cast<int>(std::find(order_.begin(), order_.end(), currentRow) - order_.begin());
+    NotifyReset();
+}
+
+void Query::ApplySort() {
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), 0);
+    struct Key {
+        int column;
+        bool descending;
+    };
+    std::vector<Key> keys;
+    std::istringstream parts(sort_);
+    std::string part;
+    while (std::getline(parts, part, ',')) {
+        std::istringstream words(part);
+        std::string name, direction;
+        words >> name >> direction;
+        const int column = FindField(name);
+        if (column >= 0) keys.push_back({column, SameName(direction, "DESC")});
+    }
+    if (keys.empty()) return;
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        for (const Key& k : keys) {
+            const int c = CompareValues(rows_[a][k.column], rows_[b][k.column]);
+            if (c != 0) return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+int Query::FindField(const std::string& name) const {
+    for (std::size_t i = 0; i < fieldNames_.size(); ++i)
+        if (SameName(fieldNames_[i], name)) return static_cast<int>(i);
+    return -1;
+}
+
+const SqlValue& Query::ValueAt(int row, int column) const {
+    if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && row == current_)
+        return buffer_.at(column);
+    return rows_.at(order_.at(row)).at(column);
+}
+
+Field Query::FieldByName(const std::string& name) {
+    const int column = FindField(name);
+    if (column < 0) throw DataSetError("field not found: " + name);
+    return Field(*this, column);
+}
+
+const std::vector<SqlValue>& Query::CurrentValues() const {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_;
+    if (current_ < 0) throw DataSetError("no current record");
+    return rows_[order_[current_]];
+}
+
+void Query::SetBufferValue(int column, SqlValue value) {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
+        throw DataSetError("the data set is not in edit or insert mode");
+    buffer_.at(column) = std::move(value);
+    changed_.at(column) = true;
+    if (!ControlsDisabled())
+        for (DataSetObserver* o : observers_) o->RowChanged(current_);
+}
+
+void Query::SetState(DataSetState state) {
+    state_ = state;
+    if (ControlsDisabled() || state_ == notifiedState_) return;
+    notifiedState_ = state_;
+    for (DataSource* s : std::vector<DataSource*>(sources_)) s->StateChanged();
+}
+
+void Query::LeaveEditForMove() {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) Cancel();
+}
+
+void Query::DoAfterScroll() {
+    if (AfterScroll) AfterScroll(*this);
+}
+
+void Query::NotifyReset() {
+    if (ControlsDisabled()) return;
+    for (DataSetObserver* o : observers_) o->DataSetReset();
+}
+
+void Query::NotifyCurrent() {
+    if (ControlsDisabled()) return;
+    for (DataSetObserver* o : observers_) o->CurrentChanged(current_);
+}
+
+void Query::First() {
+    if (!Active()) return;
+    LeaveEditForMove();
+    current_ = order_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = order_.empty();
+    NotifyCurrent();
+    DoAfterScroll();
+}
+
+void Query::Last() {
+    if (!Active()) return;
+    LeaveEditForMove();
+    current_ = RecordCount() - 1;
+    eof_ = true;
+    bof_ = order_.empty();
+    NotifyCurrent();
+    DoAfterScroll();
+}
+
+void Query::Next() {
+    if (!Active()) return;
+    LeaveEditForMove();
+    if (current_ + 1 < RecordCount()) {
+        ++current_;
+        bof_ = eof_ = false;
+        NotifyCurrent();
+        DoAfterScroll();
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::Prior() {
+    if (!Active()) return;
+    LeaveEditForMove();
+    if (current_ > 0) {
+        --current_;
+        bof_ = eof_ = false;
+        NotifyCurrent();
+        DoAfterScroll();
+    } else {
+        bof_ = true;
+    }
+}
+
+void Query::MoveTo(int row) {
+    if (!Active() || row < 0 || row >= RecordCount()) return;
+    if (row == current_) return;
+    // Cancelling an insert removes a row; keep aiming at the same record.
+    const int target = order_[row];
+    LeaveEditForMove();
+    const auto it = std::find(order_.begin(), order_.end(), target);
+    if (it == order_.end()) return;
+    current_ = static_cast<int>(it - order_.begin());
+    bof_ = eof_ = false;
+    NotifyCurrent();
+    DoAfterScroll();
+}
+
+void Query::Edit() {
+    if (!Active()) throw DataSetError("the data set is closed");
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
+    if (order_.empty()) {
+        Insert();
+        return;
+    }
+    buffer_ = rows_[order_[current_]];
+    changed_.assign(fieldNames_.size(), false);
+    SetState(DataSetState::Edit);
+}
+
+void Query::Insert() {
+    if (!Active()) throw DataSetError("the data set is closed");
+    LeaveEditForMove();
+    rows_.emplace_back(fieldNames_.size());
+    insertedRow_ = static_cast<int>(rows_.size()) - 1;
+    const int position = current_ < 0 ? 0 : current_;
+    order_.insert(order_.begin() + position, insertedRow_);
+    current_ = position;
+    bof_ = eof_ = false;
+    buffer_.assign(fieldNames_.size(), SqlValue{});
+    changed_.assign(fieldNames_.size(), false);
+    if (!ControlsDisabled())
+        for (DataSetObserver* o : observers_) o->RowInserted(position);
+    NotifyCurrent();
+    SetState(DataSetState::Insert);
+    DoAfterScroll();
+}
+
+const std::string& Query::UpdateTable() {
+    if (updateTable_.empty()) throw DataSetError("the statement names no table to write to");
+    return updateTable_;
+}
+
+void Query::ReloadRow(std::vector<SqlValue>& row, Bookmark iid) {
+    SqlStatement statement =
+        connection_->Database().Prepare("SELECT * FROM " + QuoteName(UpdateTable()) + " WHERE IID=?");
+    statement.Bind(1, iid);
+    if (!statement.Step()) return;
+    for (int c = 0; c < statement.ColumnCount(); ++c) {
+        const int column = FindField(statement.ColumnName(c));
+        if (column >= 0) row[column] = statement.Column(c);
+    }
+}
+
+void Query::Post() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (!connection_ || !connection_->Connected())
+        throw SqlError(SQLITE_MISUSE, "the connection is not open");
+    SqlDatabase& db = connection_->Database();
+    std::vector<int> columns;
+    for (int c = 0; c < FieldCount(); ++c)
+        if (changed_[c]) columns.push_back(c);
+
+    std::vector<SqlValue>& row = rows_[order_[current_]];
+    if (state_ == DataSetState::Edit) {
+        if (!columns.empty()) {
+            if (keyColumn_ < 0) throw DataSetError("the data set has no IID column");
+            std::string sql = "UPDATE " + QuoteName(UpdateTable()) + " SET ";
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                sql += (i ? "," : "") + QuoteName(fieldNames_[columns[i]]) + "=?";
+            sql += " WHERE IID=?";
+            SqlStatement statement = db.Prepare(sql);
+            int index = 1;
+            for (int c : columns) statement.Bind(index++, buffer_[c]);
+            statement.Bind(index, row[keyColumn_]);
+            statement.Step();
+        }
+        row = buffer_;
+    } else {
+        std::string sql = "INSERT INTO " + QuoteName(UpdateTable());
+        if (columns.empty()) {
+            sql += " DEFAULT VALUES";
+        } else {
+            std::string names, marks;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                names += (i ? "," : "") + QuoteName(fieldNames_[columns[i]]);
+                marks += i ? ",?" : "?";
+            }
+            sql += "(" + names + ") VALUES(" + marks + ")";
+        }
+        SqlStatement statement = db.Prepare(sql);
+        int index = 1;
+        for (int c : columns) statement.Bind(index++, buffer_[c]);
+        statement.Step();
+        row = buffer_;
+        ReloadRow(row, db.LastInsertRowId());
+        insertedRow_ = -1;
+    }
+    buffer_.clear();
+    changed_.clear();
+    SetState(DataSetState::Browse);
+    if (!ControlsDisabled())
+        for (DataSetObserver* o : observers_) o->RowChanged(current_);
+}
+
+void Query::Cancel() {
+    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    if (BeforeCancel && !inBeforeCancel_) {
+        inBeforeCancel_ = true;
+        try {
+            BeforeCancel(*this);
+        } catch (...) {
+            inBeforeCancel_ = false;
+            throw;
+        }
+        inBeforeCancel_ = false;
+        // The hook may have saved or dropped the edit itself.
+        if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    }
+    const int row = current_;
+    if (state_ == DataSetState::Insert) {
+        order_.erase(order_.begin() + current_);
+        rows_.pop_back(); // an inserted row is always the last one kept
+        insertedRow_ = -1;
+        if (current_ >= RecordCount()) current_ = RecordCount() - 1;
+        eof_ = bof_ = order_.empty();
+    }
+    const bool removed = state_ == DataSetState::Insert;
+    buffer_.clear();
+    changed_.clear();
+    SetState(DataSetState::Browse);
+    if (ControlsDisabled()) return;
+    for (DataSetObserver* o : observers_) {
+        if (removed)
+            o->RowRemoved(row);
+        else
+            o->RowChanged(row);
+    }
+    if (removed) NotifyCurrent();
+}
+
+void Query::Delete() {
+    if (!Active()) throw DataSetError("the data set is closed");
+    if (state_ == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (order_.empty()) throw DataSetError("the data set is empty");
+    if (state_ == DataSetState::Edit) {
+        buffer_.clear();
+        changed_.clear();
+        SetState(DataSetState::Browse);
+    }
+    if (keyColumn_ < 0) throw DataSetError("the data set has no IID column");
+    const int index = order_[current_];
+    SqlStatement statement = connection_->Database().Prepare(
+        "DELETE FROM " + QuoteName(UpdateTable()) + " WHERE IID=?");
+    statement.Bind(1, rows_[index][keyColumn_]);
+    statement.Step();
+
+    const int row = current_;
+    rows_.erase(rows_.begin() + index);
+    order_.erase(order_.begin() + row);
+    for (int& i : order_)
+        if (i > index) --i;
+    if (current_ >= RecordCount()) current_ = RecordCount() - 1;
+    eof_ = bof_ = order_.empty();
+    if (!ControlsDisabled()) {
+        for (DataSetObserver* o : observers_) o->RowRemoved(row);
+        NotifyCurrent();
+    }
+    DoAfterScroll();
+}
+
+bool Query::Modified() const {
+    return std::find(changed_.begin(), changed_.end(), true) != changed_.end();
+}
+
+std::optional<Query::Bookmark> Query::GetBookmark() const {
+    if (keyColumn_ < 0 || current_ < 0) return std::nullopt;
+    const SqlValue& key = rows_[order_[current_]][keyColumn_];
+    if (ValueIsNull(key)) return std::nullopt;
+    return ValueAsInteger(key);
+}
+
+bool Query::GotoBookmark(Bookmark bookmark) {
+    if (keyColumn_ < 0) return false;
+    return Locate(fieldNames_[keyColumn_], bookmark);
+}
+
+bool Query::Locate(const std::string& field, const SqlValue& value) {
+    const int column = FindField(field);
+    if (column < 0 || !Active()) return false;
+    for (int row = 0; row < RecordCount(); ++row) {
+        if (CompareValues(rows_[order_[row]][column], value) == 0) {
+            if (row != current_) MoveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Query::EnableControls() {
+    if (disableCount_ == 0 || --disableCount_ > 0) return;
+    NotifyReset();
+    NotifyCurrent();
+    SetState(state_);
+}
+
+void Query::AddObserver(DataSetObserver* observer) {
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void Query::RemoveObserver(DataSetObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+void Query::Attach(DataSource* source) {
+    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(source);
+}
+
+void Query::Detach(DataSource* source) {
+    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+} // namespace tessaly::store

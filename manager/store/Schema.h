@@ -1,0 +1,40 @@
+// The layout of the birthday database file: table BirthDay (one row per person) and table
+// versiontb (one row holding the schema version), the statements that create them, and the
+// steps that bring an older file up to the current version.
+#pragma once
+
+#include <string>
+
+namespace tessaly::store {
+
+inline constexpr int CurrentSchemaVersion = 4;
+
+// The file name the database file has when nothing else is configured.
+inline constexpr char kDataFileName[] = "BirthNty.Dat";
+
+// Auto-number IID; yes/no columns hold 0 or 1 and default to 0 (the engine had no null yes/no).
+inline constexpr char kCreateBirthDay[] =
+    "create table BirthDay(IID INTEGER PRIMARY KEY AUTOINCREMENT,NotifyType INT Default 0,"
+    "multiselcheck INTEGER Default 0,FName VarChar(50),BYear INT Default 0 NOT NULL,"
+    "BMonth INT Default 0 NOT NULL,BDay INT Default 0 NOT NULL,FCaption Text,"
+    "FGregorian INTEGER Default 0 NOT NULL,ExtID INT default 0,TelNum1 VarChar(30),"
+    "TelNum2 VarChar(30),EMail1 VarChar(80),EMail2 VarChar(80),cardnum VarChar(80),"
+    "accountvalue INT)";
+inline constexpr char kCreateVersionTable[] = "create table versiontb(vervalue INT)";
+// The import and the duplicate test look people up by name.
+inline constexpr char kCreateNameIndex[] =
+    "create index if not exists BirthDayFName on BirthDay(FName)";
+
+// Upgrade steps, by the versions they apply to.
+inline constexpr char kAddNotifyType[] = "alter table BirthDay add column NotifyType INT Default 0";
+inline constexpr char kAddMultiSelCheck[] =
+    "alter table BirthDay add column multiselcheck INTEGER Default 0";
+inline constexpr char kAddCardNum[] = "alter table BirthDay add column cardnum VarChar(80)";
+inline constexpr char kAddAccountValue[] = "alter table BirthDay add column accountvalue INT";
+
+// "INSERT INTO versiontb(vervalue) values(<version>)".
+std::string InsertVersionStatement(int version);
+// "update versiontb set vervalue=<version>".
+std::string UpdateVersionStatement(int version);
+
+} // namespace tessaly::store

@@ -1,0 +1,157 @@
+#include "SqlCipher.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <utility>
+
+namespace tessaly::store {
+
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, int rc) {
+    throw SqlError(rc & 0xff, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+}
+
+int busyTimeoutMs = 5000;
+
+} // namespace
+
+void SqlDatabase::SetBusyTimeout(int milliseconds) { busyTimeoutMs = milliseconds; }
+
+SqlError::SqlError(int code, const std::string& message)
+    : std::runtime_error(message), code_(code) {}
+
+bool SqlError::IsWrongPassword() const { return code_ == SQLITE_NOTADB; }
+
+SqlDatabase::~SqlDatabase() { Close(); }
+
+SqlDatabase::SqlDatabase(SqlDatabase&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+
+SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
+    if (this != &other) {
+        Close();
+        db_ = std::exchange(other.db_, nullptr);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode mode) {
+    Close();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const SqlError error(rc & 0xff, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        throw error;
+    }
+    db_ = db;
+    path_ = path;
+    try {
+        sqlite3_extended_result_codes(db_, 0);
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
+        if (!key.empty()) {
+            rc = sqlite3_key(db_, key.data(), static_cast<int>(key.size()));
+            if (rc != SQLITE_OK) Fail(db_, rc);
+        }
+        // The first read decrypts page 1: a wrong key shows up here as SQLITE_NOTADB.
+        Exec("SELECT count(*) FROM sqlite_master");
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void SqlDatabase::Close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    path_.clear();
+}
+
+void SqlDatabase::Exec(const std::string& sql) {
+    if (!db_) throw SqlError(SQLITE_MISUSE, "database is not open");
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : sqlite3_errstr(rc);
+        sqlite3_free(message);
+        throw SqlError(rc & 0xff, text);
+    }
+}
+
+SqlStatement SqlDatabase::Prepare(const std::string& sql) {
+    if (!db_) throw SqlError(SQLITE_MISUSE, "database is not open");
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt,
+                                      nullptr);
+    if (rc != SQLITE_OK) Fail(db_, rc);
+    if (!stmt) throw SqlError(SQLITE_MISUSE, "empty statement");
+    return SqlStatement(db_, stmt);
+}
+
+std::int64_t SqlDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+int SqlDatabase::Changes() const { return sqlite3_changes(db_); }
+
+SqlStatement::~SqlStatement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+SqlStatement::SqlStatement(SqlStatement&& other) noexcept
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+void SqlStatement::Bind(int index, const SqlValue& value) {
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(value)) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else if (const auto* i = std::get_if<std::int64_t>(&value)) {
+        rc = sqlite3_bind_int64(stmt_, index, *i);
+    } else if (const auto* d = std::get_if<double>(&value)) {
+        rc = sqlite3_bind_double(stmt_, index, *d);
+    } else {
+        const auto& s = std::get<std::string>(value);
+        rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()),
+                               SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) Fail(db_, rc);
+}
+
+int SqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+bool SqlStatement::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    Fail(db_, rc);
+}
+
+void SqlStatement::Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int SqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+
+std::string SqlStatement::ColumnName(int column) const {
+    const char* name = sqlite3_column_name(stmt_, column);
+    return name ? name : "";
+}
+
+SqlValue SqlStatement::Column(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt_, column)};
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column);
+    case SQLITE_NULL: return std::monostate{};
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    }
+    }
+}
+
+} // namespace tessaly::store

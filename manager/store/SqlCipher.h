@@ -1,0 +1,96 @@
+// A thin wrapper over the SQLCipher C API: one open database file (encrypted with a key, or plain
+// when the key is empty) and prepared statements with bound parameters. Every failure throws
+// SqlError carrying SQLite's result code and message.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tessaly::store {
+
+class SqlError : public std::runtime_error {
+public:
+    SqlError(int code, const std::string& message);
+    // SQLite's primary result code (SQLITE_BUSY, SQLITE_NOTADB...).
+    int Code() const { return code_; }
+    // The file could not be read with the key given: a wrong password, a password for a plain
+    // file, no password for an encrypted one (SQLCipher cannot tell these from a file that is no
+    // database at all).
+    bool IsWrongPassword() const;
+
+private:
+    int code_;
+};
+
+// A value as SQLite stores it.
+using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+class SqlStatement;
+
+class SqlDatabase {
+public:
+    enum class OpenMode { ReadWrite, ReadWriteCreate };
+
+    SqlDatabase() = default;
+    ~SqlDatabase();
+    SqlDatabase(const SqlDatabase&) = delete;
+    SqlDatabase& operator=(const SqlDatabase&) = delete;
+    SqlDatabase(SqlDatabase&& other) noexcept;
+    SqlDatabase& operator=(SqlDatabase&& other) noexcept;
+
+    // Opens the file with the key (the raw bytes of the password; empty: a plain file) and reads
+    // its schema, so that a wrong key fails here and not at the first statement. Other programs
+    // may open the same file at the same time; a lock they hold is waited for up to the busy
+    // timeout before it counts as an error.
+    void Open(const std::string& path, std::string_view key, OpenMode mode = OpenMode::ReadWrite);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+    // Runs statements without parameters or results (schema changes, transactions).
+    void Exec(const std::string& sql);
+    SqlStatement Prepare(const std::string& sql);
+    std::int64_t LastInsertRowId() const;
+    int Changes() const;
+
+    sqlite3* Handle() const { return db_; }
+
+    // The wait for another program's lock, for every database opened afterwards (default 5 s).
+    static void SetBusyTimeout(int milliseconds);
+
+private:
+    sqlite3* db_ = nullptr;
+    std::string path_;
+};
+
+class SqlStatement {
+public:
+    SqlStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+    SqlStatement(SqlStatement&& other) noexcept;
+
+    // Parameters are numbered from 1.
+    void Bind(int index, const SqlValue& value);
+    int ParameterCount() const;
+    // Steps once: true while a row is ready.
+    bool Step();
+    void Reset();
+
+    int ColumnCount() const;
+    std::string ColumnName(int column) const;
+    SqlValue Column(int column) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
+} // namespace tessaly::store

@@ -1,0 +1,99 @@
+// The data module: the connection to the birthday database, the list query the main window shows
+// and edits, the shared work query with its busy flag, and the statements run against the
+// database. One instance exists per run. It talks to the user only through UserDialogs.
+#pragma once
+
+#include "Connection.h"
+#include "DataSource.h"
+#include "PersonRecord.h"
+#include "Query.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tessaly {
+class TAppSettings;
+class UserDialogs;
+namespace platform {
+class Launcher;
+}
+} // namespace tessaly
+
+namespace tessaly::store {
+
+// Values of the work query's Tag.
+inline constexpr int kTempQueryBusy = 1234;
+inline constexpr int kTempQueryFree = 1235;
+
+class TDM1 {
+public:
+    TDM1(TAppSettings& settings, UserDialogs& dialogs, platform::Launcher& launcher);
+    TDM1(const TDM1&) = delete;
+    TDM1& operator=(const TDM1&) = delete;
+
+    // Declared in this order: the queries close before their connection goes.
+    Connection TotalADOConnection;
+    Query BtdNtyADOQuery;
+    Query TempADOQuery;
+    DataSource BtdNtyDataSource;
+
+    // The folder of the program file, with trailing '/': a database file found there is adopted
+    // when the configured one is missing.
+    std::string ProgramFolder;
+
+    // Set by the main window; each runs only when assigned.
+    std::function<void(Query&)> AfterScrollHook;
+    std::function<void(DataSource&)> StateChangeHook;
+    std::function<void(Query&)> BeforeCancelHook;
+
+    // Brings the database file into place, creates or upgrades it, opens it (asking for the
+    // password or another file as needed) and opens the list query. True when the list is open.
+    // A failed backup before an upgrade and the upgrade's unguarded statements throw.
+    bool LoadDB(std::string password, const std::string& ordering);
+    // The virtual-store move, then creation, or version check and upgrade, of the file.
+    bool CheckDatabase(std::string& password);
+
+    void ShowInfo(const std::string& text);
+
+    // Runs a statement on a query, marking it busy. SELECT statements open the query, others run.
+    // The caller reads what it needs and then calls ReleaseTempQuery, also when this throws.
+    // False (nothing run) when the query is still busy.
+    bool RunSQL(Query& query, const std::string& sql, std::vector<SqlValue> parameters = {});
+    void ReleaseTempQuery(Query& query);
+    // "Update <table> set <field>=<value>[ where <condition>]"; the pieces are program text.
+    bool ExecUpdate(const std::string& table, const std::string& field,
+                    const std::string& condition, const std::string& value);
+
+    // Fills `query` with the birthdays of the next `days` days from `start` (a date value) and
+    // opens it. The lunar date is today's as the calendar library gives it (positive month, leap
+    // flag 1 for a leap month). The search text filters names and notes.
+    void GetGSCLNBirthdayQuery(Query& query, int lunarYear, double start, int lunarMonth,
+                               int lunarDay, int leap, int days, const std::string& search,
+                               const std::string& ordering);
+
+    // 0: nobody has this name; 1: a row equal to `incoming` exists (copied to `stored`);
+    // 2: rows of this name exist but none is equal (`stored` holds the last one read).
+    int FindDuplicate(const std::string& name, const TPersonInfoRecord& incoming,
+                      TPersonInfoRecord& stored);
+    bool InsertPersonRecord(TPersonInfoRecord& record);
+    bool UpdatePersonRecord(const std::string& name, const TPersonInfoRecord& record);
+    // Update or insert; when the file refuses the write, repairs its rights and returns false.
+    bool SavePersonRecord(const std::string& name, TPersonInfoRecord& record, bool update);
+
+    TAppSettings& Settings() { return settings_; }
+    UserDialogs& Dialogs() { return dialogs_; }
+    platform::Launcher& Launcher() { return launcher_; }
+
+private:
+    void BtdNtyADOTableaAfterScroll(Query& dataSet);
+    void BtdNtyDataSourceStateChange(DataSource& source);
+    void BtdNtyADOTableaBeforeCancel(Query& dataSet);
+    void DataModuleCreate();
+
+    TAppSettings& settings_;
+    UserDialogs& dialogs_;
+    platform::Launcher& launcher_;
+};
+
+} // namespace tessaly::store

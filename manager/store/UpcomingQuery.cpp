@@ -1,0 +1,115 @@
+#include "UpcomingQuery.h"
+
+#include "TDM1.h"
+#include "lunacore.h"
+#include "lunar_helpers.h"
+
+#include <cmath>
+
+namespace tessaly::store {
+
+namespace {
+
+struct CivilDate {
+    int year, month, day;
+    std::int64_t dayNumber;
+};
+
+CivilDate Split(double date) {
+    const auto dayNumber = static_cast<std::int64_t>(std::floor(date));
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(dayNumber, &y, &m, &d);
+    return {y, m, d, dayNumber};
+}
+
+// Whether some 29 February lies between the two dates, both included.
+bool HoldsLeapDay(const CivilDate& from, const CivilDate& to) {
+    for (int year = from.year; year <= to.year; ++year) {
+        if (daysOfMonthG(year, 2) != 29) continue;
+        const std::int64_t leapDay = EncodeDate(year, 2, 29);
+        if (leapDay >= from.dayNumber && leapDay <= to.dayNumber) return true;
+    }
+    return false;
+}
+
+// The lunar key range for the row key `key`; empty when the window covers a whole lunar year.
+std::string LunarRange(const std::string& key, bool crossesYear, bool wholeYear, int startKey,
+                       int endKey) {
+    const std::string ls = std::to_string(startKey), le = std::to_string(endKey);
+    if (crossesYear) {
+        if (wholeYear) return {};
+        return "(" + key + "<=" + le + " OR " + key + ">=" + ls + ")";
+    }
+    return "((" + key + ">=" + ls + ") AND (" + key + "<=" + le + "))";
+}
+
+} // namespace
+
+UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarMonth, int lunarDay,
+                                         int leap, int days, const std::string& search,
+                                         const std::string& ordering) {
+    const CivilDate s = Split(start);
+    const CivilDate e = Split(start + days);
+
+    int endYear = 0, endMonth = 0, endDay = 0, endLeap = 0;
+    LunarAddDays(lunarYear, lunarMonth, lunarDay, leap, days, endYear, endMonth, endDay, endLeap);
+
+    const std::string gs = std::to_string(s.month * 70 + s.day);
+    const std::string ge = std::to_string(e.month * 70 + e.day);
+
+    std::string g;
+    if (e.year > s.year) {
+        const bool wraps = e.year == s.year + 1 &&
+                           (e.month < s.month || (e.month == s.month && e.day < s.day));
+        if (wraps) g = "((ABS(BMonth)*70+BDay)<=" + ge + " OR (ABS(BMonth)*70+BDay)>=" + gs + ")";
+    } else {
+        g = "((ABS(BMonth)*70+BDay)>=" + gs + ") AND ((ABS(BMonth)*70+BDay)<=" + ge + ")";
+    }
+    // A 29 February birthday counts only when the window holds a real 29 February.
+    if (!g.empty() && !HoldsLeapDay(s, e))
+        g = "(" + g + ") AND (((ABS(BMonth)<>2) OR (BDay<>29)))";
+
+    if (!g.empty()) {
+        g = "(" + g + " AND (FGregorian<>0))";
+        const int ls = std::abs(lunarMonth) * 70 + lunarDay + (leap == 1 ? 35 : 0);
+        const int le = std::abs(endMonth) * 70 + endDay + (endLeap == 1 ? 35 : 0);
+        const bool crossesYear = endYear > lunarYear;
+        // From a key back to the same or a later key a year on: every lunar date is inside.
+        const bool wholeYear = endYear > lunarYear + 1 || (crossesYear && le >= ls);
+        std::string r1 = LunarRange("(BMonth*70+BDay)", crossesYear, wholeYear, ls, le);
+        if (r1.empty()) {
+            g += " OR (FGregorian=0)";
+        } else {
+            r1 = "(" + r1 + " AND (BMonth > 0))";
+            const std::string r2 =
+                "(" + LunarRange("(ABS(BMonth)*70+35+BDay)", crossesYear, wholeYear, ls, le) +
+                " AND (BMonth < 0))";
+            g += " OR (((" + r1 + ") OR (" + r2 + ")) AND (FGregorian=0))";
+        }
+    }
+
+    UpcomingStatement statement;
+    std::string filter = g;
+    if (!search.empty()) {
+        const std::string condition = "(FName LIKE ?1 OR FCaption LIKE ?1)";
+        filter = g.empty() ? condition : "(" + g + ") AND " + condition;
+        statement.parameters.push_back("%" + search + "%");
+    }
+    statement.sql = "SELECT * FROM BirthDay ";
+    if (!filter.empty()) statement.sql += " WHERE " + filter;
+    if (!ordering.empty()) statement.sql += " ORDER BY " + ordering;
+    return statement;
+}
+
+void TDM1::GetGSCLNBirthdayQuery(Query& query, int lunarYear, double start, int lunarMonth,
+                                 int lunarDay, int leap, int days, const std::string& search,
+                                 const std::string& ordering) {
+    UpcomingStatement statement = BuildUpcomingStatement(lunarYear, start, lunarMonth, lunarDay,
+                                                         leap, days, search, ordering);
+    query.SetConnection(&TotalADOConnection);
+    query.SetSQL(std::move(statement.sql));
+    query.SetParameters(std::move(statement.parameters));
+    query.Open();
+}
+
+} // namespace tessaly::store

@@ -1,0 +1,28 @@
+// The upcoming-birthday statement: the rows whose birthday falls between a start date and a
+// number of days later, Gregorian rows by their date, lunar rows by their lunar date.
+//
+// A month and day are folded into one key, month * 70 + day, so that keys compare like dates
+// within a year; a lunar leap month adds 35, sorting it after the regular month of the same
+// number and before the next one.
+#pragma once
+
+#include "SqlCipher.h"
+
+#include <string>
+#include <vector>
+
+namespace tessaly::store {
+
+struct UpcomingStatement {
+    std::string sql;
+    std::vector<SqlValue> parameters;
+};
+
+// `start` is a date value (day number, time of day as the fraction); the lunar date is the
+// start's, month positive and leap 1 for a leap month. The search text is bound as a LIKE
+// pattern on FName and FCaption; `ordering` is program text appended after ORDER BY.
+UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarMonth, int lunarDay,
+                                         int leap, int days, const std::string& search,
+                                         const std::string& ordering);
+
+} // namespace tessaly::store

@@ -1,0 +1,71 @@
+// A sandboxed machine with settings, a scripted user, a recording launcher and a data module,
+// plus helpers that build database files of any schema version with plain SQL.
+#pragma once
+
+#include "Sandbox.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "SqlCipher.h"
+#include "TDM1.h"
+#include "platform/Launch.h"
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tessaly::test {
+
+class MemorySecrets : public platform::SecretStore {
+public:
+    std::map<std::string, std::string> items;
+    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
+    bool Store(const std::string& key, const std::string& name, const std::string& secret) override;
+    bool Clear(const std::string& key, const std::string& name) override;
+};
+
+class RecordingLauncher : public platform::Launcher {
+public:
+    bool elevation = true;
+    std::vector<std::vector<std::string>> elevated; // program followed by its arguments
+    bool Start(const std::string&, const std::vector<std::string>&) override { return true; }
+    std::optional<platform::Started> StartElevated(const std::string& program,
+                                                   const std::vector<std::string>& args,
+                                                   bool) override;
+    bool Open(const std::string&) override { return true; }
+    bool NeedsElevation() override { return elevation; }
+};
+
+class StoreFixture : public ::testing::Test {
+protected:
+    StoreFixture();
+
+    // The configured database file (absolute, inside the sandbox).
+    std::string DbPath() const;
+    // Makes a data module over the settings (after a test changed them).
+    store::TDM1& Dm();
+
+    Sandbox sandbox;
+    std::unique_ptr<platform::Registry> registry;
+    MemorySecrets secrets;
+    std::unique_ptr<TAppSettings> settings;
+    ScriptedDialogs ui;
+    RecordingLauncher launcher;
+
+private:
+    std::unique_ptr<store::TDM1> dm_;
+};
+
+// Writes a database file of the given schema version (0-4) holding one row named "旧人".
+void MakeDatabaseFile(const std::string& path, int version, const std::string& password = "");
+std::vector<std::string> ColumnsOf(const std::string& path, const std::string& password,
+                                   const std::string& table);
+// The first column of the first row of a query, as text (empty when there is no row).
+std::string QueryText(const std::string& path, const std::string& password,
+                      const std::string& sql);
+
+} // namespace tessaly::test

@@ -1,0 +1,265 @@
+// Opening the database: creation, upgrades from every older version with the backup before it,
+// the password prompts, the detailed open error with its file choice, and where the file is.
+#include "FileOps.h"
+#include "RegistryEx.h"
+#include "StoreFixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace tessaly::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = RecordedDialog::Kind;
+
+constexpr char kTooOld[] =
+    "据库版本太旧，即将更新，更新前自动备份数据库，点击确定按钮后开始备份数据库！";
+
+using LifecycleTest = StoreFixture;
+
+bool HasColumn(const std::vector<std::string>& columns, const std::string& name) {
+    return std::find(columns.begin(), columns.end(), name) != columns.end();
+}
+
+TEST_F(LifecycleTest, CreatesAnEmptyFileOfTheCurrentVersion) {
+    for (const std::string password : {"", "密码 'x\""}) {
+        SCOPED_TRACE(password);
+        fs::remove(DbPath());
+        store::TDM1 dm(*settings, ui, launcher);
+        ASSERT_TRUE(dm.LoadDB(password, ""));
+        EXPECT_TRUE(ui.Log().empty());
+        EXPECT_TRUE(dm.BtdNtyADOQuery.Active());
+        EXPECT_EQ(dm.BtdNtyADOQuery.RecordCount(), 0);
+        EXPECT_EQ(QueryText(DbPath(), password, "select vervalue from versiontb"), "4");
+        EXPECT_EQ(QueryText(DbPath(), password, "select count(*) from versiontb"), "1");
+        EXPECT_EQ(ColumnsOf(DbPath(), password, "BirthDay"),
+                  (std::vector<std::string>{"IID", "NotifyType", "multiselcheck", "FName", "BYear",
+                                            "BMonth", "BDay", "FCaption", "FGregorian", "ExtID",
+                                            "TelNum1", "TelNum2", "EMail1", "EMail2", "cardnum",
+                                            "accountvalue"}));
+        EXPECT_EQ(QueryText(DbPath(), password,
+                            "select count(*) from sqlite_master where type='index' and "
+                            "tbl_name='BirthDay' and sql like '%FName%'"),
+                  "1");
+        EXPECT_EQ(settings->wsp, password);
+        const bool plainHeader = ReadFile(DbPath()).starts_with("SQLite format 3");
+        EXPECT_EQ(plainHeader, password.empty());
+    }
+}
+
+TEST_F(LifecycleTest, UpgradesEveryOlderVersionAfterABackup) {
+    for (const int version : {0, 1, 2, 3}) {
+        for (const std::string password : {"", "pw"}) {
+            SCOPED_TRACE(std::to_string(version) + " '" + password + "'");
+            fs::remove(DbPath());
+            fs::remove(DbPath() + ".bak");
+            MakeDatabaseFile(DbPath(), version, password);
+            const auto before = ColumnsOf(DbPath(), password, "BirthDay");
+            ui.Clear();
+            store::TDM1 dm(*settings, ui, launcher);
+            ASSERT_TRUE(dm.LoadDB(password, ""));
+
+            EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                                      kTooOld, "数据库备份副本：\r" + DbPath() + ".bak"}));
+            EXPECT_EQ(ui.Log()[0].kind, Kind::Information);
+            const auto after = ColumnsOf(DbPath(), password, "BirthDay");
+            for (const char* column : {"NotifyType", "multiselcheck", "cardnum", "accountvalue"})
+                EXPECT_TRUE(HasColumn(after, column)) << column;
+            EXPECT_EQ(QueryText(DbPath(), password, "select group_concat(vervalue) from versiontb"), "4");
+            EXPECT_EQ(ColumnsOf(DbPath() + ".bak", password, "BirthDay"), before);
+            ASSERT_EQ(dm.BtdNtyADOQuery.RecordCount(), 1);
+            EXPECT_EQ(dm.BtdNtyADOQuery.FieldByName("FName").AsString(), "旧人");
+            EXPECT_TRUE(dm.BtdNtyADOQuery.FieldByName("FGregorian").AsBoolean());
+        }
+    }
+}
+
+// A failed step of the upgrade is skipped: cardnum already there stops the pair before
+// accountvalue, and the version is still raised.
+TEST_F(LifecycleTest, VersionThreeWithCardNumKeepsGoingWithoutAccountValue) {
+    MakeDatabaseFile(DbPath(), 3);
+    {
+        store::SqlDatabase db;
+        db.Open(DbPath(), "");
+        db.Exec("alter table BirthDay add column cardnum VarChar(80)");
+    }
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    const auto columns = ColumnsOf(DbPath(), "", "BirthDay");
+    EXPECT_TRUE(HasColumn(columns, "cardnum"));
+    EXPECT_FALSE(HasColumn(columns, "accountvalue"));
+    EXPECT_EQ(QueryText(DbPath(), "", "select vervalue from versiontb"), "4");
+}
+
+TEST_F(LifecycleTest, CurrentFileOpensUnchangedWithoutBackup) {
+    MakeDatabaseFile(DbPath(), 4);
+    const std::string bytes = ReadFile(DbPath());
+    ASSERT_TRUE(Dm().LoadDB("", "ORDER BY FName"));
+    EXPECT_TRUE(ui.Log().empty());
+    EXPECT_FALSE(Exists(DbPath() + ".bak"));
+    EXPECT_EQ(ReadFile(DbPath()), bytes);
+    EXPECT_EQ(Dm().BtdNtyADOQuery.SQL(), "select * from BirthDay\nORDER BY FName");
+}
+
+TEST_F(LifecycleTest, FailedBackupStopsTheUpgradeWithItsReason) {
+    MakeDatabaseFile(DbPath(), 2);
+    fs::create_directory(DbPath() + ".bak"); // a folder where the backup should go
+    const std::string bytes = ReadFile(DbPath());
+    try {
+        Dm().LoadDB("", "");
+        FAIL() << "the upgrade went on without a backup";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(std::string(e.what()).starts_with("备份数据库文件失败，原因：")) << e.what();
+    }
+    EXPECT_EQ(ReadFile(DbPath()), bytes);
+}
+
+struct PasswordCase {
+    const char* name;
+    std::vector<std::optional<std::string>> typed; // answers to the prompts, in order
+    bool opens;
+    int prompts;
+};
+
+TEST_F(LifecycleTest, PasswordPrompts) {
+    const PasswordCase cases[] = {
+        {"right at the first prompt", {"good"}, true, 1},
+        {"first prompt cancelled, then right", {std::nullopt, "good"}, true, 2},
+        {"first cancelled, wrong, then right", {std::nullopt, "bad", "good"}, true, 3},
+        {"every prompt cancelled", {std::nullopt, std::nullopt}, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(DbPath());
+        MakeDatabaseFile(DbPath(), 4, "good");
+        ui.Clear();
+        settings->wspsah = true;
+        for (const auto& answer : c.typed) ui.AnswerPassword(answer);
+        store::TDM1 dm(*settings, ui, launcher);
+        EXPECT_EQ(dm.LoadDB("stale", ""), c.opens);
+        EXPECT_EQ(ui.Log().size(), static_cast<std::size_t>(c.prompts));
+        for (const auto& d : ui.Log()) {
+            EXPECT_EQ(d.kind, Kind::Password);
+            EXPECT_EQ(d.text, "请输入密码：");
+        }
+        EXPECT_EQ(ui.PendingAnswers(), 0u);
+        if (c.opens) {
+            EXPECT_EQ(settings->wsp, "good");
+            EXPECT_EQ(secrets.Lookup(kSettingsKey, "wsp"), "good");
+            EXPECT_EQ(dm.BtdNtyADOQuery.RecordCount(), 1);
+        }
+    }
+}
+
+TEST_F(LifecycleTest, PasswordTakenAtTheFirstPromptTurnsTheStartPromptOff) {
+    MakeDatabaseFile(DbPath(), 4, "good");
+    settings->wspsah = true;
+    ui.AnswerPassword("good");
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    EXPECT_FALSE(settings->wspsah);
+    TAppSettings reloaded(kSettingsKey, *registry, secrets);
+    reloaded.Load();
+    EXPECT_FALSE(reloaded.wspsah);
+    EXPECT_EQ(reloaded.wsp, "good");
+}
+
+TEST_F(LifecycleTest, WrongPasswordAtTheFirstPromptEndsTheOpen) {
+    MakeDatabaseFile(DbPath(), 4, "good");
+    ui.AnswerPassword("bad");
+    try {
+        Dm().LoadDB("", "");
+        FAIL();
+    } catch (const store::SqlError& e) {
+        EXPECT_TRUE(e.IsWrongPassword());
+    }
+}
+
+// A file that opens but cannot be read for another reason than its password.
+void MakeMalformedFile(const std::string& path) {
+    MakeDatabaseFile(path, 4);
+    store::SqlDatabase db;
+    db.Open(path, "");
+    db.Exec("PRAGMA writable_schema=ON");
+    db.Exec("update sqlite_master set sql='create table BirthDay(' where name='BirthDay'");
+}
+
+TEST_F(LifecycleTest, OtherOpenErrorOffersAnotherFileStoredRelative) {
+    const std::string original = DbPath();
+    MakeMalformedFile(original);
+    const std::string chosen = sandbox.programFolder() + "data/other.dat";
+    fs::create_directories(sandbox.programFolder() + "data");
+    MakeDatabaseFile(chosen, 4);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(sandbox.programFolder());
+    ui.AnswerFile(chosen);
+    const bool opened = Dm().LoadDB("", "");
+    fs::current_path(cwd);
+
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(ui.Log().size(), 2u);
+    const std::string& text = ui.Log()[0].text;
+    EXPECT_TRUE(text.starts_with("打开数据文件失败:\r" + original + "\r\r错误码:11\r原因：\r")) << text;
+    EXPECT_TRUE(text.ends_with("\r\r请指定数据库文件或者输入正确的密码！"));
+    EXPECT_EQ(ui.Log()[1].kind, Kind::File);
+    EXPECT_EQ(ui.Log()[1].request->filter, "Tessaly数据库文件|*.dat|所有文件|*.*");
+    EXPECT_EQ(settings->DBFileName, "data/other.dat");
+    EXPECT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "旧人");
+}
+
+TEST_F(LifecycleTest, OtherOpenErrorWithFileChoiceCancelledFails) {
+    MakeMalformedFile(DbPath());
+    ui.AnswerFile(std::nullopt);
+    EXPECT_FALSE(Dm().LoadDB("", ""));
+    EXPECT_FALSE(Dm().BtdNtyADOQuery.Active());
+    EXPECT_EQ(ui.Log().size(), 2u);
+}
+
+TEST_F(LifecycleTest, MissingFileAdoptsTheProgramFoldersFile) {
+    settings->DBFileName = sandbox.root() + "/gone/BirthNty.Dat";
+    MakeDatabaseFile(sandbox.programFolder() + "BirthNty.Dat", 4);
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    EXPECT_EQ(settings->DBFileName, sandbox.programFolder() + "BirthNty.Dat");
+    TAppSettings reloaded(kSettingsKey, *registry, secrets);
+    reloaded.Load();
+    EXPECT_EQ(reloaded.DBFileName, sandbox.programFolder() + "BirthNty.Dat");
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
+}
+
+TEST_F(LifecycleTest, MissingFileFallsBackToTheSharedDataFolder) {
+    settings->DBFileName = sandbox.root() + "/gone/BirthNty.Dat";
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    EXPECT_EQ(settings->DBFileName, sandbox.dataHome() + "/rlk2009/BirthNty.Dat");
+    EXPECT_TRUE(Exists(sandbox.dataHome() + "/rlk2009/BirthNty.Dat"));
+}
+
+TEST_F(LifecycleTest, CreationFailureIsReportedTwice) {
+    fs::remove_all(sandbox.dataHome() + "/rlk2009");
+    EXPECT_FALSE(Dm().LoadDB("", ""));
+    ASSERT_EQ(ui.Log().size(), 2u);
+    EXPECT_TRUE(ui.Log()[0].text.starts_with("创建数据库错误：\r"));
+    EXPECT_EQ(ui.Log()[1].text, "创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
+    EXPECT_EQ(ui.Log()[1].kind, Kind::Message);
+}
+
+TEST_F(LifecycleTest, VirtualisedCopyReplacesTheSharedFileWhichIsKept) {
+    const std::string shared = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
+    const std::string virtualised =
+        sandbox.home() + "/AppData/Local/VirtualStore/ProgramData/rlk2009/BirthNty.Dat";
+    fs::create_directories(fs::path(virtualised).parent_path());
+    MakeDatabaseFile(shared, 4);
+    MakeDatabaseFile(virtualised, 4);
+    {
+        store::SqlDatabase db;
+        db.Open(virtualised, "");
+        db.Exec("update BirthDay set FName='虚拟'");
+    }
+    const std::string sharedBytes = ReadFile(shared);
+    const std::string virtualBytes = ReadFile(virtualised);
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    EXPECT_FALSE(Exists(virtualised));
+    EXPECT_EQ(ReadFile(shared + ".rename." + store::TodayStamp()), sharedBytes);
+    EXPECT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "虚拟");
+}
+
+} // namespace
+} // namespace tessaly::test

@@ -1,0 +1,108 @@
+// The SQLCipher wrapper: encryption really happens, a wrong key is its own error, values keep
+// their type, and a lock held by another connection is waited for and then reported.
+#include "Sandbox.h"
+#include "SqlCipher.h"
+
+#include <gtest/gtest.h>
+
+namespace tessaly::store {
+namespace {
+
+class SqlCipherTest : public ::testing::Test {
+protected:
+    test::Sandbox sandbox;
+    std::string path = sandbox.root() + "/t.dat";
+
+    void Make(const std::string& key) {
+        SqlDatabase db;
+        db.Open(path, key, SqlDatabase::OpenMode::ReadWriteCreate);
+        db.Exec("create table t(a)");
+        SqlStatement insert = db.Prepare("insert into t values(?)");
+        insert.Bind(1, std::string("秘密记录 Geheimnis"));
+        insert.Step();
+    }
+};
+
+TEST_F(SqlCipherTest, EncryptedFileHoldsNoReadableTextAndNeedsItsKey) {
+    Make(std::string("pa\0ss'\"", 7));
+    const std::string bytes = test::ReadFile(path);
+    EXPECT_EQ(bytes.find("Geheimnis"), std::string::npos);
+    EXPECT_EQ(bytes.find("SQLite format 3"), std::string::npos);
+
+    SqlDatabase db;
+    db.Open(path, std::string("pa\0ss'\"", 7));
+    SqlStatement select = db.Prepare("select a from t");
+    ASSERT_TRUE(select.Step());
+    EXPECT_EQ(std::get<std::string>(select.Column(0)), "秘密记录 Geheimnis");
+
+    // The key is binary: cutting it at the zero byte is another key.
+    for (const std::string& wrong : {std::string("pa"), std::string(), std::string("other")}) {
+        SqlDatabase other;
+        try {
+            other.Open(path, wrong);
+            FAIL() << "opened with key '" << wrong << "'";
+        } catch (const SqlError& e) {
+            EXPECT_TRUE(e.IsWrongPassword()) << e.what();
+        }
+    }
+}
+
+TEST_F(SqlCipherTest, PlainFileIsReadableAndRefusesAKey) {
+    Make("");
+    EXPECT_NE(test::ReadFile(path).find("Geheimnis"), std::string::npos);
+    SqlDatabase db;
+    try {
+        db.Open(path, "secret");
+        FAIL() << "a key opened a plain file";
+    } catch (const SqlError& e) {
+        EXPECT_TRUE(e.IsWrongPassword());
+    }
+}
+
+TEST_F(SqlCipherTest, MissingFileIsNotAPasswordError) {
+    SqlDatabase db;
+    try {
+        db.Open(sandbox.root() + "/missing.dat", "");
+        FAIL();
+    } catch (const SqlError& e) {
+        EXPECT_FALSE(e.IsWrongPassword());
+    }
+    EXPECT_FALSE(test::Exists(sandbox.root() + "/missing.dat"));
+}
+
+TEST_F(SqlCipherTest, ValuesKeepTheirKinds) {
+    Make("");
+    SqlDatabase db;
+    db.Open(path, "");
+    SqlStatement s = db.Prepare("select ?1, ?2, ?3, ?4");
+    s.Bind(1, std::int64_t{-7});
+    s.Bind(2, 2.5);
+    s.Bind(3, std::string("x"));
+    s.Bind(4, std::monostate{});
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(s.Column(0), SqlValue(std::int64_t{-7}));
+    EXPECT_EQ(s.Column(1), SqlValue(2.5));
+    EXPECT_EQ(s.Column(2), SqlValue(std::string("x")));
+    EXPECT_EQ(s.Column(3), SqlValue());
+}
+
+TEST_F(SqlCipherTest, AnotherProgramsWriteLockIsReportedAsBusy) {
+    Make("k");
+    SqlDatabase::SetBusyTimeout(50);
+    SqlDatabase writer, other;
+    writer.Open(path, "k");
+    other.Open(path, "k");
+    writer.Exec("BEGIN EXCLUSIVE");
+    try {
+        other.Exec("insert into t values(1)");
+        FAIL();
+    } catch (const SqlError& e) {
+        EXPECT_FALSE(e.IsWrongPassword());
+        EXPECT_EQ(e.Code(), 5); // SQLITE_BUSY
+    }
+    writer.Exec("COMMIT");
+    other.Exec("insert into t values(1)");
+}
+
+} // namespace
+} // namespace tessaly::store

@@ -1,0 +1,142 @@
+// The upcoming-birthday statement on a real table: Gregorian windows inside a year, across New
+// Year and over 29 February, lunar windows with leap months and of a whole lunar year, and the
+// search text.
+#include "StoreFixture.h"
+#include "UpcomingQuery.h"
+#include "lunacore.h"
+
+#include <algorithm>
+
+namespace tessaly::test {
+namespace {
+
+struct Row {
+    const char* name;
+    int month, day;
+    bool gregorian;
+    const char* caption = "";
+};
+
+const Row kRows[] = {
+    {"G0309", 3, 9, true},   {"G0310", 3, 10, true},  {"G0315", 3, 15, true},
+    {"G0316", 3, 16, true},  {"G1227", 12, 27, true}, {"G1230", 12, 30, true},
+    {"G0102", 1, 2, true},   {"G0105", 1, 5, true},   {"G0226", 2, 26, true},
+    {"G0227", 2, 27, true},  {"G0229", 2, 29, true},  {"G0301", 3, 1, true},
+    {"L0218", 2, 18, false}, {"L0220", 2, 20, false}, {"L0224", 2, 24, false},
+    {"L-0220", -2, 20, false}, {"L0405", 4, 5, false}, {"L-0405", -4, 5, false},
+    {"L0707", 7, 7, false},  {"O'Brien", 8, 8, true, "100% sure"},
+};
+
+class UpcomingTest : public StoreFixture {
+protected:
+    UpcomingTest() {
+        MakeDatabaseFile(DbPath(), 4);
+        EXPECT_TRUE(Dm().LoadDB("", ""));
+        for (const Row& r : kRows) {
+            store::TPersonInfoRecord record;
+            record.FName = r.name;
+            record.BYear = "1990";
+            record.BMonth = std::to_string(r.month);
+            record.BDay = std::to_string(r.day);
+            record.FGregorian = r.gregorian;
+            record.FCaption = r.caption;
+            EXPECT_TRUE(Dm().InsertPersonRecord(record));
+        }
+    }
+
+    // The names the statement selects for a window of `days` from the given date, sorted.
+    std::vector<std::string> Upcoming(int y, int m, int d, int days, const std::string& search = "") {
+        int ly = 0, lm = 0, ld = 0, leap = 0;
+        EXPECT_EQ(GDateToPDate(y, m, d, &ly, &lm, &ld, &leap), 1);
+        const double start = static_cast<double>(EncodeDate(y, m, d)) + 0.5; // at noon
+        store::Query& q = Dm().BtdNtyADOQuery;
+        Dm().GetGSCLNBirthdayQuery(q, ly, start, lm, ld, leap, days, search, "");
+        std::vector<std::string> names;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const std::string name = q.FieldByName("FName").AsString();
+            if (name != "旧人") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(UpcomingTest, WindowInsideOneYear) {
+    // 2012-03-10 is lunar 2-18; five days on is lunar 2-23.
+    EXPECT_EQ(Upcoming(2012, 3, 10, 5), (Names{"G0310", "G0315", "L0218", "L0220"}));
+}
+
+TEST_F(UpcomingTest, WindowAcrossNewYear) {
+    EXPECT_EQ(Upcoming(2012, 12, 28, 7), (Names{"G0102", "G1230"}));
+}
+
+struct LeapDayCase {
+    int y, m, d, days;
+    bool matches;
+};
+
+// A 29 February birthday counts exactly when the window holds a real 29 February.
+TEST_F(UpcomingTest, TwentyNinthOfFebruary) {
+    const LeapDayCase cases[] = {
+        {2013, 2, 26, 5, false}, // no leap year
+        {2012, 2, 26, 5, true},  // leap start year
+        {2011, 12, 30, 70, true}, // starts in a common year, reaches 2012-02-29
+        {2012, 12, 30, 70, false}, // starts in a leap year, reaches 2013-03-10 only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
+        const Names names = Upcoming(c.y, c.m, c.d, c.days);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "G0229"), c.matches ? 1 : 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "G0301"), 1);
+    }
+}
+
+TEST_F(UpcomingTest, LeapLunarMonthMatchesOnlyItsOwnKey) {
+    // 2020 has a leap fourth month: 2020-05-25 is leap 4-3, 2020-04-26 is regular 4-4.
+    EXPECT_EQ(Upcoming(2020, 5, 25, 5), (Names{"L-0405"}));
+    EXPECT_EQ(Upcoming(2020, 4, 26, 5), (Names{"L0405"}));
+}
+
+// 2013-03-01 (lunar 1-20) plus 360 days ends on 2014-02-24 (lunar 1-25): the Gregorian window
+// wraps around New Year, the lunar one covers a whole lunar year, so every lunar row counts.
+TEST_F(UpcomingTest, WholeLunarYearMatchesEveryLunarRow) {
+    const Names names = Upcoming(2013, 3, 1, 360);
+    for (const Row& r : kRows) {
+        if (!r.gregorian) {
+            EXPECT_EQ(std::count(names.begin(), names.end(), r.name), 1) << r.name;
+        }
+    }
+    EXPECT_EQ(std::count(names.begin(), names.end(), "G0226"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "G0301"), 1);
+}
+
+TEST_F(UpcomingTest, WholeGregorianYearListsEveryRowAndOnlySearchFilters) {
+    EXPECT_EQ(Upcoming(2011, 2, 28, 365).size(), std::size(kRows));
+    EXPECT_EQ(Upcoming(2011, 2, 28, 365, "O'B"), (Names{"O'Brien"}));
+    EXPECT_EQ(Upcoming(2011, 2, 28, 365, "100% s"), (Names{"O'Brien"}));
+    EXPECT_EQ(Upcoming(2011, 2, 28, 365, "'); drop table BirthDay; --"), Names{});
+    EXPECT_EQ(Upcoming(2011, 2, 28, 365).size(), std::size(kRows));
+}
+
+TEST_F(UpcomingTest, SearchNarrowsTheDateWindow) {
+    EXPECT_EQ(Upcoming(2012, 3, 10, 5, "G03"), (Names{"G0310", "G0315"}));
+}
+
+TEST(UpcomingStatementTest, KeepsTheKeyArithmeticOfTheWindow) {
+    int ly = 0, lm = 0, ld = 0, leap = 0;
+    GDateToPDate(2012, 3, 10, &ly, &lm, &ld, &leap);
+    const auto s = store::BuildUpcomingStatement(ly, static_cast<double>(EncodeDate(2012, 3, 10)),
+                                                 lm, ld, leap, 5, "x", "FName");
+    EXPECT_NE(s.sql.find("((ABS(BMonth)*70+BDay)>=220) AND ((ABS(BMonth)*70+BDay)<=225)"),
+              std::string::npos);
+    EXPECT_NE(s.sql.find("(((BMonth*70+BDay)>=158) AND ((BMonth*70+BDay)<=163))"),
+              std::string::npos);
+    EXPECT_TRUE(s.sql.starts_with("SELECT * FROM BirthDay  WHERE ("));
+    EXPECT_TRUE(s.sql.ends_with(" AND (FName LIKE ?1 OR FCaption LIKE ?1) ORDER BY FName"));
+    EXPECT_EQ(s.parameters, (std::vector<store::SqlValue>{std::string("%x%")}));
+}
+
+} // namespace
+} // namespace tessaly::test

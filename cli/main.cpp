@@ -5,6 +5,7 @@
 
 #include "cli_output.h"
 #include "commands.h"
+#include "platform/VersionText.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ void printHelp(std::ostream& out) {
     out << "\nOptions:\n"
            "  --db FILE          use this database file instead of the configured one\n"
            "  --password-stdin   read the database password from the first line of stdin\n"
-           "  --help             show this help\n";
+           "  --help             show this help\n"
+           "  --version          print the version of the program files\n";
 }
 
 }  // namespace
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
     for (; i < args.size() && args[i].starts_with("-"); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
             printHelp(std::cout);
+            return 0;
+        }
+        if (args[i] == "--version") {
+            std::cout << tessaly::platform::OwnVersionText() << '\n';
             return 0;
         }
         if (args[i] == "--password-stdin") {

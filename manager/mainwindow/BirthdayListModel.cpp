@@ -1,0 +1,131 @@
+#include "BirthdayListModel.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include "FieldValue.h"
+#include "ListSort.h"
+#include "ListTexts.h"
+
+namespace tessaly {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Odd rows are painted in FFFBF0, even rows in the window colour.
+const QColor kOddRowColour(0xFF, 0xFB, 0xF0);
+
+}  // namespace
+
+BirthdayListModel::BirthdayListModel(store::Query& query, QObject* parent)
+    : QAbstractTableModel(parent), query_(query) {
+    for (const char* title : ListSort::kTitles) titles_ << QString::fromUtf8(title);
+    FindFields();
+    shownRows_ = query_.Active() ? query_.RecordCount() : 0;
+    query_.AddObserver(this);
+}
+
+BirthdayListModel::~BirthdayListModel() { query_.RemoveObserver(this); }
+
+void BirthdayListModel::SetToday(int year, int lunarYear) {
+    todayYear_ = year;
+    todayLunarYear_ = lunarYear;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, kAgeColumn), index(rowCount() - 1, kAgeColumn));
+}
+
+void BirthdayListModel::SetTitles(const QStringList& titles) {
+    titles_ = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, kColumns - 1);
+}
+
+void BirthdayListModel::FindFields() {
+    for (int c = 0; c < kColumns; ++c)
+        fieldOf_[c] = c == kHiddenColumn || c == kAgeColumn ? -1
+                                                           : query_.FindField(ListSort::kFields[c]);
+    gregorianField_ = query_.FindField("FGregorian");
+    yearField_ = query_.FindField("BYear");
+}
+
+int BirthdayListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : shownRows_;
+}
+
+int BirthdayListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumns;
+}
+
+int BirthdayListModel::QueryRow(int row) const {
+    if (pendingInsert_ >= 0 && row >= pendingInsert_) return row + 1;
+    if (pendingRemove_ >= 0 && row >= pendingRemove_) return row == pendingRemove_ ? -1 : row - 1;
+    return row;
+}
+
+QString BirthdayListModel::CellText(int shownRow, int column) const {
+    const int row = QueryRow(shownRow);
+    if (!query_.Active() || row < 0 || shownRow >= shownRows_ || row >= query_.RecordCount())
+        return {};
+    if (column == kAgeColumn) {
+        if (gregorianField_ < 0 || yearField_ < 0) return {};
+        const bool gregorian = store::ValueAsBoolean(query_.ValueAt(row, gregorianField_));
+        const auto birthYear = static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, yearField_)));
+        return qs(AgeCellText(gregorian, birthYear, todayYear_, todayLunarYear_));
+    }
+    const int field = fieldOf_[column];
+    if (field < 0) return {};
+    const store::SqlValue& value = query_.ValueAt(row, field);
+    if (field == gregorianField_) return qs(CalendarKindText(store::ValueAsBoolean(value)));
+    if (column == 3) {
+        const std::int64_t month = store::ValueAsInteger(value);
+        if (month < 0) return qs(MonthCellText(static_cast<int>(month)));
+    }
+    return qs(store::ValueAsString(value));
+}
+
+QVariant BirthdayListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    switch (role) {
+    case Qt::DisplayRole: return CellText(index.row(), index.column());
+    case Qt::BackgroundRole:
+        return index.row() % 2 == 1 ? QVariant(QBrush(kOddRowColour)) : QVariant();
+    default: return {};
+    }
+}
+
+QVariant BirthdayListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Vertical) return {};
+    return section >= 0 && section < titles_.size() ? titles_[section] : QVariant();
+}
+
+void BirthdayListModel::DataSetReset() {
+    beginResetModel();
+    FindFields();
+    shownRows_ = query_.Active() ? query_.RecordCount() : 0;
+    endResetModel();
+}
+
+void BirthdayListModel::RowChanged(int row) {
+    emit dataChanged(index(row, 0), index(row, kColumns - 1));
+}
+
+void BirthdayListModel::RowInserted(int row) {
+    pendingInsert_ = row;
+    beginInsertRows({}, row, row);
+    pendingInsert_ = -1;
+    ++shownRows_;
+    endInsertRows();
+}
+
+void BirthdayListModel::RowRemoved(int row) {
+    pendingRemove_ = row;
+    beginRemoveRows({}, row, row);
+    pendingRemove_ = -1;
+    --shownRows_;
+    endRemoveRows();
+}
+
+void BirthdayListModel::CurrentChanged(int row) { emit currentRowChanged(row); }
+
+}  // namespace tessaly

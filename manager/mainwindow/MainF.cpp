@@ -1,0 +1,373 @@
+#include "MainF.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QByteArray>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ApplicationTitle.h"
+#include "BirthdayCellDelegate.h"
+#include "BirthdayListModel.h"
+#include "GuiFont.h"
+#include "ListTexts.h"
+#include "Settings.h"
+#include "TDM1.h"
+#include "UserDialogs.h"
+#include "lunacore.h"
+#include "lunar_helpers.h"
+#include "platform/MessagePort.h"
+
+namespace tessaly {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The window's place between runs, as Qt's geometry bytes in hexadecimal.
+const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";
+constexpr char kPlacementValue[] = "MainF";
+
+constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 64, 52, 30, 30, 80, 63, 120};
+
+// The present local date and time as a date value.
+double NowDateValue() {
+    TMinuteTime now;
+    now.loadcurrentlocal();
+    int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
+    DecodeMinuteTime(now.asUInt64(), &y, &m, &d, &h, &mi, &s);
+    return static_cast<double>(EncodeDate(y, m, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
+}
+
+struct TodayLunar {
+    int year, lunarYear, lunarMonth, lunarDay, leap;
+};
+
+TodayLunar Today() {
+    const double today = TodayDate();
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(static_cast<std::int64_t>(today), &y, &m, &d);
+    TodayLunar t{y, 0, 0, 0, 0};
+    DateToLunar(t.lunarYear, t.lunarMonth, t.lunarDay, t.leap, today);
+    return t;
+}
+
+}  // namespace
+
+TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
+               const std::string& versionText, QWidget* parent)
+    : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs),
+      sort_(settings.orderindex, settings.orderasc) {
+    setObjectName("MainF");
+    const QString title = qs(ApplicationTitle) + "-(" + qs(versionText) + ")";
+    setWindowTitle(title);
+    setFont(SongFont(15));
+    BuildActions();
+    BuildList();
+    FormCreate();
+}
+
+TMainF::~TMainF() {
+    dm_.AfterScrollHook = nullptr;
+    dm_.StateChangeHook = nullptr;
+}
+
+void TMainF::BuildActions() {
+    RecentAction = new QAction(QStringLiteral("最近生日"), this);
+    RecentAction->setObjectName("RecentAction");
+    RecentAction->setCheckable(true);
+    SearchAction = new QAction(QStringLiteral("搜索"), this);
+    SearchAction->setObjectName("SearchAction");
+    SearchAction->setShortcut(QKeySequence(Qt::Key_F3));
+    FileExit1 = new QAction(QStringLiteral("退出"), this);
+    FileExit1->setObjectName("FileExit1");
+    // The checked state is toggled by the handler itself, as the mode's single source.
+    connect(RecentAction, &QAction::triggered, this, [this] {
+        RecentAction->setChecked(!RecentAction->isChecked());
+        RecentActionExecute();
+    });
+    connect(SearchAction, &QAction::triggered, this, &TMainF::SearchActionExecute);
+    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
+    file->addAction(FileExit1);
+    QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
+    view->addAction(RecentAction);
+
+    QToolBar* toolBar = addToolBar(QStringLiteral("ToolBar1"));
+    toolBar->setObjectName("ToolBar1");
+    toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addAction(RecentAction);
+    toolBar->addAction(SearchAction);
+    toolBar->addSeparator();
+    toolBar->addAction(FileExit1);
+}
+
+void TMainF::BuildList() {
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    auto* listTab = new QWidget(PageControl1);
+    auto* listLayout = new QVBoxLayout(listTab);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(0);
+
+    DBGrid1 = new QTableView(listTab);
+    DBGrid1->setObjectName("DBGrid1");
+    model_ = new BirthdayListModel(dm_.BtdNtyADOQuery, this);
+    DBGrid1->setModel(model_);
+    DBGrid1->setItemDelegate(new BirthdayCellDelegate(DBGrid1));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setShowGrid(true);
+    DBGrid1->setWordWrap(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->verticalHeader()->setFixedWidth(12);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < BirthdayListModel::kColumns; ++c)
+        DBGrid1->setColumnWidth(c, kColumnWidths[c]);
+    DBGrid1->setColumnHidden(BirthdayListModel::kHiddenColumn, true);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TMainF::DBGrid1TitleClick);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncingSelection_ || !current.isValid()) return;
+                syncingSelection_ = true;
+                dm_.BtdNtyADOQuery.MoveTo(current.row());
+                syncingSelection_ = false;
+            });
+    connect(model_, &BirthdayListModel::currentRowChanged, this, &TMainF::SelectCurrentRow);
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this] { SelectCurrentRow(dm_.BtdNtyADOQuery.RecNo()); });
+    listLayout->addWidget(DBGrid1);
+
+    Panel3 = new QWidget(listTab);
+    Panel3->setObjectName("Panel3");
+    auto* barLayout = new QHBoxLayout(Panel3);
+    Label1 = new QLabel(QStringLiteral("关键字"), Panel3);
+    Edit1 = new QLineEdit(Panel3);
+    Edit1->setObjectName("Edit1");
+    Label2 = new QLabel(QStringLiteral("<-在此输入"), Panel3);
+    Label2->setStyleSheet(QStringLiteral("color: blue"));
+    barLayout->addWidget(Label1);
+    barLayout->addWidget(Edit1, 1);
+    barLayout->addWidget(Label2);
+    Panel3->setFixedHeight(searchBarHeight_);
+    Panel3->hide();
+    listLayout->addWidget(Panel3);
+    connect(Edit1, &QLineEdit::textChanged, this, &TMainF::Edit1Change);
+
+    PageControl1->addTab(listTab, QStringLiteral("普通视图"));
+    setCentralWidget(PageControl1);
+
+    searchTimer_ = new QTimer(this);
+    searchTimer_->setInterval(4);
+    connect(searchTimer_, &QTimer::timeout, this, &TMainF::SearchStep);
+
+    const int widths[3] = {50, 150, 200};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel(this);
+        StatusPanels[i]->setMinimumWidth(widths[i]);
+        statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
+    }
+}
+
+void TMainF::FormCreate() {
+    ListenForClose();
+    ApplySortTitles();
+    dm_.BtdNtyADOQuery.SetSort(sort_.SortText());
+
+    dm_.AfterScrollHook = [this](store::Query&) { ShowRecordCount(); };
+    dm_.StateChangeHook = [this](store::DataSource&) { ShowState(); };
+
+    const TodayLunar t = Today();
+    model_->SetToday(t.year, t.lunarYear);
+    StatusPanels[0]->setText(QStringLiteral("浏览"));
+    ShowRecordCount();
+    PageControl1->setCurrentIndex(0);
+    StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
+
+    resize(800, 635);
+    RestorePlacement();
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        resize(std::min(width(), area.width() - frame.width()),
+               std::min(height(), area.height() - frame.height()));
+    }
+}
+
+QString TMainF::CurrentTodayText() {
+    const TodayLunar t = Today();
+    return qs(TodayText(t.year, t.lunarYear, t.lunarMonth, t.lunarDay, t.leap));
+}
+
+void TMainF::ApplySortTitles() {
+    QStringList titles;
+    for (int c = 0; c < BirthdayListModel::kColumns; ++c) titles << qs(sort_.Title(c));
+    model_->SetTitles(titles);
+}
+
+void TMainF::DBGrid1TitleClick(int column) {
+    if (!sort_.Click(column)) return;
+    dm_.BtdNtyADOQuery.SetSort(sort_.SortText());
+    ApplySortTitles();
+    settings_.orderindex = sort_.column();
+    settings_.orderasc = sort_.ascending();
+    try {
+        settings_.Save();
+    } catch (const std::exception& e) {
+        dialogs_.ShowInformation(e.what());
+    }
+}
+
+void TMainF::RequeryList(const QString& keyword) {
+    const std::string kw = Panel3->isVisible() ? keyword.toStdString() : std::string();
+    store::Query& query = dm_.BtdNtyADOQuery;
+    try {
+        if (RecentAction->isChecked()) {
+            int ly = 0, lm = 0, ld = 0, leap = 0;
+            DateToLunar(ly, lm, ld, leap, TodayDate());
+            dm_.GetGSCLNBirthdayQuery(query, ly, NowDateValue(), lm, ld, leap,
+                                      settings_.NotifyDays, kw, "");
+            ShowRecordCount();
+            if (query.IsEmpty()) dialogs_.ShowInformation("最近没有人过生日！");
+            return;
+        }
+        query.Close();
+        if (kw.empty()) {
+            query.SetSQL("SELECT * FROM BirthDay");
+            query.ClearParameters();
+        } else {
+            query.SetSQL("SELECT * FROM BirthDay WHERE FName LIKE ?1 OR FCaption LIKE ?1 OR "
+                         "TelNum1 LIKE ?1 OR cardnum LIKE ?1 OR accountvalue LIKE ?1");
+            query.SetParameters({store::SqlValue("%" + kw + "%")});
+        }
+        query.Open();
+        query.SetSort(sort_.SortText());
+    } catch (const std::exception& e) {
+        dialogs_.ShowInformation(e.what());
+    }
+    ShowRecordCount();
+}
+
+bool TMainF::SearchAnimating() const { return searchTimer_->isActive(); }
+
+void TMainF::SearchActionExecute() {
+    if (searchTimer_->isActive()) return;
+    if (Panel3->isVisible()) {
+        searchTarget_ = 0;
+    } else {
+        searchTarget_ = searchBarHeight_;
+        Panel3->setFixedHeight(1);
+        Panel3->show();
+    }
+    searchTimer_->start();
+}
+
+// One pixel of the search bar's slide; the last step hides or completes it and requeries.
+void TMainF::SearchStep() {
+    const int h = Panel3->height();
+    if (searchTarget_ == 0 && h > 0) {
+        Panel3->setFixedHeight(h - 1);
+    } else if (searchTarget_ > 0 && h < searchTarget_) {
+        Panel3->setFixedHeight(h + 1);
+    }
+    Label1->repaint();
+    Label2->repaint();
+    const bool done = searchTarget_ == 0 ? Panel3->height() == 0 : Panel3->height() >= searchTarget_;
+    if (!done) return;
+    searchTimer_->stop();
+    if (searchTarget_ == 0) {
+        Panel3->hide();
+        Panel3->setFixedHeight(searchBarHeight_);
+    } else {
+        Edit1->setFocus();
+    }
+    RequeryList(Edit1->text());
+}
+
+void TMainF::Edit1Change(const QString& text) {
+    Label2->setVisible(text.isEmpty());
+    if (Panel3->isVisible()) RequeryList(text);
+}
+
+void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }
+
+void TMainF::ShowRecordCount() {
+    StatusPanels[1]->setText(QStringLiteral("当前记录数:%1").arg(dm_.BtdNtyADOQuery.RecordCount()));
+}
+
+void TMainF::ShowState() {
+    switch (dm_.BtdNtyADOQuery.State()) {
+    case store::DataSetState::Edit: StatusPanels[0]->setText(QStringLiteral("编辑")); break;
+    case store::DataSetState::Insert: StatusPanels[0]->setText(QStringLiteral("插入")); break;
+    default: StatusPanels[0]->setText(QStringLiteral("浏览")); break;
+    }
+}
+
+QString TMainF::StatusText(int panel) const { return StatusPanels[panel]->text(); }
+
+void TMainF::SelectCurrentRow(int row) {
+    if (syncingSelection_) return;
+    syncingSelection_ = true;
+    if (row >= 0 && row < model_->rowCount())
+        DBGrid1->setCurrentIndex(model_->index(row, 0));
+    else
+        DBGrid1->clearSelection();
+    syncingSelection_ = false;
+}
+
+void TMainF::ListenForClose() {
+    if (platform::MessagePort::Create(kMainWindowClass, closePort_) !=
+        platform::MessagePort::Outcome::Created) {
+        closePort_.reset();  // another manager owns the class; only its own close reaches it
+        return;
+    }
+    closeNotifier_ = new QSocketNotifier(closePort_->fd(), QSocketNotifier::Read, this);
+    connect(closeNotifier_, &QSocketNotifier::activated, this, [this] {
+        for (const std::string& message : closePort_->Receive())
+            if (message == kCloseMessage) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+}
+
+void TMainF::RestorePlacement() {
+    const auto stored = settings_.registry.Backend().ReadString(platform::RootKey::CurrentUser,
+                                                                 kPlacementKey, kPlacementValue);
+    if (stored.ok()) {
+        restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(stored.value)));
+        return;
+    }
+    if (const QScreen* screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TMainF::SavePlacement() {
+    auto& registry = settings_.registry.Backend();
+    registry.CreateKey(platform::RootKey::CurrentUser, kPlacementKey);
+    // A window place that cannot be written only means the next start is centred again.
+    registry.WriteString(platform::RootKey::CurrentUser, kPlacementKey, kPlacementValue,
+                         saveGeometry().toHex().toStdString());
+}
+
+void TMainF::closeEvent(QCloseEvent* event) {
+    SavePlacement();
+    event->accept();
+}
+
+}  // namespace tessaly

@@ -1,0 +1,99 @@
+// TMainF: the manager's main window with the birthday list, its search bar, the recent mode
+// and the status bar.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "ListSort.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QSocketNotifier;
+class QTabWidget;
+class QTableView;
+class QTimer;
+class QWidget;
+
+namespace tessaly {
+
+class BirthdayListModel;
+class TAppSettings;
+class UserDialogs;
+namespace platform {
+class MessagePort;
+}
+namespace store {
+class TDM1;
+}
+
+// The registered message that closes the manager, and the window class it is posted to.
+inline constexpr char kCloseMessage[] = "rlkcloseapp";
+inline constexpr char kMainWindowClass[] = "TMainF";
+
+class TMainF : public QMainWindow {
+    Q_OBJECT
+public:
+    TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
+           const std::string& versionText, QWidget* parent = nullptr);
+    ~TMainF() override;
+
+    // Fills the list query for the current mode: the upcoming birthdays in recent mode, else
+    // every record or those matching the keyword (only while the search bar is shown).
+    void RequeryList(const QString& keyword);
+    void DBGrid1TitleClick(int column);
+    void SearchActionExecute();
+    void RecentActionExecute();
+    void Edit1Change(const QString& text);
+
+    // Today's text of the status bar, from the local date.
+    static QString CurrentTodayText();
+
+    QTabWidget* PageControl1;
+    QTableView* DBGrid1;
+    QWidget* Panel3;
+    QLabel* Label1;  // "关键字"
+    QLineEdit* Edit1;
+    QLabel* Label2;  // "<-在此输入"
+    QLabel* StatusPanels[3];
+    QAction* RecentAction;
+    QAction* SearchAction;
+    QAction* FileExit1;
+
+    BirthdayListModel* Model() const { return model_; }
+    bool SearchAnimating() const;
+    // The status-bar texts, for checks.
+    QString StatusText(int panel) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildActions();
+    void BuildList();
+    void ApplySortTitles();
+    void SearchStep();
+    void ShowRecordCount();
+    void ShowState();
+    void SelectCurrentRow(int row);
+    void ListenForClose();
+    void RestorePlacement();
+    void SavePlacement();
+
+    TAppSettings& settings_;
+    store::TDM1& dm_;
+    UserDialogs& dialogs_;
+    ListSort sort_;
+    BirthdayListModel* model_ = nullptr;
+    QTimer* searchTimer_ = nullptr;
+    int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
+    int searchBarHeight_ = 50;
+    bool syncingSelection_ = false;
+    std::unique_ptr<platform::MessagePort> closePort_;
+    QSocketNotifier* closeNotifier_ = nullptr;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,108 @@
+// WendelMgrP: the manager's start-up, from the single-instance guard to the message loop.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+#include "ApplicationTitle.h"
+#include "Companions.h"
+#include "GuiFont.h"
+#include "HelperWatchPump.h"
+#include "MainF.h"
+#include "QtUserDialogs.h"
+#include "Settings.h"
+#include "TDM1.h"
+#include "Takeover.h"
+#include "platform/Launch.h"
+#include "platform/MessagePort.h"
+#include "platform/NamedMutex.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+#include "platform/VersionText.h"
+
+using namespace tessaly;
+
+namespace {
+
+constexpr char kDaemonMissing[] =
+    "注意：RolarkDaemonP.exe已经被其他程序删除！这会导致生日无法提醒，请重新安装程序！"
+    "如果是病毒软件误删请使用恢复功能并设定信任Tessaly所有程序！";
+
+void LoadChineseTranslations(QApplication& app) {
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* name : {"qtbase_zh_CN", "qt_zh_CN"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QString::fromLatin1(name), folder))
+            QApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+int Run(int argc, char** argv) {
+    std::unique_ptr<platform::NamedMutex> instance;
+    if (platform::NamedMutex::Create("rlkmgr", instance) ==
+        platform::NamedMutex::Outcome::AlreadyExists)
+        return 0;
+
+    QApplication app(argc, argv);
+    LoadChineseTranslations(app);
+    QApplication::setFont(SongFont(15));
+    QtUserDialogs dialogs;
+
+    const std::string programFolder = platform::GetProgramFolder();
+    if (chdir(programFolder.c_str()) != 0) std::perror(programFolder.c_str());
+    if (!std::filesystem::exists(programFolder + "RolarkDaemonP"))
+        dialogs.ShowMessage(kDaemonMissing, ApplicationTitle);
+
+    std::unique_ptr<TAppSettings> settings;
+    std::unique_ptr<store::TDM1> dm;
+    SystemCompanions companions(dialogs);
+    std::unique_ptr<platform::SecretStore> secrets = platform::OpenKeyringSecretStore();
+    try {
+        settings = std::make_unique<TAppSettings>(kSettingsKey, *companions.registry, *secrets);
+        settings->Load();
+        if (settings->FirstRun) {
+            store::EnsureDataFolder(*settings);
+            store::TakeOverOldData(*settings, *companions.registry, dialogs);
+        }
+        store::EnsureDataFolder(*settings);
+        dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);
+
+        std::string startPassword = settings->wsp;
+        if (settings->wspsah && !settings->wsp.empty()) {
+            const auto typed = dialogs.AskPassword("请输入密码：");
+            if (!typed) return 0;
+            startPassword = *typed;
+        }
+        if (!dm->LoadDB(startPassword, "")) return 0;
+    } catch (const std::exception& e) {
+        dialogs.ShowMessage(e.what(), ApplicationTitle);
+        return 1;
+    }
+
+    TMainF mainWindow(*settings, *dm, dialogs,
+                      platform::GetFileVersionText(platform::GetModuleFilePath()));
+    dialogs.setParent(&mainWindow);
+    mainWindow.show();
+
+    if (settings->AutoStartup &&
+        !CheckAutostartValue(*companions.registry, programFolder, CompanionProgram::Daemon))
+        HelperWatchPump::Watch(SetAutostart(true, companions.context), dialogs, &mainWindow);
+
+    if (settings->autodaemon && !platform::FindWindowClass("rolarkdm")) {
+        // The daemon's start is not checked: a missing file was reported above.
+        companions.launcher->Start(programFolder + "RolarkDaemonP", {"nostartcheck"});
+    }
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return Run(argc, argv); }

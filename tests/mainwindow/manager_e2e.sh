@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Starts the real WendelMgrP in a sandboxed home under a virtual X server and checks that its
+# window appears with its title, that a second start ends at once, and that posting
+# "rlkcloseapp" closes it.
+set -euo pipefail
+bin="$1"
+
+sandbox="$(mktemp -d)"
+trap 'kill "$manager" 2>/dev/null || true; rm -rf "$sandbox"' EXIT
+export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data"
+export XDG_CONFIG_DIRS="$sandbox/xdg" XDG_RUNTIME_DIR="$sandbox/run"
+# No keyring answers here: the manager must start without one.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$sandbox/no-bus"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/rlk2009" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# Not a first run, no keeper daemon started and no autostart entry written behind the test's back.
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"runonce"=dword:00000001\r\n"autodaemon"=dword:00000000\r\n"AutoStartup"=dword:00000000\r\n' \
+  >"$XDG_CONFIG_HOME/rlk2009/user.reg"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+version="$("$bin/tessaly" --version)"
+title="Tessaly2012-($version)"
+
+"$bin/WendelMgrP" &
+manager=$!
+for _ in $(seq 100); do
+  xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\"" && break
+  kill -0 "$manager" 2>/dev/null || fail "the manager ended before its window appeared"
+  sleep 0.1
+done
+xwininfo -root -tree | grep -qF "\"$title\"" || fail "no window titled $title"
+[ -f "$XDG_DATA_HOME/rlk2009/BirthNty.Dat" ] || fail "the database file was not created"
+
+start=$(date +%s%N)
+timeout 10 "$bin/WendelMgrP" || fail "a second start did not end at once with 0"
+[ $(( ($(date +%s%N) - start) / 1000000 )) -lt 5000 ] || fail "a second start took too long"
+kill -0 "$manager" 2>/dev/null || fail "the second start disturbed the first"
+
+"$bin/tessaly" post rlkcloseapp --to TMainF || fail "could not post rlkcloseapp"
+for _ in $(seq 100); do
+  kill -0 "$manager" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$manager" 2>/dev/null; then fail "rlkcloseapp did not close the manager"; fi
+wait "$manager" || fail "the manager did not end with 0"
+echo "ok"

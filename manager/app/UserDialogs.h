@@ -9,6 +9,19 @@
 
 namespace tessaly {
 
+namespace store {
+struct TPersonInfoRecord;
+}
+
+// The answer to the duplicate-record question of an import.
+enum TReplaceAction : unsigned char {
+    raAdd = 0,               // add the incoming record beside the stored one
+    raReplace = 1,           // overwrite every stored row of that name
+    raCancelImport = 2,      // stop the import; what was imported stays
+    raSkip = 3,              // leave the stored row alone
+    raReplaceAppendNote = 4, // overwrite, the incoming note appended to the stored one
+};
+
 // A standard button of a confirmation. The GUI shows them with the toolkit's (Chinese) captions
 // 确定/取消/是/否 and in this order.
 enum class DialogButton { Ok, Cancel, Yes, No };
@@ -56,6 +69,14 @@ public:
 
     // A file-open or file-save dialog; nothing when cancelled.
     virtual std::optional<FileChoice> ChooseFile(const FileDialogRequest& request) = 0;
+
+    // The duplicate-record question of an import: a person of the incoming record's name is
+    // stored with other data. Returns the answer and sets `applyToAll` from the check box
+    // "以后遇到这种情况也这样处理". A front end that cannot show the question answers as the
+    // closed dialog does: skip, not for all.
+    virtual TReplaceAction AskReplaceRecord(const store::TPersonInfoRecord& stored,
+                                            const store::TPersonInfoRecord& incoming,
+                                            bool& applyToAll);
 };
 
 } // namespace tessaly

@@ -1,5 +1,7 @@
 #include "ByteFile.h"
 
+#include "InterchangeTexts.h"
+
 namespace tessaly::interchange {
 
 ByteFileWriter::ByteFileWriter(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
@@ -18,6 +20,22 @@ bool ByteFileWriter::Close() {
     file_ = nullptr;
     const bool flushed = std::fflush(f) == 0;
     return std::fclose(f) == 0 && flushed;
+}
+
+bool WriteExportFile(const std::string& fileName, std::string& message, UserDialogs& ui,
+                     const std::function<bool(ByteFileWriter&)>& write) {
+    message = texts::CreateFailed(fileName);
+    ByteFileWriter file(fileName);
+    if (!file.IsOpen()) {
+        ui.ShowInformation(message);
+        return false;
+    }
+    const bool written = write(file);
+    if (!file.Close() || !written) {
+        ui.ShowInformation(std::string(texts::kWriteFailed));
+        return false;
+    }
+    return true;
 }
 
 } // namespace tessaly::interchange

@@ -2,7 +2,10 @@
 // every write checked, so a full disk is reported and never taken for success.
 #pragma once
 
+#include "UserDialogs.h"
+
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +26,11 @@ public:
 private:
     std::FILE* file_;
 };
+
+// The frame of every export: sets `message` to the creation-failure text, creates the file, lets
+// `write` fill it and closes it. Shows the creation failure, or the write failure when `write` or
+// the close fails, and returns false then; `message` is for the caller to replace on success.
+bool WriteExportFile(const std::string& fileName, std::string& message, UserDialogs& ui,
+                     const std::function<bool(ByteFileWriter&)>& write);
 
 } // namespace tessaly::interchange

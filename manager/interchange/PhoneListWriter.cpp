@@ -49,7 +49,7 @@ bool WriteNumbers(RecordRowSource& rows, ByteFileWriter& file, FileKind kind, Ph
     std::unordered_set<std::string> seen;
     for (rows.First(); !rows.Eof(); rows.Next()) {
         ++c.rows;
-        const FileRecord row = rows.Current();
+        const store::TPersonInfoRecord row = rows.Current();
         if (row.TelNum1.empty()) continue;
         if (!seen.insert(FoldCase(row.TelNum1)).second) {
             ++c.duplicates;
@@ -67,20 +67,12 @@ bool WriteNumbers(RecordRowSource& rows, ByteFileWriter& file, FileKind kind, Ph
 
 bool WritePhoneList(RecordRowSource& rows, const std::string& fileName, std::string& message,
                     FileKind kind, UserDialogs& ui) {
-    message = texts::CreateFailed(fileName);
-    ByteFileWriter file(fileName);
-    if (!file.IsOpen()) {
-        ui.ShowInformation(message);
-        return false;
-    }
     PhoneCounts c;
-    const bool written = WriteNumbers(rows, file, kind, c);
-    const bool closed = file.Close();
+    const bool ok = WriteExportFile(fileName, message, ui, [&](ByteFileWriter& file) {
+        return WriteNumbers(rows, file, kind, c);
+    });
     rows.First();
-    if (!written || !closed) {
-        ui.ShowInformation(std::string(texts::kWriteFailed));
-        return false;
-    }
+    if (!ok) return false;
     message = texts::PhonesDone(c.written);
     if (!c.example.empty()) message += texts::ShortNumberExample(c.example);
     if (c.written + c.duplicates < c.rows) message += texts::kSomeWithoutNumber;

@@ -2,7 +2,8 @@
 // line, for a phone or a bulk-messaging tool.
 #pragma once
 
-#include "FileRecord.h"
+#include "FileKind.h"
+#include "PersonRecord.h"
 #include "RecordRowSource.h"
 #include "UserDialogs.h"
 

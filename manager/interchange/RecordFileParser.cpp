@@ -31,7 +31,7 @@ RecordFileParser::Step RecordFileParser::ReadHeader() {
     return Step::Record;
 }
 
-RecordFileParser::Step RecordFileParser::Next(FileRecord& record) {
+RecordFileParser::Step RecordFileParser::Next(store::TPersonInfoRecord& record) {
     if (!headerRead_) {
         const Step step = ReadHeader();
         if (step != Step::Record) return step;

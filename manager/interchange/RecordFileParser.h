@@ -2,7 +2,8 @@
 // lines of versions 0 to 3, and the CSV lines. Knows nothing of the database.
 #pragma once
 
-#include "FileRecord.h"
+#include "FileKind.h"
+#include "PersonRecord.h"
 #include "LineReader.h"
 #include "RecordLine.h"
 
@@ -22,7 +23,7 @@ public:
         BadLine,   // a line that cannot be read; BadLine() holds its bytes
         ReadError, // the file could not be read
     };
-    Step Next(FileRecord& record);
+    Step Next(store::TPersonInfoRecord& record);
 
     // The raw bytes of the line that could not be read.
     const std::string& BadLine() const { return badLine_; }

@@ -10,7 +10,6 @@ RecordRowSource::~RecordRowSource() = default;
 
 namespace {
 
-// Writes the rows; the file is closed on every path and the rows go back to the first.
 bool WriteRows(RecordRowSource& rows, ByteFileWriter& file, FileKind kind, long long& count) {
     if (kind == FileKind::RecordFile && !file.Write(VersionLine())) return false;
     for (rows.First(); !rows.Eof(); rows.Next()) {
@@ -24,25 +23,16 @@ bool WriteRows(RecordRowSource& rows, ByteFileWriter& file, FileKind kind, long 
 
 bool WriteRecordFile(RecordRowSource& rows, const std::string& fileName, std::string& message,
                      FileKind kind, UserDialogs& ui) {
-    message = texts::CreateFailed(fileName);
-    ByteFileWriter file(fileName);
-    if (!file.IsOpen()) {
-        ui.ShowInformation(message);
-        return false;
-    }
     long long count = 0;
-    const bool written = WriteRows(rows, file, kind, count);
-    const bool closed = file.Close();
+    const bool ok = WriteExportFile(fileName, message, ui, [&](ByteFileWriter& file) {
+        return WriteRows(rows, file, kind, count);
+    });
     rows.First();
-    if (!written || !closed) {
-        ui.ShowInformation(std::string(texts::kWriteFailed));
-        return false;
-    }
-    message = texts::ExportDone(count);
-    return true;
+    if (ok) message = texts::ExportDone(count);
+    return ok;
 }
 
-bool WriteSingleRecordFile(const FileRecord& record, const std::string& fileName,
+bool WriteSingleRecordFile(const store::TPersonInfoRecord& record, const std::string& fileName,
                            std::string& message, UserDialogs& ui) {
     RecordListSource one({record});
     if (!WriteRecordFile(one, fileName, message, FileKind::RecordFile, ui)) return false;

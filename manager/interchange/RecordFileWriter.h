@@ -2,7 +2,8 @@
 // failures are shown here.
 #pragma once
 
-#include "FileRecord.h"
+#include "FileKind.h"
+#include "PersonRecord.h"
 #include "RecordRowSource.h"
 #include "UserDialogs.h"
 
@@ -16,7 +17,7 @@ bool WriteRecordFile(RecordRowSource& rows, const std::string& fileName, std::st
                      FileKind kind, UserDialogs& ui);
 
 // One record as a record file.
-bool WriteSingleRecordFile(const FileRecord& record, const std::string& fileName,
+bool WriteSingleRecordFile(const store::TPersonInfoRecord& record, const std::string& fileName,
                            std::string& message, UserDialogs& ui);
 
 } // namespace tessaly::interchange

@@ -27,7 +27,7 @@ std::string TwoDigits(long long n) {
     return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
 }
 
-std::string CsvDate(const FileRecord& r) {
+std::string CsvDate(const store::TPersonInfoRecord& r) {
     long long month = 0, day = 0;
     std::string monthText = r.BMonth;
     if (ParseDecimal(r.BMonth, month))
@@ -38,7 +38,7 @@ std::string CsvDate(const FileRecord& r) {
 
 // The year, month and day of a CSV date in one of its four forms: 1990-05-03, 1990/05/03,
 // 1990.05.03 or 19900503.
-bool SplitCsvDate(const std::string& date, FileRecord& r) {
+bool SplitCsvDate(const std::string& date, store::TPersonInfoRecord& r) {
     std::string parts[3];
     const char separator = date.find('-') != std::string::npos   ? '-'
                            : date.find('/') != std::string::npos ? '/'
@@ -83,7 +83,7 @@ std::string_view FieldOrEmpty(const std::vector<std::string_view>& fields, std::
 }
 
 bool DecodeColumns(const std::vector<std::string_view>& fields, std::size_t first, bool unescape,
-                   FileRecord& r) {
+                   store::TPersonInfoRecord& r) {
     std::string* columns[] = {&r.TelNum1, &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum,
                               &r.accountvalue};
     for (std::size_t i = 0; i < std::size(columns); ++i)
@@ -111,7 +111,7 @@ std::string VersionLine() {
     return std::string(kVersionText) + "0003" + std::string(kLineEnd);
 }
 
-std::string FormatRecordLine(const FileRecord& r, FileKind kind) {
+std::string FormatRecordLine(const store::TPersonInfoRecord& r, FileKind kind) {
     const bool csv = kind == FileKind::Csv;
     const char separator = csv ? ',' : kRecordSeparator;
     const FieldSeparator escaping = csv ? FieldSeparator::Comma : FieldSeparator::RecordFile;
@@ -166,10 +166,10 @@ std::optional<int> ReadVersionLine(std::string_view line) {
     return static_cast<int>(version);
 }
 
-std::optional<FileRecord> ParseRecordFields(const std::vector<std::string_view>& fields,
+std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std::string_view>& fields,
                                             const LineFormat& format, bool& noteContinues) {
     noteContinues = false;
-    FileRecord r;
+    store::TPersonInfoRecord r;
     if (format.kind == FileKind::Csv) {
         std::string date;
         if (fields.size() < 4 || !Decode(fields[0], true, r.FName) ||
@@ -196,7 +196,7 @@ std::optional<FileRecord> ParseRecordFields(const std::vector<std::string_view>&
     return r;
 }
 
-bool ContinueNote(std::string_view line, FileRecord& record, bool& done) {
+bool ContinueNote(std::string_view line, store::TPersonInfoRecord& record, bool& done) {
     const auto fields = SplitFields(line, kRecordSeparator);
     std::string part;
     if (!Decode(fields[0], false, part)) return false;
@@ -208,7 +208,7 @@ bool ContinueNote(std::string_view line, FileRecord& record, bool& done) {
     return true;
 }
 
-bool FinishRecord(FileRecord& r) {
+bool FinishRecord(store::TPersonInfoRecord& r) {
     long long year = 0, month = 0, day = 0, points = 0;
     if (!ToInt(r.BYear, INT_MIN, INT_MAX, year)) return false;
     if (!ToInt(r.BMonth, r.FGregorian ? 1 : -12, 12, month) || month == 0) return false;

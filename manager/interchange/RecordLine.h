@@ -3,7 +3,8 @@
 // comma, CR, LF) never occur inside a GBK or GB18030 character.
 #pragma once
 
-#include "FileRecord.h"
+#include "FileKind.h"
+#include "PersonRecord.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@ inline constexpr int kCurrentVersion = 3;
 std::string VersionLine();
 
 // The bytes of one record line, CR LF included.
-std::string FormatRecordLine(const FileRecord& record, FileKind kind);
+std::string FormatRecordLine(const store::TPersonInfoRecord& record, FileKind kind);
 
 // The fields of a line: the texts between separators; the text after the last separator is the
 // last element (empty when the line ends with a separator).
@@ -44,17 +45,17 @@ struct LineFormat {
 // is set for the first line of a version-1 record whose note held raw line breaks: that writer
 // left the calendar flag empty and put it on the line where the note ends; the record is then
 // finished by ContinueNote and FinishRecord.
-std::optional<FileRecord> ParseRecordFields(const std::vector<std::string_view>& fields,
+std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std::string_view>& fields,
                                             const LineFormat& format, bool& noteContinues);
 
 // Appends one continuation line of a version-1 note (CR LF and its field 0, the whole line when it
 // has no separator). Sets `done` and the calendar flag when its field 1 is not empty. False when
 // the line is no GBK text.
-bool ContinueNote(std::string_view line, FileRecord& record, bool& done);
+bool ContinueNote(std::string_view line, store::TPersonInfoRecord& record, bool& done);
 
 // Checks the numbers of a record and writes them as plain decimal; false when one cannot be read
 // or is no possible date.
-bool FinishRecord(FileRecord& record);
+bool FinishRecord(store::TPersonInfoRecord& record);
 
 // Reads a decimal integer with an optional sign, spaces around allowed.
 bool ParseDecimal(std::string_view text, long long& out);

@@ -2,7 +2,8 @@
 // the store's queries in the program, a list of records in tests and benchmarks.
 #pragma once
 
-#include "FileRecord.h"
+#include "FileKind.h"
+#include "PersonRecord.h"
 
 #include <vector>
 
@@ -15,20 +16,20 @@ public:
     virtual bool Eof() const = 0;
     virtual void Next() = 0;
     // The current row; a null column is an empty text.
-    virtual FileRecord Current() const = 0;
+    virtual store::TPersonInfoRecord Current() const = 0;
 };
 
 // Rows held in memory.
 class RecordListSource final : public RecordRowSource {
 public:
-    explicit RecordListSource(std::vector<FileRecord> rows) : rows_(std::move(rows)) {}
+    explicit RecordListSource(std::vector<store::TPersonInfoRecord> rows) : rows_(std::move(rows)) {}
     void First() override { pos_ = 0; }
     bool Eof() const override { return pos_ >= rows_.size(); }
     void Next() override { ++pos_; }
-    FileRecord Current() const override { return rows_.at(pos_); }
+    store::TPersonInfoRecord Current() const override { return rows_.at(pos_); }
 
 private:
-    std::vector<FileRecord> rows_;
+    std::vector<store::TPersonInfoRecord> rows_;
     std::size_t pos_ = 0;
 };
 

@@ -48,7 +48,7 @@ protected:
         return names;
     }
     std::optional<int> SendOne() {
-        const FileRecord r = test::ExportedRecords().front();
+        const store::TPersonInfoRecord r = test::ExportedRecords().front();
         return SendRecordFileByMail(SingleRecordMailFileName(r.FName), SingleRecordMailSubject(r.FName),
                                     [&](const std::string& path) {
                                         attachment = path;

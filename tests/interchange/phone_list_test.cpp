@@ -8,8 +8,8 @@
 namespace tessaly::interchange {
 namespace {
 
-FileRecord Person(std::string name, std::string phone) {
-    FileRecord r = test::MakeRecord(std::move(name), "1990", "1", "1", true);
+store::TPersonInfoRecord Person(std::string name, std::string phone) {
+    store::TPersonInfoRecord r = test::MakeRecord(std::move(name), "1990", "1", "1", true);
     r.TelNum1 = std::move(phone);
     return r;
 }
@@ -25,7 +25,7 @@ protected:
 TEST_F(PhoneList, MessagesAndLines) {
     const struct {
         const char* what;
-        std::vector<FileRecord> rows;
+        std::vector<store::TPersonInfoRecord> rows;
         FileKind kind;
         std::string file;
         std::string message;
@@ -58,7 +58,7 @@ TEST_F(PhoneList, MessagesAndLines) {
 }
 
 TEST_F(PhoneList, OnlyTheFirstNumberIsWrittenInGbk) {
-    FileRecord r = Person("甲", "号码13800000001");
+    store::TPersonInfoRecord r = Person("甲", "号码13800000001");
     r.TelNum2 = "13900000000";
     RecordListSource rows({r});
     ASSERT_TRUE(WritePhoneList(rows, Path("p.txt"), message, FileKind::RecordFile, ui));

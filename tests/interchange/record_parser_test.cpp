@@ -18,7 +18,7 @@ using test::MakeRecord;
 using Step = RecordFileParser::Step;
 
 struct Parsed {
-    std::vector<FileRecord> records;
+    std::vector<store::TPersonInfoRecord> records;
     Step last = Step::End;
     std::string badLine;
     int version = -1;
@@ -29,7 +29,7 @@ Parsed ParseFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) throw std::runtime_error("cannot open " + path);
     RecordFileParser parser(f, FileKindOf(path));
-    FileRecord r;
+    store::TPersonInfoRecord r;
     while ((p.last = parser.Next(r)) == Step::Record) p.records.push_back(r);
     p.badLine = parser.BadLine();
     p.version = parser.Version();
@@ -46,15 +46,15 @@ TEST(RecordParser, ReadsBackWhatTheWriterWrote) {
 }
 
 TEST(RecordParser, ReadsEveryOlderVersion) {
-    FileRecord zhao = MakeRecord("赵六", "1970", "1", "2", false, "路径 C:\\temp\\n");
+    store::TPersonInfoRecord zhao = MakeRecord("赵六", "1970", "1", "2", false, "路径 C:\\temp\\n");
     zhao.TelNum1 = "139";
-    FileRecord wu = MakeRecord("吴\\十", "1991", "7", "8", true, "甲\r\n乙 \\n");
+    store::TPersonInfoRecord wu = MakeRecord("吴\\十", "1991", "7", "8", true, "甲\r\n乙 \\n");
     wu.TelNum1 = "137";
     wu.EMail2 = "女";
     const struct {
         const char* file;
         int version;
-        std::vector<FileRecord> records;
+        std::vector<store::TPersonInfoRecord> records;
     } cases[] = {
         {"v0_headerless.ntd", 0, {zhao, MakeRecord("钱七", "1980", "12", "31", true)}},
         {"v1_multiline_note.ntd", 1,
@@ -151,9 +151,9 @@ TEST_F(ParserFiles, AnyTextSurvivesExportAndImport) {
             t += pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(rng)];
         return t;
     };
-    std::vector<FileRecord> records;
+    std::vector<store::TPersonInfoRecord> records;
     for (int i = 0; i < 300; ++i) {
-        FileRecord r = MakeRecord(randomText(), std::to_string(1900 + i), std::to_string(i % 12 + 1),
+        store::TPersonInfoRecord r = MakeRecord(randomText(), std::to_string(1900 + i), std::to_string(i % 12 + 1),
                                   std::to_string(i % 28 + 1), i % 2 == 0, randomText());
         if (!r.FGregorian && i % 3 == 0) r.BMonth = "-" + r.BMonth;
         for (std::string* t : {&r.TelNum1, &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum})

@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "PersonRecord.h"
+
 #include <algorithm>
 
 namespace tessaly {
@@ -21,6 +23,11 @@ ScriptedDialogs& ScriptedDialogs::AnswerFile(std::optional<FileChoice> choice) {
 
 ScriptedDialogs& ScriptedDialogs::AnswerFile(const std::string& path, int filterIndex) {
     return AnswerFile(FileChoice{path, filterIndex});
+}
+
+ScriptedDialogs& ScriptedDialogs::AnswerReplace(TReplaceAction action, bool applyToAll) {
+    answers_.emplace_back(ReplaceAnswer{action, applyToAll});
+    return *this;
 }
 
 std::vector<std::string> ScriptedDialogs::Texts() const {
@@ -69,6 +76,16 @@ std::optional<std::string> ScriptedDialogs::AskPassword(const std::string& label
 std::optional<FileChoice> ScriptedDialogs::ChooseFile(const FileDialogRequest& request) {
     log_.push_back({RecordedDialog::Kind::File, request.title, std::nullopt, {}, request});
     return Take<std::optional<FileChoice>>("file dialog " + request.title + " " + request.filter);
+}
+
+TReplaceAction ScriptedDialogs::AskReplaceRecord(const store::TPersonInfoRecord& stored,
+                                                 const store::TPersonInfoRecord&,
+                                                 bool& applyToAll) {
+    const std::string text = stored.FName + "的记录已经存在，需要替换当前记录吗？";
+    log_.push_back({RecordedDialog::Kind::Replace, text, std::nullopt, {}, std::nullopt});
+    const auto answer = Take<ReplaceAnswer>(text);
+    applyToAll = answer.applyToAll;
+    return answer.action;
 }
 
 } // namespace tessaly

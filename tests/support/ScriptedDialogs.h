@@ -5,6 +5,7 @@
 //   ui.Answer(DialogButton::No);            // the next Confirm returns No
 //   ui.AnswerPassword("secret");            // the next AskPassword returns "secret"
 //   ui.AnswerFile(std::nullopt);            // the next ChooseFile is cancelled
+//   ui.AnswerReplace(raReplace, true);      // the next duplicate question: replace, for all
 //   ... run the code ...
 //   EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"...", "..."}));
 //
@@ -24,9 +25,10 @@
 namespace tessaly {
 
 struct RecordedDialog {
-    enum class Kind { Information, Message, Confirm, Password, File };
+    enum class Kind { Information, Message, Confirm, Password, File, Replace };
     Kind kind;
-    std::string text; // message text, password label, or file dialog title
+    // message text, password label, file dialog title, or the duplicate question's first line
+    std::string text;
     std::optional<std::string> caption;  // Message only
     std::vector<DialogButton> buttons;   // Confirm only
     std::optional<FileDialogRequest> request; // File only
@@ -44,6 +46,7 @@ public:
     ScriptedDialogs& AnswerPassword(std::optional<std::string> password);
     ScriptedDialogs& AnswerFile(std::optional<FileChoice> choice);
     ScriptedDialogs& AnswerFile(const std::string& path, int filterIndex = 1);
+    ScriptedDialogs& AnswerReplace(TReplaceAction action, bool applyToAll = false);
 
     // Every dialog shown, in order.
     const std::vector<RecordedDialog>& Log() const { return log_; }
@@ -61,10 +64,17 @@ public:
                                                                      DialogButton::No}) override;
     std::optional<std::string> AskPassword(const std::string& label) override;
     std::optional<FileChoice> ChooseFile(const FileDialogRequest& request) override;
+    TReplaceAction AskReplaceRecord(const store::TPersonInfoRecord& stored,
+                                    const store::TPersonInfoRecord& incoming,
+                                    bool& applyToAll) override;
 
 private:
-    using Answered =
-        std::variant<DialogButton, std::optional<std::string>, std::optional<FileChoice>>;
+    struct ReplaceAnswer {
+        TReplaceAction action;
+        bool applyToAll;
+    };
+    using Answered = std::variant<DialogButton, std::optional<std::string>,
+                                  std::optional<FileChoice>, ReplaceAnswer>;
     template <typename T> T Take(const std::string& what);
 
     std::deque<Answered> answers_;

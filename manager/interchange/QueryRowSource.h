@@ -1,0 +1,35 @@
+// The rows of a store query (the work query holding all rows, or the list query with the rows
+// shown) as the writers read them. While it lives, the list's after-scroll hook is detached and
+// the query's controls do not follow the moves, so an export of many rows does not repaint the
+// record panel for each one.
+#pragma once
+
+#include "RecordRowSource.h"
+#include "TDM1.h"
+
+#include <array>
+
+namespace tessaly::interchange {
+
+class QueryRowSource final : public RecordRowSource {
+public:
+    QueryRowSource(store::TDM1& dm, store::Query& query);
+    ~QueryRowSource() override;
+    QueryRowSource(const QueryRowSource&) = delete;
+    QueryRowSource& operator=(const QueryRowSource&) = delete;
+
+    void First() override { query_.First(); }
+    bool Eof() const override { return query_.Eof(); }
+    void Next() override { query_.Next(); }
+    store::TPersonInfoRecord Current() const override;
+
+private:
+    std::string Text(int column) const;
+
+    store::TDM1& dm_;
+    store::Query& query_;
+    std::function<void(store::Query&)> afterScroll_;
+    std::array<int, 12> columns_{};
+};
+
+} // namespace tessaly::interchange

@@ -1,0 +1,167 @@
+#include "RecordImport.h"
+
+#include "GbkCodec.h"
+#include "ImportTransaction.h"
+#include "InterchangeTexts.h"
+#include "RecordFileParser.h"
+#include "UserDialogs.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace tessaly::interchange {
+
+namespace {
+
+// Of the names skipped as identical, this many are listed, then one dot each for the next ones.
+constexpr std::size_t kListedNames = 10;
+constexpr std::size_t kDottedNames = 22;
+// A bad line is shown up to this many bytes: enough to find it, and a message box stays usable.
+constexpr std::size_t kShownLineBytes = 512;
+
+// The raw bytes of a line that could not be read, as text for the message: control characters
+// (a binary file) as U+FFFD, a long line cut with "…".
+std::string LineForDisplay(const std::string& raw) {
+    std::string text = DecodeGbkForDisplay(std::string_view(raw).substr(0, kShownLineBytes));
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += c;
+    }
+    if (raw.size() > kShownLineBytes) shown += "…";
+    return shown;
+}
+
+std::string IdenticalList(const std::vector<std::string>& names) {
+    std::string text(texts::kIdenticalListHead);
+    for (std::size_t i = 0; i < names.size() && i < kListedNames + kDottedNames; ++i)
+        text += i < kListedNames ? names[i] + "\r" : ".";
+    return text;
+}
+
+using FileCloser = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// One import run: the counters and the answer to the duplicate question.
+class ImportRun {
+public:
+    ImportRun(store::TDM1& dm, UserDialogs& ui, ImportTransaction& transaction)
+        : dm_(dm), ui_(ui), transaction_(transaction) {}
+
+    // False when the user stops the import.
+    bool Merge(store::TPersonInfoRecord& incoming);
+    void Report(const std::function<void()>& refreshList);
+    long long Stored() const { return stored_; }
+    void Lost(long long count) { stored_ -= count; }
+
+private:
+    store::TDM1& dm_;
+    UserDialogs& ui_;
+    ImportTransaction& transaction_;
+    long long stored_ = 0;
+    std::vector<std::string> identical_;
+    bool noConflict_ = true;
+    bool applyToAll_ = false;
+    TReplaceAction answer_ = raSkip;
+};
+
+bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
+    const std::string name = incoming.FName;
+    store::TPersonInfoRecord stored;
+    bool update = false;
+    switch (dm_.FindDuplicate(name, incoming, stored)) {
+    case 0: break;
+    case 1: identical_.push_back(name); return true;
+    default:
+        noConflict_ = false;
+        if (!applyToAll_) answer_ = ui_.AskReplaceRecord(stored, incoming, applyToAll_);
+        switch (answer_) {
+        case raAdd: break;
+        case raReplace: update = true; break;
+        case raReplaceAppendNote:
+            incoming.FCaption = stored.FCaption + incoming.FCaption;
+            update = true;
+            break;
+        case raSkip: return true;
+        case raCancelImport: return false;
+        }
+    }
+    if (dm_.SavePersonRecord(name, incoming, update)) {
+        ++stored_;
+        transaction_.Stored();
+        return true;
+    }
+    // The engine may have rolled back what this run stored so far; keep the rest of it safe
+    // before asking, and count only what is really in the file.
+    stored_ -= transaction_.Checkpoint();
+    return ui_.Confirm(texts::StoreFailed(name)) == DialogButton::Yes;
+}
+
+void ImportRun::Report(const std::function<void()>& refreshList) {
+    if (stored_ == 0) {
+        ui_.ShowInformation(std::string(noConflict_ ? texts::kAllIdentical : texts::kNoneImported));
+    } else {
+        if (refreshList) refreshList();
+        ui_.ShowInformation(texts::ImportDone(stored_));
+    }
+    if (!identical_.empty()) ui_.ShowInformation(IdenticalList(identical_));
+}
+
+} // namespace
+
+ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName,
+                            const std::function<void()>& refreshList) {
+    UserDialogs& ui = dm.Dialogs();
+    ImportResult result;
+    result.end = ImportResult::End::Refused;
+    std::error_code ec;
+    const auto status = std::filesystem::status(fileName, ec);
+    if (!std::filesystem::exists(status)) {
+        ui.ShowInformation(std::string(texts::kFileMissing));
+        return result;
+    }
+    FileCloser file(std::filesystem::is_regular_file(status) ? std::fopen(fileName.c_str(), "rb")
+                                                             : nullptr,
+                    &std::fclose);
+    if (!file) {
+        ui.ShowInformation(texts::ReadFailed(fileName));
+        return result;
+    }
+    RecordFileParser parser(file.get(), FileKindOf(fileName));
+    ImportTransaction transaction(dm.TotalADOConnection.Database());
+    ImportRun run(dm, ui, transaction);
+    store::TPersonInfoRecord record;
+    RecordFileParser::Step step = RecordFileParser::Step::End;
+    bool going = true;
+    while (going && (step = parser.Next(record)) == RecordFileParser::Step::Record)
+        going = run.Merge(record);
+    run.Lost(transaction.Commit());
+    result.stored = run.Stored();
+    if (!going) result.end = ImportResult::End::Stopped;
+    std::string failure;
+    if (going) {
+        switch (step) {
+        case RecordFileParser::Step::TooNew: failure = texts::kVersionTooHigh; break;
+        case RecordFileParser::Step::BadLine:
+            failure = texts::BadLine(LineForDisplay(parser.BadLine()));
+            break;
+        case RecordFileParser::Step::ReadError: failure = texts::ReadFailed(fileName); break;
+        case RecordFileParser::Step::Record:
+        case RecordFileParser::Step::End: result.end = ImportResult::End::Finished; break;
+        }
+    }
+    if (!failure.empty()) {
+        // The records stored before the failure stay; the list shows them too.
+        if (result.stored > 0 && refreshList) refreshList();
+        ui.ShowInformation(failure);
+        return result;
+    }
+    run.Report(refreshList);
+    return result;
+}
+
+} // namespace tessaly::interchange

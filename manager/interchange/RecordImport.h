@@ -1,0 +1,28 @@
+// Importing a record file or CSV file into table BirthDay: every record is merged by name with
+// what is stored, asking the user what to do when a person of that name exists with other data.
+// Reports everything itself through UserDialogs.
+#pragma once
+
+#include "TDM1.h"
+
+#include <functional>
+#include <string>
+
+namespace tessaly::interchange {
+
+struct ImportResult {
+    enum class End {
+        Finished,  // the whole file was read
+        Stopped,   // the user cancelled, or chose to stop after a record could not be stored
+        Refused,   // nothing more could be read: missing file, newer version, bad line, read error
+    };
+    End end = End::Finished;
+    long long stored = 0;
+};
+
+// `refreshList` runs when records were stored, so the list shows them.
+// Messages and the duplicate question go through the data module's dialogs.
+ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName,
+                            const std::function<void()>& refreshList = {});
+
+} // namespace tessaly::interchange

@@ -8,6 +8,15 @@ std::span<const Command> allCommands() {
         Command{"solar", "YYYY-MM-DD [--leap] [--json]", runSolar},
         Command{"terms", "YEAR [--json]", runTerms},
         Command{"post", "MESSAGE [--to CLASS]", runPost},
+        Command{"list", "[--search KW] [--json]", runList},
+        Command{"upcoming", "[--days N] [--today YYYY-MM-DD] [--search KW] [--json]", runUpcoming},
+        Command{"add",
+                "--name NAME (--gregorian Y-M-D | --lunar Y-M-D [--leap]) [--phone P] [--note T] "
+                "[--card C] [--points N] [--sex 男|女]",
+                runAdd},
+        Command{"delete", "IID", runDelete},
+        Command{"compact", "", runCompact},
+        Command{"passwd", "(new password on the next line of standard input)", runPasswd},
     };
     return table;
 }

@@ -1,0 +1,83 @@
+#include "db_session.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "Settings.h"
+#include "TDM1.h"
+#include "Takeover.h"
+#include "cli_dialogs.h"
+#include "cli_output.h"
+#include "platform/Launch.h"
+#include "platform/Paths.h"
+#include "session_registry.h"
+
+struct DbSession::Parts {
+    std::unique_ptr<tessaly::platform::Registry> registry;
+    std::unique_ptr<tessaly::platform::SecretStore> secrets;
+    std::unique_ptr<tessaly::TAppSettings> settings;
+    std::unique_ptr<tessaly::platform::Launcher> launcher = tessaly::platform::SystemLauncher();
+    CliDialogs dialogs;
+    std::unique_ptr<tessaly::store::TDM1> dm;
+};
+
+DbSession::DbSession(const GlobalOptions& options)
+    : parts_(std::make_unique<Parts>()), options_(options) {}
+
+DbSession::~DbSession() = default;
+
+bool DbSession::ReadLine(std::string& line) {
+    if (!std::getline(std::cin, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+int DbSession::Open() {
+    namespace fs = std::filesystem;
+    Parts& p = *parts_;
+    const bool otherFile = !options_.dbPath.empty();
+    if (otherFile) {
+        p.registry = std::make_unique<SessionRegistry>(tessaly::platform::OpenSystemRegistry());
+        p.secrets = std::make_unique<SessionSecrets>();
+    } else {
+        p.registry = tessaly::platform::OpenSystemRegistry();
+        p.secrets = tessaly::platform::OpenKeyringSecretStore();
+    }
+    p.settings = std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry,
+                                                         *p.secrets);
+    p.settings->Load();
+
+    std::string password;
+    if (otherFile) {
+        std::error_code ec;
+        if (!fs::is_regular_file(options_.dbPath, ec))
+            return failWith("数据库文件不存在: " + options_.dbPath);
+        p.settings->DBFileName = fs::absolute(options_.dbPath, ec).string();
+    } else {
+        // Like the manager: a relative database path belongs to the program folder.
+        std::error_code ec;
+        fs::current_path(tessaly::platform::GetProgramFolder(), ec);
+        password = p.settings->wsp;
+        try {
+            tessaly::store::EnsureDataFolder(*p.settings);
+        } catch (const std::exception& e) {
+            return failWith(std::string("无法创建数据文件夹: ") + e.what());
+        }
+    }
+    if (options_.passwordStdin && !ReadLine(password))
+        return failWith("--password-stdin: 标准输入中没有密码");
+
+    p.dm = std::make_unique<tessaly::store::TDM1>(*p.settings, p.dialogs, *p.launcher);
+    try {
+        if (p.dm->LoadDB(password, "")) return 0;
+    } catch (const std::exception& e) {
+        return failWith(std::string("打开数据库失败: ") + e.what());
+    }
+    const std::string path = p.settings->GetConnectionParams(password).path;
+    if (p.dialogs.passwordAsked) return failWith("数据库密码错误: " + path);
+    return failWith("无法打开数据库: " + path);
+}
+
+tessaly::store::TDM1& DbSession::Dm() { return *parts_->dm; }
+
+tessaly::TAppSettings& DbSession::Settings() { return *parts_->settings; }

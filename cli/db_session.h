@@ -1,0 +1,34 @@
+// The birthday database for one command. Without --db it is the configured database with the
+// configured (or --password-stdin) password, opened like the manager opens it; with --db FILE the
+// settings are read but nothing a command changes in them is kept.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "commands.h"
+
+namespace tessaly {
+class TAppSettings;
+namespace store {
+class TDM1;
+}
+}  // namespace tessaly
+
+class DbSession {
+public:
+    explicit DbSession(const GlobalOptions& options);
+    ~DbSession();
+
+    // Opens the database; 0 when it is open, otherwise the exit code after the message.
+    int Open();
+    tessaly::store::TDM1& Dm();
+    tessaly::TAppSettings& Settings();
+    // The next line of standard input without its line end; false at the end of input.
+    static bool ReadLine(std::string& line);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+    GlobalOptions options_;
+};

@@ -1,0 +1,79 @@
+#include "session_registry.h"
+
+#include <algorithm>
+#include <cctype>
+
+using tessaly::platform::RegResult;
+using tessaly::platform::RegStatus;
+using tessaly::platform::RootKey;
+
+SessionRegistry::SessionRegistry(std::unique_ptr<tessaly::platform::Registry> real)
+    : real_(std::move(real)) {}
+
+std::string SessionRegistry::Slot(RootKey root, const std::string& key, const std::string& name) {
+    std::string slot = (root == RootKey::CurrentUser ? "HKCU\\" : "HKLM\\") + key + "\\\\" + name;
+    std::transform(slot.begin(), slot.end(), slot.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return slot;
+}
+
+RegStatus SessionRegistry::KeyExists(RootKey root, const std::string& key) {
+    return real_->KeyExists(root, key);
+}
+
+RegStatus SessionRegistry::CreateKey(RootKey, const std::string&) { return RegStatus::Ok; }
+
+RegResult<std::string> SessionRegistry::ReadString(RootKey root, const std::string& key,
+                                                   const std::string& name) {
+    const auto it = written_.find(Slot(root, key, name));
+    if (it == written_.end()) return real_->ReadString(root, key, name);
+    if (!it->second) return {RegStatus::NotFound, {}};
+    if (const auto* text = std::get_if<std::string>(&*it->second)) return {RegStatus::Ok, *text};
+    return {RegStatus::WrongType, {}};
+}
+
+RegResult<std::uint32_t> SessionRegistry::ReadDword(RootKey root, const std::string& key,
+                                                    const std::string& name) {
+    const auto it = written_.find(Slot(root, key, name));
+    if (it == written_.end()) return real_->ReadDword(root, key, name);
+    if (!it->second) return {RegStatus::NotFound, 0};
+    if (const auto* number = std::get_if<std::uint32_t>(&*it->second))
+        return {RegStatus::Ok, *number};
+    return {RegStatus::WrongType, 0};
+}
+
+RegStatus SessionRegistry::WriteString(RootKey root, const std::string& key,
+                                       const std::string& name, const std::string& value) {
+    written_[Slot(root, key, name)] = value;
+    return RegStatus::Ok;
+}
+
+RegStatus SessionRegistry::WriteDword(RootKey root, const std::string& key,
+                                      const std::string& name, std::uint32_t value) {
+    written_[Slot(root, key, name)] = value;
+    return RegStatus::Ok;
+}
+
+RegStatus SessionRegistry::DeleteValue(RootKey root, const std::string& key,
+                                       const std::string& name) {
+    written_[Slot(root, key, name)] = std::nullopt;
+    return RegStatus::Ok;
+}
+
+std::optional<std::string> SessionSecrets::Lookup(const std::string& key,
+                                                  const std::string& name) {
+    const auto it = items_.find(key + '\n' + name);
+    if (it == items_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool SessionSecrets::Store(const std::string& key, const std::string& name,
+                           const std::string& secret) {
+    items_[key + '\n' + name] = secret;
+    return true;
+}
+
+bool SessionSecrets::Clear(const std::string& key, const std::string& name) {
+    items_.erase(key + '\n' + name);
+    return true;
+}

@@ -1,0 +1,58 @@
+// Settings for a command run on another database file: values are read from the real settings,
+// changes stay in memory and end with the command.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+
+class SessionRegistry : public tessaly::platform::Registry {
+public:
+    explicit SessionRegistry(std::unique_ptr<tessaly::platform::Registry> real);
+
+    tessaly::platform::RegStatus KeyExists(tessaly::platform::RootKey root,
+                                           const std::string& key) override;
+    tessaly::platform::RegStatus CreateKey(tessaly::platform::RootKey root,
+                                           const std::string& key) override;
+    tessaly::platform::RegResult<std::string> ReadString(tessaly::platform::RootKey root,
+                                                         const std::string& key,
+                                                         const std::string& name) override;
+    tessaly::platform::RegResult<std::uint32_t> ReadDword(tessaly::platform::RootKey root,
+                                                          const std::string& key,
+                                                          const std::string& name) override;
+    tessaly::platform::RegStatus WriteString(tessaly::platform::RootKey root,
+                                             const std::string& key, const std::string& name,
+                                             const std::string& value) override;
+    tessaly::platform::RegStatus WriteDword(tessaly::platform::RootKey root,
+                                            const std::string& key, const std::string& name,
+                                            std::uint32_t value) override;
+    tessaly::platform::RegStatus DeleteValue(tessaly::platform::RootKey root,
+                                             const std::string& key,
+                                             const std::string& name) override;
+
+private:
+    // A value written (text or number) or deleted (nothing) during the session.
+    using Written = std::optional<std::variant<std::string, std::uint32_t>>;
+    static std::string Slot(tessaly::platform::RootKey root, const std::string& key,
+                            const std::string& name);
+
+    std::unique_ptr<tessaly::platform::Registry> real_;
+    std::map<std::string, Written> written_;
+};
+
+// Secrets of the session only.
+class SessionSecrets : public tessaly::platform::SecretStore {
+public:
+    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
+    bool Store(const std::string& key, const std::string& name,
+               const std::string& secret) override;
+    bool Clear(const std::string& key, const std::string& name) override;
+
+private:
+    std::map<std::string, std::string> items_;
+};

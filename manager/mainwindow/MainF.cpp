@@ -93,11 +93,8 @@ void TMainF::BuildActions() {
     SearchAction->setShortcut(QKeySequence(Qt::Key_F3));
     FileExit1 = new QAction(QStringLiteral("退出"), this);
     FileExit1->setObjectName("FileExit1");
-    // The checked state is toggled by the handler itself, as the mode's single source.
-    connect(RecentAction, &QAction::triggered, this, [this] {
-        RecentAction->setChecked(!RecentAction->isChecked());
-        RecentActionExecute();
-    });
+    // A checkable action inverts its own checked state (the mode) before it triggers.
+    connect(RecentAction, &QAction::triggered, this, &TMainF::RecentActionExecute);
     connect(SearchAction, &QAction::triggered, this, &TMainF::SearchActionExecute);
     connect(FileExit1, &QAction::triggered, this, &QWidget::close);
 
@@ -237,7 +234,7 @@ void TMainF::DBGrid1TitleClick(int column) {
 }
 
 void TMainF::RequeryList(const QString& keyword) {
-    const std::string kw = Panel3->isVisible() ? keyword.toStdString() : std::string();
+    const std::string kw = SearchBarShown() ? keyword.toStdString() : std::string();
     store::Query& query = dm_.BtdNtyADOQuery;
     try {
         if (RecentAction->isChecked()) {
@@ -268,9 +265,11 @@ void TMainF::RequeryList(const QString& keyword) {
 
 bool TMainF::SearchAnimating() const { return searchTimer_->isActive(); }
 
+bool TMainF::SearchBarShown() const { return !Panel3->isHidden(); }
+
 void TMainF::SearchActionExecute() {
     if (searchTimer_->isActive()) return;
-    if (Panel3->isVisible()) {
+    if (SearchBarShown()) {
         searchTarget_ = 0;
     } else {
         searchTarget_ = searchBarHeight_;
@@ -304,7 +303,7 @@ void TMainF::SearchStep() {
 
 void TMainF::Edit1Change(const QString& text) {
     Label2->setVisible(text.isEmpty());
-    if (Panel3->isVisible()) RequeryList(text);
+    if (SearchBarShown()) RequeryList(text);
 }
 
 void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }

@@ -64,6 +64,8 @@ public:
 
     BirthdayListModel* Model() const { return model_; }
     bool SearchAnimating() const;
+    // The search bar is shown (also while it slides), whether or not the window is on screen.
+    bool SearchBarShown() const;
     // The status-bar texts, for checks.
     QString StatusText(int panel) const;
 

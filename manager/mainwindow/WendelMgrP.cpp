@@ -16,6 +16,7 @@
 #include "MainF.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
+#include "StartUp.h"
 #include "TDM1.h"
 #include "Takeover.h"
 #include "platform/Launch.h"
@@ -74,14 +75,7 @@ int Run(int argc, char** argv) {
         }
         store::EnsureDataFolder(*settings);
         dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);
-
-        std::string startPassword = settings->wsp;
-        if (settings->wspsah && !settings->wsp.empty()) {
-            const auto typed = dialogs.AskPassword("请输入密码：");
-            if (!typed) return 0;
-            startPassword = *typed;
-        }
-        if (!dm->LoadDB(startPassword, "")) return 0;
+        if (!OpenDatabaseAtStart(*settings, *dm, dialogs)) return 0;
     } catch (const std::exception& e) {
         dialogs.ShowMessage(e.what(), ApplicationTitle);
         return 1;

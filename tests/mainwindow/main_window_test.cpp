@@ -1,0 +1,208 @@
+// The main window over a real database in a sandboxed home, with a scripted user.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <filesystem>
+
+#include "BirthdayListModel.h"
+#include "MainF.h"
+#include "StartUp.h"
+#include "StoreFixture.h"
+#include "lunacore.h"
+
+namespace tessaly {
+namespace {
+
+class MainWindowTest : public test::StoreFixture {
+protected:
+    void OpenWith(const std::vector<store::TPersonInfoRecord>& records) {
+        ASSERT_TRUE(Dm().LoadDB("", ""));
+        for (store::TPersonInfoRecord r : records) ASSERT_TRUE(Dm().InsertPersonRecord(r));
+        ASSERT_TRUE(Dm().LoadDB("", ""));
+        window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
+    }
+    static store::TPersonInfoRecord Person(const std::string& name, int y, int m, int d,
+                                           bool gregorian, const std::string& note = "") {
+        store::TPersonInfoRecord r;
+        r.FName = name;
+        r.BYear = std::to_string(y);
+        r.BMonth = std::to_string(m);
+        r.BDay = std::to_string(d);
+        r.FGregorian = gregorian;
+        r.FCaption = note;
+        return r;
+    }
+    QStringList Names() const {
+        QStringList names;
+        for (int r = 0; r < window->Model()->rowCount(); ++r) names << window->Model()->CellText(r, 0);
+        return names;
+    }
+    QString Title(int column) const {
+        return window->Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    void ToggleSearchBar() {
+        window->SearchActionExecute();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SearchAnimating(); }, 5000));
+    }
+    // The sort the settings hold now, as a fresh load from the hive sees it.
+    std::pair<int, bool> StoredSort() {
+        TAppSettings fresh(kSettingsKey, *registry, secrets);
+        fresh.Load();
+        return {fresh.orderindex, fresh.orderasc};
+    }
+
+    std::unique_ptr<TMainF> window;
+};
+
+TEST_F(MainWindowTest, WindowTitleStatusBarAndFirstSort) {
+    OpenWith({Person("乙", 1990, 1, 2, true), Person("甲", 1985, -6, 3, false)});
+    EXPECT_EQ(window->windowTitle(), "Tessaly2012-(1.2.3.4)");
+    EXPECT_EQ(window->StatusText(0), "浏览");
+    EXPECT_EQ(window->StatusText(1), "当前记录数:2");
+    EXPECT_TRUE(window->StatusText(2).startsWith("今天是 ")) << window->StatusText(2).toStdString();
+    EXPECT_EQ(window->StatusText(2), "今天是 " + TMainF::CurrentTodayText());
+    EXPECT_EQ(Title(0), "姓名▲");
+    EXPECT_TRUE(window->DBGrid1->isColumnHidden(BirthdayListModel::kHiddenColumn));
+    EXPECT_EQ(window->DBGrid1->columnWidth(0), 100);
+    EXPECT_EQ(window->DBGrid1->columnWidth(6), 63);
+    EXPECT_EQ(window->font().pixelSize(), 15);
+}
+
+TEST_F(MainWindowTest, TitleClicksSortAndAreStoredAtOnce) {
+    OpenWith({Person("乙", 1990, 1, 2, true), Person("甲", 1985, 6, 3, false),
+              Person("丙", 2000, 2, 3, true)});
+    QHeaderView* header = window->DBGrid1->horizontalHeader();
+    const auto click = [&](int column) { emit header->sectionClicked(column); };
+
+    click(2);
+    EXPECT_EQ(Title(2), "年▲");
+    EXPECT_EQ(Title(0), "姓名");
+    EXPECT_EQ(Names(), (QStringList{"甲", "乙", "丙"}));
+    EXPECT_EQ(StoredSort(), std::make_pair(2, true));
+
+    click(2);
+    EXPECT_EQ(Title(2), "年▼");
+    EXPECT_EQ(Names(), (QStringList{"丙", "乙", "甲"}));
+    EXPECT_EQ(StoredSort(), std::make_pair(2, false));
+
+    click(0);  // the name column's flag was ascending from the settings: now descending
+    EXPECT_EQ(Title(0), "姓名▼");
+    EXPECT_EQ(Title(2), "年");
+
+    click(6);
+    click(7);
+    EXPECT_EQ(Title(0), "姓名▼");
+    EXPECT_EQ(StoredSort(), std::make_pair(0, false));
+}
+
+TEST_F(MainWindowTest, StoredSortIsRestored) {
+    settings->orderindex = 4;
+    settings->orderasc = false;
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1985, 6, 9, false)});
+    EXPECT_EQ(Title(4), "日▼");
+    EXPECT_EQ(Names(), (QStringList{"乙", "甲"}));
+}
+
+TEST_F(MainWindowTest, SearchBarFiltersWithQuotesAndWildcards) {
+    OpenWith({Person("O'Brien", 1990, 1, 2, true), Person("张三", 1985, 6, 3, false, "同事'老张'"),
+              Person("李四", 1970, 2, 3, true, "打九折 50%")});
+    // With the bar hidden the edit does not filter.
+    window->Edit1->setText("张");
+    EXPECT_EQ(window->Model()->rowCount(), 3);
+
+    ToggleSearchBar();
+    EXPECT_TRUE(window->SearchBarShown());
+    EXPECT_EQ(window->Panel3->height(), 50);
+    EXPECT_EQ(Names(), (QStringList{"张三"}));  // the text still in the edit applies at once
+    EXPECT_TRUE(window->Label2->isHidden());
+
+    window->Edit1->setText("'");
+    EXPECT_EQ(window->Model()->rowCount(), 2);
+    window->Edit1->setText("O'B");
+    EXPECT_EQ(Names(), (QStringList{"O'Brien"}));
+    window->Edit1->setText("%");  // a wildcard keeps its meaning
+    EXPECT_EQ(window->Model()->rowCount(), 3);
+    window->Edit1->setText("九%");
+    EXPECT_EQ(Names(), (QStringList{"李四"}));
+    window->Edit1->setText("");
+    EXPECT_FALSE(window->Label2->isHidden());
+    window->Edit1->setText("没有这个人");
+    EXPECT_EQ(window->Model()->rowCount(), 0);
+    EXPECT_EQ(window->StatusText(1), "当前记录数:0");
+
+    ToggleSearchBar();
+    EXPECT_FALSE(window->SearchBarShown());
+    EXPECT_EQ(window->Model()->rowCount(), 3);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
+    TMinuteTime now;
+    now.loadcurrentlocal();
+    int y = 0, m = 0, d = 0;
+    DecodeMinuteTime(now.asUInt64(), &y, &m, &d, nullptr, nullptr, nullptr);
+    // Half a year away: never inside the notify window.
+    TMinuteTime far(y, m, 1, 0, 0, 0);
+    far.incMonth(6, 1);
+    int fy = 0, fm = 0, fd = 0;
+    DecodeMinuteTime(far.asUInt64(), &fy, &fm, &fd, nullptr, nullptr, nullptr);
+    OpenWith({Person("远", 1990, fm, fd, true)});
+
+    window->RecentAction->trigger();
+    EXPECT_TRUE(window->RecentAction->isChecked());
+    EXPECT_EQ(window->Model()->rowCount(), 0);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"最近没有人过生日！"}));
+
+    window->RecentAction->trigger();
+    EXPECT_FALSE(window->RecentAction->isChecked());
+    EXPECT_EQ(Names(), (QStringList{"远"}));
+
+    store::TPersonInfoRecord today = Person("今天", 1980, m, d, true);
+    ASSERT_TRUE(Dm().InsertPersonRecord(today));
+    ui.Clear();
+    window->RecentAction->trigger();
+    EXPECT_EQ(Names(), (QStringList{"今天"}));
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(MainWindowTest, StartPasswordPaths) {
+    // Protection on with a stored password: the prompt comes first; a cancel opens nothing.
+    settings->wspsah = true;
+    settings->wsp = "secret";
+    ui.AnswerPassword(std::nullopt);
+    EXPECT_FALSE(OpenDatabaseAtStart(*settings, Dm(), ui));
+    ASSERT_EQ(ui.Log().size(), 1u);
+    EXPECT_EQ(ui.Log()[0].kind, RecordedDialog::Kind::Password);
+    EXPECT_EQ(ui.Log()[0].text, "请输入密码：");
+    EXPECT_FALSE(std::filesystem::exists(DbPath()));
+
+    ui.Clear();
+    ui.AnswerPassword("secret");
+    EXPECT_TRUE(OpenDatabaseAtStart(*settings, Dm(), ui));
+    EXPECT_TRUE(std::filesystem::exists(DbPath()));
+    EXPECT_EQ(ui.PendingAnswers(), 0u);
+}
+
+TEST_F(MainWindowTest, ProtectionWithoutAStoredPasswordOpensWithoutPrompt) {
+    settings->wspsah = true;
+    settings->wsp.clear();
+    EXPECT_TRUE(OpenDatabaseAtStart(*settings, Dm(), ui));
+    for (const auto& d : ui.Log()) EXPECT_NE(d.kind, RecordedDialog::Kind::Password);
+}
+
+}  // namespace
+}  // namespace tessaly
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,123 @@
+// The main window over 100,000 records: from opening the database to a painted window, and one
+// keystroke in the search edit (requery and repaint).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+#include "MainF.h"
+#include "Sandbox.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TDM1.h"
+#include "Takeover.h"
+#include "platform/Launch.h"
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kRecords = 100000;
+
+class NoLauncher : public platform::Launcher {
+public:
+    bool Start(const std::string&, const std::vector<std::string>&) override { return false; }
+    std::optional<platform::Started> StartElevated(const std::string&, const std::vector<std::string>&,
+                                                   bool) override {
+        return std::nullopt;
+    }
+    bool Open(const std::string&) override { return false; }
+    bool NeedsElevation() override { return false; }
+};
+
+struct Machine {
+    test::Sandbox sandbox;
+    std::unique_ptr<platform::Registry> registry = platform::OpenSystemRegistry();
+    std::unique_ptr<platform::SecretStore> secrets = platform::OpenKeyringSecretStore();
+    TAppSettings settings{kSettingsKey, *registry, *secrets};
+    ScriptedDialogs ui;
+    NoLauncher launcher;
+
+    Machine() {
+        sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
+        settings.Load();
+        settings.DBFileName = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
+        store::EnsureDataFolder(settings);
+        store::TDM1 dm(settings, ui, launcher);
+        if (!dm.LoadDB("", "")) {
+            std::string said;
+            for (const std::string& t : ui.Texts()) said += t + "\n";
+            throw std::runtime_error("cannot create the database: " + said);
+        }
+        auto& db = dm.TotalADOConnection.Database();
+        db.Exec("BEGIN");
+        store::SqlStatement insert = db.Prepare(
+            "insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,TelNum1,FCaption) "
+            "values(?1,?2,?3,?4,?5,?6,?7)");
+        for (int i = 0; i < kRecords; ++i) {
+            insert.Reset();
+            insert.Bind(1, "张" + std::to_string(i));
+            insert.Bind(2, std::int64_t{1940 + i % 80});
+            insert.Bind(3, std::int64_t{i % 7 == 0 ? -(1 + i % 12) : 1 + i % 12});
+            insert.Bind(4, std::int64_t{1 + i % 28});
+            insert.Bind(5, std::int64_t{i % 2});
+            insert.Bind(6, "1380000" + std::to_string(i));
+            insert.Bind(7, "备注" + std::to_string(i));
+            insert.Step();
+        }
+        db.Exec("COMMIT");
+    }
+};
+
+Machine& TheMachine() {
+    static Machine machine;
+    return machine;
+}
+
+void BM_OpenDatabaseAndShowWindow(benchmark::State& state) {
+    Machine& m = TheMachine();
+    for (auto _ : state) {
+        store::TDM1 dm(m.settings, m.ui, m.launcher);
+        if (!dm.LoadDB("", "")) state.SkipWithError("LoadDB failed");
+        TMainF window(m.settings, dm, m.ui, "1.0.0.0");
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("no window");
+        QApplication::processEvents();
+    }
+    state.counters["records"] = kRecords;
+}
+BENCHMARK(BM_OpenDatabaseAndShowWindow)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SearchKeystroke(benchmark::State& state) {
+    Machine& m = TheMachine();
+    store::TDM1 dm(m.settings, m.ui, m.launcher);
+    if (!dm.LoadDB("", "")) state.SkipWithError("LoadDB failed");
+    TMainF window(m.settings, dm, m.ui, "1.0.0.0");
+    window.show();
+    window.SearchActionExecute();
+    if (!QTest::qWaitFor([&] { return !window.SearchAnimating(); }, 5000))
+        state.SkipWithError("the search bar did not open");
+    const char* keys[] = {"张1", "张12", "张1", "备注9"};
+    int i = 0;
+    for (auto _ : state) {
+        window.Edit1->setText(QString::fromUtf8(keys[i++ % 4]));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

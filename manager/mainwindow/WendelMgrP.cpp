@@ -1,8 +1,5 @@
 // WendelMgrP: the manager's start-up, from the single-instance guard to the message loop.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include "HelperWatchPump.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
+#include "Translations.h"
 #include "Settings.h"
 #include "StartUp.h"
 #include "TDM1.h"
@@ -34,17 +32,6 @@ namespace {
 constexpr char kDaemonMissing[] =
     "注意：RolarkDaemonP.exe已经被其他程序删除！这会导致生日无法提醒，请重新安装程序！"
     "如果是病毒软件误删请使用恢复功能并设定信任Tessaly所有程序！";
-
-void LoadChineseTranslations(QApplication& app) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const char* name : {"qtbase_zh_CN", "qt_zh_CN"}) {
-        auto* translator = new QTranslator(&app);
-        if (translator->load(QString::fromLatin1(name), folder))
-            QApplication::installTranslator(translator);
-        else
-            delete translator;
-    }
-}
 
 int Run(int argc, char** argv) {
     std::unique_ptr<platform::NamedMutex> instance;

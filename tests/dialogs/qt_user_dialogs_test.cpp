@@ -1,0 +1,119 @@
+// The Qt message boxes and password prompt behind UserDialogs, driven as a user would.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include "ApplicationTitle.h"
+#include "PasswordDlg.h"
+#include "QtUserDialogs.h"
+#include "Translations.h"
+
+namespace tessaly {
+namespace {
+
+// Runs `inspect` on the modal dialog once it is up; `inspect` must close it.
+void WhenModal(std::function<void(QWidget*)> inspect) {
+    QTimer::singleShot(0, [inspect] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        inspect(modal);
+    });
+}
+
+QStringList ButtonTexts(QMessageBox* box) {
+    QStringList texts;
+    for (QAbstractButton* b : box->buttons()) texts << b->text();
+    return texts;
+}
+
+TEST(QtUserDialogs, InformationBox) {
+    QtUserDialogs dialogs;
+    WhenModal([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Information);
+        EXPECT_EQ(box->text(), "第一行\n第二行\n第三行");
+        EXPECT_EQ(box->buttons().size(), 1);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.ShowInformation("第一行\r第二行\r\n第三行");
+}
+
+TEST(QtUserDialogs, PlainMessageIsCaptionedWithTheTitle) {
+    QtUserDialogs dialogs;
+    WhenModal([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->windowTitle(), QString::fromStdString(ApplicationTitle));
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.ShowMessage("文字");
+}
+
+TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
+    QtUserDialogs dialogs;
+    WhenModal([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Question);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const QStringList texts = ButtonTexts(box);
+        for (const char* word : {"是", "否", "取消"})
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const QString& t) { return t.contains(QString::fromUtf8(word)); }))
+                << word << " in " << texts.join(',').toStdString();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_EQ(dialogs.Confirm("保存吗?", {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}),
+              DialogButton::No);
+
+    WhenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
+    EXPECT_EQ(dialogs.Confirm("关闭?", {DialogButton::Yes, DialogButton::No}), DialogButton::No);
+}
+
+TEST(QtUserDialogs, PasswordPrompt) {
+    QtUserDialogs dialogs;
+    WhenModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TPasswordDlg*>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), "密码输入对话框");
+        EXPECT_EQ(dlg->Label1->text(), "请输入密码：");
+        EXPECT_EQ(dlg->Password->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(dlg->OKBtn->isDefault());
+        dlg->Password->setText("密码 with spaces");
+        dlg->OKBtn->click();
+    });
+    EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::optional<std::string>("密码 with spaces"));
+
+    WhenModal([](QWidget* w) { qobject_cast<TPasswordDlg*>(w)->CancelBtn->click(); });
+    EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::nullopt);
+}
+
+TEST(QtUserDialogs, FileFilters) {
+    EXPECT_EQ(NameFilters("Tessaly数据库文件|*.dat|所有文件|*.*"),
+              (QStringList{"Tessaly数据库文件 (*.dat)", "所有文件 (*.*)"}));
+    EXPECT_EQ(NameFilters("文本|*.txt;*.csv"), (QStringList{"文本 (*.txt *.csv)"}));
+    EXPECT_TRUE(NameFilters("").isEmpty());
+}
+
+}  // namespace
+}  // namespace tessaly
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tessaly::LoadChineseTranslations(app);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

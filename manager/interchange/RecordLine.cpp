@@ -210,7 +210,8 @@ bool ContinueNote(std::string_view line, store::TPersonInfoRecord& record, bool&
 
 bool FinishRecord(store::TPersonInfoRecord& r) {
     long long year = 0, month = 0, day = 0, points = 0;
-    if (!ToInt(r.BYear, INT_MIN, INT_MAX, year)) return false;
+    // A year is at most four digits and never negative, so a CSV date still splits at its "-".
+    if (!ToInt(r.BYear, 0, 9999, year)) return false;
     if (!ToInt(r.BMonth, r.FGregorian ? 1 : -12, 12, month) || month == 0) return false;
     if (!ToInt(r.BDay, 1, r.FGregorian ? 31 : 30, day)) return false;
     return r.accountvalue.empty() || ToInt(r.accountvalue, INT_MIN, INT_MAX, points);

@@ -39,7 +39,9 @@ SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
 
 void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode mode) {
     Close();
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    // One connection serves one thread (a worker opens its own), so SQLite's own locking of
+    // every call would only cost time.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -59,6 +61,9 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
         }
         // The first read decrypts page 1: a wrong key shows up here as SQLITE_NOTADB.
         Exec("SELECT count(*) FROM sqlite_master");
+        // Keep up to 64 MiB of decrypted pages, so that the list and the statements that follow
+        // it read the file once rather than decrypting it again for every statement.
+        Exec("PRAGMA cache_size=-65536");
     } catch (...) {
         Close();
         throw;

@@ -1,0 +1,167 @@
+// The birthday store with 100,000 records, plain and encrypted: opening the database with the
+// list filled, the upcoming-birthday statement, and the duplicate lookup by name.
+// Everything lives in a temporary folder that the environment variables point at.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <unistd.h>
+#include <string>
+
+#include "Schema.h"
+#include "ScriptedDialogs.h"
+#include "Settings.h"
+#include "TDM1.h"
+#include "lunacore.h"
+#include "platform/Launch.h"
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tessaly;
+
+constexpr int kRecords = 100000;
+
+class NoSecrets : public platform::SecretStore {
+public:
+    std::optional<std::string> Lookup(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    bool Store(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool Clear(const std::string&, const std::string&) override { return true; }
+};
+
+class NoLauncher : public platform::Launcher {
+public:
+    bool Start(const std::string&, const std::vector<std::string>&) override { return false; }
+    std::optional<platform::Started> StartElevated(const std::string&,
+                                                   const std::vector<std::string>&, bool) override {
+        return std::nullopt;
+    }
+    bool Open(const std::string&) override { return false; }
+    bool NeedsElevation() override { return false; }
+};
+
+// A sandboxed machine and one database file per password, made once.
+struct Machine {
+    std::string root;
+    std::unique_ptr<platform::Registry> registry;
+    NoSecrets secrets;
+    NoLauncher launcher;
+    ScriptedDialogs ui;
+    std::map<std::string, std::string> files; // password -> file
+
+    Machine() {
+        root = (fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(::getpid()))).string();
+        fs::create_directories(root + "/home");
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS"})
+            setenv(name, (root + "/home").c_str(), 1);
+        registry = platform::OpenSystemRegistry();
+    }
+    ~Machine() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    const std::string& File(const std::string& password) {
+        auto it = files.find(password);
+        if (it != files.end()) return it->second;
+        const std::string path = root + "/db" + std::to_string(files.size()) + ".dat";
+        store::SqlDatabase db;
+        db.Open(path, password, store::SqlDatabase::OpenMode::ReadWriteCreate);
+        db.Exec(store::kCreateBirthDay);
+        db.Exec(store::kCreateVersionTable);
+        db.Exec(store::InsertVersionStatement(store::CurrentSchemaVersion));
+        db.Exec(store::kCreateNameIndex);
+        std::mt19937 random(42);
+        db.Exec("BEGIN");
+        store::SqlStatement insert = db.Prepare(
+            "insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1) "
+            "values(?,?,?,?,?,?,?)");
+        for (int i = 0; i < kRecords; ++i) {
+            const bool gregorian = random() % 2 == 0;
+            const int month = 1 + static_cast<int>(random() % 12);
+            insert.Bind(1, "人" + std::to_string(i));
+            insert.Bind(2, std::int64_t{1950 + static_cast<int>(random() % 60)});
+            insert.Bind(3, std::int64_t{!gregorian && random() % 30 == 0 ? -month : month});
+            insert.Bind(4, std::int64_t{1 + static_cast<int>(random() % 28)});
+            insert.Bind(5, std::int64_t{gregorian ? 1 : 0});
+            insert.Bind(6, std::string("生日快乐，记得买蛋糕"));
+            insert.Bind(7, std::string("13800138000"));
+            insert.Step();
+            insert.Reset();
+        }
+        db.Exec("COMMIT");
+        return files.emplace(password, path).first->second;
+    }
+};
+
+Machine& TheMachine() {
+    static Machine machine;
+    return machine;
+}
+
+const char* PasswordOf(const benchmark::State& state) { return state.range(0) ? "密码" : ""; }
+
+struct Opened {
+    TAppSettings settings;
+    store::TDM1 dm;
+    explicit Opened(Machine& m, const std::string& password)
+        : settings(kSettingsKey, *m.registry, m.secrets), dm(settings, m.ui, m.launcher) {
+        settings.DBFileName = m.File(password);
+    }
+};
+
+// Start-up's open: file check, connection, the whole list fetched and sorted by name.
+void BM_OpenAndFillList(benchmark::State& state) {
+    Machine& m = TheMachine();
+    const std::string password = PasswordOf(state);
+    m.File(password);
+    for (auto _ : state) {
+        auto o = std::make_unique<Opened>(m, password);
+        o->dm.BtdNtyADOQuery.SetSort("FName ASC");
+        if (!o->dm.LoadDB(password, "")) state.SkipWithError("open failed");
+        benchmark::DoNotOptimize(o->dm.BtdNtyADOQuery.RecordCount());
+        // Closing is the end of the run, not part of the open.
+        state.PauseTiming();
+        o.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenAndFillList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_UpcomingStatement(benchmark::State& state) {
+    Machine& m = TheMachine();
+    const std::string password = PasswordOf(state);
+    Opened o(m, password);
+    o.dm.LoadDB(password, "");
+    int ly = 0, lm = 0, ld = 0, leap = 0;
+    GDateToPDate(2024, 3, 10, &ly, &lm, &ld, &leap);
+    const double start = static_cast<double>(EncodeDate(2024, 3, 10));
+    for (auto _ : state) {
+        o.dm.GetGSCLNBirthdayQuery(o.dm.BtdNtyADOQuery, ly, start, lm, ld, leap, 5, "", "");
+        benchmark::DoNotOptimize(o.dm.BtdNtyADOQuery.RecordCount());
+    }
+    state.counters["rows"] = o.dm.BtdNtyADOQuery.RecordCount();
+}
+BENCHMARK(BM_UpcomingStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FindDuplicate(benchmark::State& state) {
+    Machine& m = TheMachine();
+    const std::string password = PasswordOf(state);
+    Opened o(m, password);
+    o.dm.LoadDB(password, "");
+    store::TPersonInfoRecord incoming, stored;
+    incoming.FName = "人54321";
+    for (auto _ : state) benchmark::DoNotOptimize(o.dm.FindDuplicate(incoming.FName, incoming, stored));
+}
+BENCHMARK(BM_FindDuplicate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

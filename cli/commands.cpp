@@ -17,6 +17,9 @@ std::span<const Command> allCommands() {
         Command{"delete", "IID", runDelete},
         Command{"compact", "", runCompact},
         Command{"passwd", "(new password on the next line of standard input)", runPasswd},
+        Command{"import", "FILE [--on-conflict add|replace|append-note|skip|cancel]", runImport},
+        Command{"export", "FILE [--csv]", runExportRecords},
+        Command{"phones", "FILE [--csv]", runPhones},
     };
     return table;
 }

@@ -31,3 +31,6 @@ int runAdd(const GlobalOptions& options, CommandArgs args);
 int runDelete(const GlobalOptions& options, CommandArgs args);
 int runCompact(const GlobalOptions& options, CommandArgs args);
 int runPasswd(const GlobalOptions& options, CommandArgs args);
+int runImport(const GlobalOptions& options, CommandArgs args);
+int runExportRecords(const GlobalOptions& options, CommandArgs args);
+int runPhones(const GlobalOptions& options, CommandArgs args);

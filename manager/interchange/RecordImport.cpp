@@ -73,7 +73,16 @@ bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
     const std::string name = incoming.FName;
     store::TPersonInfoRecord stored;
     bool update = false;
-    switch (dm_.FindDuplicate(name, incoming, stored)) {
+    int found = dm_.FindDuplicate(name, incoming, stored);
+    if (found == 2 && incoming.accountvalue.empty()) {
+        // Storing a record without points stores 0 points, so a file that is imported again
+        // finds such a record unchanged.
+        store::TPersonInfoRecord withZero = incoming;
+        withZero.accountvalue = "0";
+        store::TPersonInfoRecord same;
+        if (dm_.FindDuplicate(name, withZero, same) == 1) found = 1;
+    }
+    switch (found) {
     case 0: break;
     case 1: identical_.push_back(name); return true;
     default:
@@ -113,9 +122,8 @@ void ImportRun::Report(const std::function<void()>& refreshList) {
 
 } // namespace
 
-ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName,
+ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
                             const std::function<void()>& refreshList) {
-    UserDialogs& ui = dm.Dialogs();
     ImportResult result;
     result.end = ImportResult::End::Refused;
     std::error_code ec;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "TDM1.h"
+#include "UserDialogs.h"
 
 #include <functional>
 #include <string>
@@ -21,8 +22,8 @@ struct ImportResult {
 };
 
 // `refreshList` runs when records were stored, so the list shows them.
-// Messages and the duplicate question go through the data module's dialogs.
-ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName,
+// The import's messages and the duplicate question go to `ui`.
+ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
                             const std::function<void()>& refreshList = {});
 
 } // namespace tessaly::interchange

@@ -43,7 +43,7 @@ protected:
 
     ImportResult Run(const std::string& path) {
         ui.Clear();
-        return ReadRecordFile(Dm(), path, [this] { ++refreshes; });
+        return ReadRecordFile(Dm(), path, ui, [this] { ++refreshes; });
     }
 
     int refreshes = 0;
@@ -85,9 +85,8 @@ TEST_F(Import, ReimportStoresNothingAndListsTheIdenticalNames) {
     many[0].accountvalue = "0";
     const std::string file = WriteFileOf("many.ntd", many);
     Run(file);
-    for (auto& r : many) r.accountvalue = "0";
-    const std::string same = WriteFileOf("same.ntd", many);
-    const ImportResult result = Run(same);
+    // Records without points were stored with 0 points and still count as the same.
+    const ImportResult result = Run(file);
     EXPECT_EQ(result.stored, 0);
     std::string list = "以下人员存在相同记录：\r";
     for (int i = 1; i <= 10; ++i) list += "人" + std::to_string(i) + "\r";
@@ -140,7 +139,7 @@ TEST_F(Conflict, EachAnswerDoesWhatItSays) {
         ui.Clear();
         ui.AnswerReplace(c.answer).AnswerReplace(c.answer);
         refreshes = 0;
-        const ImportResult result = ReadRecordFile(Dm(), file, [this] { ++refreshes; });
+        const ImportResult result = ReadRecordFile(Dm(), file, ui, [this] { ++refreshes; });
         EXPECT_EQ(result.end, End::Finished);
         EXPECT_EQ(result.stored, c.stored);
         EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
@@ -157,7 +156,7 @@ TEST_F(Conflict, EachAnswerDoesWhatItSays) {
 TEST_F(Conflict, ApplyToAllAsksOnceAndANewImportAsksAgain) {
     ui.Clear();
     ui.AnswerReplace(raReplace, true);
-    EXPECT_EQ(ReadRecordFile(Dm(), file).stored, 3);
+    EXPECT_EQ(ReadRecordFile(Dm(), file, ui).stored, 3);
     EXPECT_EQ(ui.Texts().size(), 2u);
     for (const auto& r : Stored()) EXPECT_EQ(r.TelNum1, "222") << r.FName;
 
@@ -165,7 +164,7 @@ TEST_F(Conflict, ApplyToAllAsksOnceAndANewImportAsksAgain) {
     const std::string next = WriteFileOf("next.ntd", incoming);
     ui.Clear();
     ui.AnswerReplace(raSkip).AnswerReplace(raSkip);
-    EXPECT_EQ(ReadRecordFile(Dm(), next).stored, 0);
+    EXPECT_EQ(ReadRecordFile(Dm(), next, ui).stored, 0);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
                                                     "李四的记录已经存在，需要替换当前记录吗？",
                                                     "啊！一条都没有导入！", "以下人员存在相同记录：\r王五\r"}));
@@ -176,7 +175,7 @@ TEST_F(Conflict, CancelStopsAtOnceAndKeepsWhatWasStored) {
     const std::string cancelled = WriteFileOf("cancel.ntd", incoming);
     ui.Clear();
     ui.AnswerReplace(raCancelImport, true);
-    const ImportResult result = ReadRecordFile(Dm(), cancelled);
+    const ImportResult result = ReadRecordFile(Dm(), cancelled, ui);
     EXPECT_EQ(result.end, End::Stopped);
     EXPECT_EQ(result.stored, 1);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
@@ -188,7 +187,7 @@ TEST_F(Import, ARecordThatCannotBeStoredAsksWhetherToGoOn) {
     Dm().TempADOQuery.Tag = store::kTempQueryBusy; // every statement of the work query is refused
     ui.Clear();
     ui.Answer(DialogButton::Yes).Answer(DialogButton::No);
-    const ImportResult result = ReadRecordFile(Dm(), Fixture("export_v3.ntd"));
+    const ImportResult result = ReadRecordFile(Dm(), Fixture("export_v3.ntd"), ui);
     Dm().TempADOQuery.Tag = store::kTempQueryFree;
     EXPECT_EQ(result.end, End::Stopped);
     const std::string busy = "Share DB Control没有解锁！";

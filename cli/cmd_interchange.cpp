@@ -1,0 +1,136 @@
+// import, export, phones: record files, CSV files and phone lists from the command line.
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RecordImport.h"
+#include "Settings.h"
+#include "TDM1.h"
+#include "TableExport.h"
+#include "cli_dialogs.h"
+#include "cli_output.h"
+#include "commands.h"
+#include "db_session.h"
+
+namespace {
+
+using tessaly::interchange::FileKind;
+
+std::string lines(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
+}
+
+struct FileArgs {
+    std::string file;
+    bool csv = false;
+    std::optional<tessaly::TReplaceAction> onConflict;
+};
+
+std::optional<tessaly::TReplaceAction> conflictAnswer(const std::string& word) {
+    if (word == "add") return tessaly::raAdd;
+    if (word == "replace") return tessaly::raReplace;
+    if (word == "append-note") return tessaly::raReplaceAppendNote;
+    if (word == "skip") return tessaly::raSkip;
+    if (word == "cancel") return tessaly::raCancelImport;
+    return std::nullopt;
+}
+
+// The file and the options; an error text when the arguments cannot be used.
+std::optional<std::string> parseArgs(CommandArgs args, bool importing, FileArgs& out) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (!importing && a == "--csv") {
+            out.csv = true;
+        } else if (importing && a == "--on-conflict") {
+            if (++i == args.size()) return "--on-conflict 需要 add|replace|append-note|skip|cancel";
+            out.onConflict = conflictAnswer(args[i]);
+            if (!out.onConflict) return "--on-conflict 不认识: " + args[i];
+        } else if (a.starts_with("--")) {
+            return "未知选项: " + a;
+        } else if (out.file.empty()) {
+            out.file = a;
+        } else {
+            return "多余的参数: " + a;
+        }
+    }
+    if (out.file.empty()) return std::string("缺少文件名");
+    return std::nullopt;
+}
+
+// The import's dialogs: its messages are the command's output, and every conflict gets the
+// answer of --on-conflict (skip, the question's default, without it), for all at once.
+class ImportDialogs : public CliDialogs {
+public:
+    explicit ImportDialogs(tessaly::TReplaceAction answer) : answer_(answer) {}
+    std::vector<std::string> messages;
+
+    void ShowInformation(const std::string& text) override { messages.push_back(lines(text)); }
+    tessaly::TReplaceAction AskReplaceRecord(const tessaly::store::TPersonInfoRecord&,
+                                             const tessaly::store::TPersonInfoRecord&,
+                                             bool& applyToAll) override {
+        applyToAll = true;
+        return answer_;
+    }
+
+private:
+    tessaly::TReplaceAction answer_;
+};
+
+using Export = bool (*)(tessaly::store::TDM1&, const std::string&, FileKind, std::string&,
+                        long long&);
+
+// Writes the whole table with `write`; the setting lastsaverecordcount follows the manager:
+// set by the record-file export and the phone list, not by the CSV export of records.
+int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool csvCounts) {
+    FileArgs a;
+    if (const auto error = parseArgs(args, false, a)) return failWith(*error);
+    DbSession session(options);
+    if (const int code = session.Open()) return code;
+    const FileKind kind = a.csv ? FileKind::Csv : tessaly::interchange::FileKindOf(a.file);
+    std::string message;
+    long long rows = 0;
+    try {
+        // A failure has been shown on standard error by the session's dialogs.
+        if (!write(session.Dm(), a.file, kind, message, rows)) return kExitBadInput;
+        if (kind == FileKind::RecordFile || csvCounts) {
+            session.Settings().lastsaverecordcount = static_cast<std::int32_t>(rows);
+            session.Settings().Save();
+        }
+    } catch (const std::exception& e) {
+        return failWith(e.what());
+    }
+    std::cout << lines(message) << '\n';
+    return 0;
+}
+
+}  // namespace
+
+int runImport(const GlobalOptions& options, CommandArgs args) {
+    FileArgs a;
+    if (const auto error = parseArgs(args, true, a)) return failWith(*error);
+    DbSession session(options);
+    if (const int code = session.Open()) return code;
+    ImportDialogs ui(a.onConflict.value_or(tessaly::raSkip));
+    tessaly::interchange::ImportResult result;
+    try {
+        result = tessaly::interchange::ReadRecordFile(session.Dm(), a.file, ui);
+    } catch (const std::exception& e) {
+        return failWith(e.what());
+    }
+    std::string text;
+    for (const std::string& m : ui.messages) text += (text.empty() ? "" : "\n") + m;
+    if (result.end == tessaly::interchange::ImportResult::End::Refused) return failWith(text);
+    std::cout << text << '\n';
+    return 0;
+}
+
+int runExportRecords(const GlobalOptions& options, CommandArgs args) {
+    return runExport(options, args, tessaly::interchange::ExportAllRecords, false);
+}
+
+int runPhones(const GlobalOptions& options, CommandArgs args) {
+    return runExport(options, args, tessaly::interchange::ExportAllPhones, true);
+}

@@ -1,0 +1,92 @@
+// Runs the real tessaly program: import, export and phones on a database file in a sandbox.
+#include "InterchangeFixtures.h"
+#include "Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using tessaly::interchange::test::Fixture;
+using tessaly::test::ReadFile;
+using tessaly::test::WriteFile;
+
+struct Outcome {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+class CliInterchange : public ::testing::Test {
+protected:
+    // No keyring answers here: the real user's keyring is never reached.
+    CliInterchange() {
+        sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
+    }
+
+    Outcome Run(const std::string& args) {
+        const std::string err = sandbox.root() + "/stderr.txt";
+        const std::string cmd = std::string(TESSALY_BIN) + " " + args + " </dev/null 2>" + err;
+        Outcome r{-1, {}, {}};
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf{};
+        for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = ReadFile(err);
+        return r;
+    }
+    std::string Path(const std::string& name) const { return sandbox.root() + "/" + name; }
+
+    tessaly::test::Sandbox sandbox;
+};
+
+TEST_F(CliInterchange, ImportExportAndPhones) {
+    const Outcome first = Run("import '" + Fixture("export_v3.ntd") + "'");
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, "哈哈哈，恭喜恭喜！导入成功！一共导入3个人的生日记录\n");
+
+    const Outcome again = Run("import '" + Fixture("export_v3.ntd") + "' --on-conflict replace");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！\n"
+                         "以下人员存在相同记录：\n张三\n李四\n王,五，€😀\n\n");
+
+    const Outcome exported = Run("export '" + Path("all.csv") + "'");
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.out, "导出完成！一共导出3个人的生日记录\n");
+    EXPECT_EQ(ReadFile(Path("all.csv")).substr(0, 10), "\xD5\xC5\xC8\xFD,1990-");
+
+    const Outcome phones = Run("phones '" + Path("p") + "' --csv");
+    EXPECT_EQ(phones.exitCode, 0) << phones.err;
+    EXPECT_EQ(ReadFile(Path("p")), "13800138000,\r\n010-1234,\r\n");
+    EXPECT_TRUE(phones.out.starts_with("导出完成！一共导出2个电话号码记录\n")) << phones.out;
+}
+
+TEST_F(CliInterchange, FailuresExitWithTheMessage) {
+    const struct {
+        std::string args;
+        std::string err;
+    } cases[] = {
+        {"import '" + Fixture("v4_too_new.ntd") + "'",
+         "tessaly: 不好意思啊，你的文件版本太高，\n看来你需要跟某某人联系，弄个新版本程序来处理！\n"},
+        {"import '" + Path("none.ntd") + "'", "tessaly: 文件不存在!\n"},
+        {"import x.ntd --on-conflict maybe", "tessaly: --on-conflict 不认识: maybe\n"},
+        {"export '" + Path("no/such/x.ntd") + "'",
+         "tessaly: 不好意思，创建文件“" + Path("no/such/x.ntd") + "”失败！\n"},
+        {"phones", "tessaly: 缺少文件名\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = Run(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        EXPECT_EQ(r.out, "") << c.args;
+    }
+}
+
+} // namespace

@@ -5,7 +5,7 @@
 namespace tessaly::interchange {
 
 ImportTransaction::ImportTransaction(store::SqlDatabase& db) : db_(db) {
-    db_.Exec("BEGIN");
+    db_.Exec("BEGIN IMMEDIATE");
     open_ = true;
 }
 
@@ -31,7 +31,7 @@ long long ImportTransaction::Commit() {
 
 long long ImportTransaction::Checkpoint() {
     const long long lost = Commit();
-    db_.Exec("BEGIN");
+    db_.Exec("BEGIN IMMEDIATE");
     open_ = true;
     return lost;
 }

@@ -5,10 +5,13 @@
 #include "InterchangeTexts.h"
 #include "RecordFileParser.h"
 #include "UserDialogs.h"
+#include "FieldValue.h"
+#include "WorkQuery.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace tessaly::interchange {
@@ -50,7 +53,9 @@ using FileCloser = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 class ImportRun {
 public:
     ImportRun(store::TDM1& dm, UserDialogs& ui, ImportTransaction& transaction)
-        : dm_(dm), ui_(ui), transaction_(transaction) {}
+        : dm_(dm), ui_(ui), transaction_(transaction) {
+        LoadNames();
+    }
 
     // False when the user stops the import.
     bool Merge(store::TPersonInfoRecord& incoming);
@@ -59,6 +64,9 @@ public:
     void Lost(long long count) { stored_ -= count; }
 
 private:
+    void LoadNames();
+    int FindDuplicate(const store::TPersonInfoRecord& incoming, store::TPersonInfoRecord& stored);
+
     store::TDM1& dm_;
     UserDialogs& ui_;
     ImportTransaction& transaction_;
@@ -67,21 +75,42 @@ private:
     bool noConflict_ = true;
     bool applyToAll_ = false;
     TReplaceAction answer_ = raSkip;
+    // The names in the table, read once inside the run's transaction: a name that is not among
+    // them needs no lookup. Empty and unused when the names could not be read.
+    std::unordered_set<std::string> names_;
+    bool namesKnown_ = false;
 };
 
-bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
-    const std::string name = incoming.FName;
-    store::TPersonInfoRecord stored;
-    bool update = false;
-    int found = dm_.FindDuplicate(name, incoming, stored);
+void ImportRun::LoadNames() {
+    store::WorkQuery work(dm_);
+    if (!work.Run("SELECT FName FROM BirthDay")) return;
+    store::Query& q = work.query();
+    names_.reserve(static_cast<std::size_t>(q.RecordCount()));
+    for (int row = 0; row < q.RecordCount(); ++row)
+        names_.insert(store::ValueAsString(q.ValueAt(row, 0)));
+    namesKnown_ = true;
+}
+
+int ImportRun::FindDuplicate(const store::TPersonInfoRecord& incoming,
+                             store::TPersonInfoRecord& stored) {
+    if (namesKnown_ && !names_.contains(incoming.FName)) return 0;
+    int found = dm_.FindDuplicate(incoming.FName, incoming, stored);
     if (found == 2 && incoming.accountvalue.empty()) {
         // Storing a record without points stores 0 points, so a file that is imported again
         // finds such a record unchanged.
         store::TPersonInfoRecord withZero = incoming;
         withZero.accountvalue = "0";
         store::TPersonInfoRecord same;
-        if (dm_.FindDuplicate(name, withZero, same) == 1) found = 1;
+        if (dm_.FindDuplicate(incoming.FName, withZero, same) == 1) found = 1;
     }
+    return found;
+}
+
+bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
+    const std::string name = incoming.FName;
+    store::TPersonInfoRecord stored;
+    bool update = false;
+    const int found = FindDuplicate(incoming, stored);
     switch (found) {
     case 0: break;
     case 1: identical_.push_back(name); return true;
@@ -100,6 +129,7 @@ bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
         }
     }
     if (dm_.SavePersonRecord(name, incoming, update)) {
+        names_.insert(name);
         ++stored_;
         transaction_.Stored();
         return true;

@@ -96,6 +96,15 @@ TEST_F(Import, ReimportStoresNothingAndListsTheIdenticalNames) {
     EXPECT_EQ(Stored().size(), 40u);
 }
 
+TEST_F(Import, ANameTwiceInOneFileMeetsItsFirstRecord) {
+    TPersonInfoRecord twin = MakeRecord("甲", "1990", "1", "1", true);
+    twin.accountvalue = "5";
+    const ImportResult result = Run(WriteFileOf("twins.ntd", {twin, twin}));
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录",
+                                                    "以下人员存在相同记录：\r甲\r"}));
+}
+
 // The stored 张三 and 李四 meet incoming records of the same names with other phone numbers.
 class Conflict : public Import {
 protected:
@@ -192,7 +201,7 @@ TEST_F(Import, ARecordThatCannotBeStoredAsksWhetherToGoOn) {
     EXPECT_EQ(result.end, End::Stopped);
     const std::string busy = "Share DB Control没有解锁！";
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              busy, busy, "导入张三的记录失败，继续导入其它生日记录吗?", busy, busy,
+                              busy, busy, busy, "导入张三的记录失败，继续导入其它生日记录吗?", busy, busy,
                               "导入李四的记录失败，继续导入其它生日记录吗?",
                               "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！"}));
 }

@@ -11,14 +11,13 @@
 #include <unistd.h>
 #include <string>
 
+#include "FakePlatform.h"
 #include "Schema.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "lunacore.h"
-#include "platform/Launch.h"
 #include "platform/Registry.h"
-#include "platform/SecretStore.h"
 
 namespace {
 
@@ -27,32 +26,12 @@ using namespace tessaly;
 
 constexpr int kRecords = 100000;
 
-class NoSecrets : public platform::SecretStore {
-public:
-    std::optional<std::string> Lookup(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool Store(const std::string&, const std::string&, const std::string&) override { return false; }
-    bool Clear(const std::string&, const std::string&) override { return true; }
-};
-
-class NoLauncher : public platform::Launcher {
-public:
-    bool Start(const std::string&, const std::vector<std::string>&) override { return false; }
-    std::optional<platform::Started> StartElevated(const std::string&,
-                                                   const std::vector<std::string>&, bool) override {
-        return std::nullopt;
-    }
-    bool Open(const std::string&) override { return false; }
-    bool NeedsElevation() override { return false; }
-};
-
 // A sandboxed machine and one database file per password, made once.
 struct Machine {
     std::string root;
     std::unique_ptr<platform::Registry> registry;
-    NoSecrets secrets;
-    NoLauncher launcher;
+    test::MemorySecrets secrets;
+    test::RecordingLauncher launcher;
     ScriptedDialogs ui;
     std::map<std::string, std::string> files; // password -> file
 

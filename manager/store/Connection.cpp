@@ -1,8 +1,7 @@
 #include "Connection.h"
 
 #include "Query.h"
-
-#include <algorithm>
+#include "Registrations.h"
 
 namespace tessaly::store {
 
@@ -22,13 +21,8 @@ void Connection::Close() {
     db_.Close();
 }
 
-void Connection::Attach(Query* query) {
-    if (std::find(queries_.begin(), queries_.end(), query) == queries_.end())
-        queries_.push_back(query);
-}
+void Connection::Attach(Query* query) { AddOnce(queries_, query); }
 
-void Connection::Detach(Query* query) {
-    queries_.erase(std::remove(queries_.begin(), queries_.end(), query), queries_.end());
-}
+void Connection::Detach(Query* query) { RemoveAll(queries_, query); }
 
 } // namespace tessaly::store

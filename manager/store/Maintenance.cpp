@@ -69,6 +69,22 @@ void RewriteFile(const std::string& path, const std::string& key, const std::str
     RemoveFile(staged);
 }
 
+// Rewrites the closed file under `newKey` and reopens the database: with the new key when the
+// rewrite worked, with the old one otherwise.
+bool RewriteAndReopen(TDM1& dm, const std::string& path, const std::string& key,
+                      const std::string& newKey, std::string& error) {
+    dm.TotalADOConnection.Close();
+    bool done = false;
+    try {
+        RewriteFile(path, key, newKey);
+        done = true;
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    const bool reopened = dm.LoadDB(done ? newKey : key, "");
+    return done && reopened;
+}
+
 std::string ConfiguredPath(TDM1& dm) {
     return dm.Settings().GetConnectionParams(dm.Settings().wsp).path;
 }
@@ -113,16 +129,7 @@ bool RepairDatabaseRights(TDM1& dm) {
 
 bool CompactDataFile(TDM1& dm, const std::string& path, const std::string& password,
                      std::string& error) {
-    dm.TotalADOConnection.Close();
-    bool done = false;
-    try {
-        RewriteFile(path, password, password);
-        done = true;
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    const bool reopened = dm.LoadDB(password, "");
-    return done && reopened;
+    return RewriteAndReopen(dm, path, password, password, error);
 }
 
 bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& password,
@@ -151,16 +158,7 @@ bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& passwo
 
 bool ChangeDataPassword(TDM1& dm, const std::string& path, const std::string& oldPassword,
                         const std::string& newPassword, std::string& error) {
-    dm.TotalADOConnection.Close();
-    bool done = false;
-    try {
-        RewriteFile(path, oldPassword, newPassword);
-        done = true;
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    const bool reopened = dm.LoadDB(done ? newPassword : oldPassword, "");
-    return done && reopened;
+    return RewriteAndReopen(dm, path, oldPassword, newPassword, error);
 }
 
 } // namespace tessaly::store

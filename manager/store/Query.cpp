@@ -2,6 +2,7 @@
 
 #include "DataSource.h"
 #include "FieldValue.h"
+#include "Registrations.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -506,22 +507,12 @@ void Query::EnableControls() {
     SetState(state_);
 }
 
-void Query::AddObserver(DataSetObserver* observer) {
-    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
-        observers_.push_back(observer);
-}
+void Query::AddObserver(DataSetObserver* observer) { AddOnce(observers_, observer); }
 
-void Query::RemoveObserver(DataSetObserver* observer) {
-    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
-}
+void Query::RemoveObserver(DataSetObserver* observer) { RemoveAll(observers_, observer); }
 
-void Query::Attach(DataSource* source) {
-    if (std::find(sources_.begin(), sources_.end(), source) == sources_.end())
-        sources_.push_back(source);
-}
+void Query::Attach(DataSource* source) { AddOnce(sources_, source); }
 
-void Query::Detach(DataSource* source) {
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
-}
+void Query::Detach(DataSource* source) { RemoveAll(sources_, source); }
 
 } // namespace tessaly::store

@@ -33,6 +33,8 @@ using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>
 
 class SqlStatement;
 
+// One open database file. A connection belongs to one thread at a time; a worker thread opens
+// its own.
 class SqlDatabase {
 public:
     enum class OpenMode { ReadWrite, ReadWriteCreate };

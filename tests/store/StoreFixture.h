@@ -2,43 +2,21 @@
 // plus helpers that build database files of any schema version with plain SQL.
 #pragma once
 
+#include "FakePlatform.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "SqlCipher.h"
 #include "TDM1.h"
-#include "platform/Launch.h"
 #include "platform/Registry.h"
-#include "platform/SecretStore.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tessaly::test {
-
-class MemorySecrets : public platform::SecretStore {
-public:
-    std::map<std::string, std::string> items;
-    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
-    bool Store(const std::string& key, const std::string& name, const std::string& secret) override;
-    bool Clear(const std::string& key, const std::string& name) override;
-};
-
-class RecordingLauncher : public platform::Launcher {
-public:
-    bool elevation = true;
-    std::vector<std::vector<std::string>> elevated; // program followed by its arguments
-    bool Start(const std::string&, const std::vector<std::string>&) override { return true; }
-    std::optional<platform::Started> StartElevated(const std::string& program,
-                                                   const std::vector<std::string>& args,
-                                                   bool) override;
-    bool Open(const std::string&) override { return true; }
-    bool NeedsElevation() override { return elevation; }
-};
 
 class StoreFixture : public ::testing::Test {
 protected:

@@ -1,0 +1,35 @@
+// Stand-ins for the platform services a test or benchmark must not reach for real: a keyring held
+// in memory and a launcher that records what it would start elevated instead of starting it.
+#pragma once
+
+#include "platform/Launch.h"
+#include "platform/SecretStore.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaly::test {
+
+class MemorySecrets : public platform::SecretStore {
+public:
+    std::map<std::string, std::string> items; // "key|name" -> secret
+    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
+    bool Store(const std::string& key, const std::string& name, const std::string& secret) override;
+    bool Clear(const std::string& key, const std::string& name) override;
+};
+
+class RecordingLauncher : public platform::Launcher {
+public:
+    bool elevation = true;                           // what NeedsElevation answers
+    std::vector<std::vector<std::string>> elevated;  // program followed by its arguments
+    bool Start(const std::string&, const std::vector<std::string>&) override { return true; }
+    std::optional<platform::Started> StartElevated(const std::string& program,
+                                                   const std::vector<std::string>& args,
+                                                   bool captureOutput) override;
+    bool Open(const std::string&) override { return true; }
+    bool NeedsElevation() override { return elevation; }
+};
+
+} // namespace tessaly::test

@@ -23,6 +23,8 @@ QueryRowSource::QueryRowSource(store::TDM1& dm, store::Query& query)
 QueryRowSource::~QueryRowSource() {
     query_.EnableControls();
     dm_.AfterScrollHook = std::move(afterScroll_);
+    // Back on the first row with the hook attached, so the record panel shows that row.
+    if (query_.Active()) query_.First();
 }
 
 std::string QueryRowSource::Text(int column) const {

@@ -260,18 +260,24 @@ TEST_F(Import, PhoneListOfTheWholeTable) {
     EXPECT_EQ(message, "导出完成！一共导出2个电话号码记录\r且有些电话号码可能不是手机号码，例如：王,五，€😀:010-1234\r另外，有部分人员没有电话号码");
 }
 
-TEST_F(Import, ExportLeavesTheListHookAttached) {
+TEST_F(Import, ExportOfTheListShowsItsFirstRowAgain) {
+    Run(Fixture("export_v3.ntd"));
+    store::Query& list = Dm().BtdNtyADOQuery;
+    list.Open();
+    list.Next();
     int scrolls = 0;
     Dm().AfterScrollHook = [&](store::Query&) { ++scrolls; };
-    Run(Fixture("export_v3.ntd"));
-    std::string message;
-    long long rows = 0;
-    ASSERT_TRUE(ExportAllRecords(Dm(), Path("x.ntd"), FileKind::RecordFile, message, rows));
+    {
+        QueryRowSource rows(Dm(), list);
+        std::string message;
+        ASSERT_TRUE(WriteRecordFile(rows, Path("shown.ntd"), message, FileKind::RecordFile, ui));
+        EXPECT_EQ(scrolls, 0); // the panel does not follow the export row by row
+    }
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(list.RecNo(), 0);
     ASSERT_TRUE(Dm().AfterScrollHook);
-    scrolls = 0;
-    Dm().BtdNtyADOQuery.Open();
-    Dm().BtdNtyADOQuery.Next();
-    EXPECT_GT(scrolls, 0);
+    EXPECT_EQ(tessaly::test::ReadFile(Path("shown.ntd")).size(),
+              tessaly::test::ReadFile(Fixture("export_v3.ntd")).size() + 1); // 李四's points: "0"
 }
 
 } // namespace

@@ -22,7 +22,9 @@ struct ImportResult {
 };
 
 // `refreshList` runs when records were stored, so the list shows them.
-// The import's messages and the duplicate question go to `ui`.
+// The import's messages and the duplicate question go to `ui`. Database errors other than a
+// refused write (which asks whether to go on) reach the caller as store::SqlError, among them a
+// database that another program keeps locked; what was stored before stays.
 ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
                             const std::function<void()>& refreshList = {});
 

@@ -62,6 +62,7 @@ public:
     bool RunSQL(Query& query, const std::string& sql, std::vector<SqlValue> parameters = {});
     void ReleaseTempQuery(Query& query);
     // "Update <table> set <field>=<value>[ where <condition>]"; the pieces are program text.
+    // The values TRUE and FALSE are written as 1 and 0.
     bool ExecUpdate(const std::string& table, const std::string& field,
                     const std::string& condition, const std::string& value);
 

@@ -157,9 +157,12 @@ TEST_F(RecordsTest, BusyWorkQueryRefusesAndChangesNothing) {
 TEST_F(RecordsTest, ExecUpdateSetsTheMarks) {
     TPersonInfoRecord r = Person("甲");
     Dm().InsertPersonRecord(r);
-    ASSERT_TRUE(Dm().ExecUpdate("BirthDay", "multiselcheck", "FName='甲'", "1"));
+    ASSERT_TRUE(Dm().ExecUpdate("BirthDay", "multiselcheck", "FName='甲'", "TRUE"));
+    EXPECT_EQ(QueryText(DbPath(), "", "select group_concat(multiselcheck) from BirthDay"), "0,1");
     ASSERT_TRUE(Dm().ExecUpdate("BirthDay", "multiselcheck", "", "NOT multiselcheck"));
     EXPECT_EQ(QueryText(DbPath(), "", "select group_concat(multiselcheck) from BirthDay"), "1,0");
+    ASSERT_TRUE(Dm().ExecUpdate("BirthDay", "multiselcheck", "", "FALSE"));
+    EXPECT_EQ(QueryText(DbPath(), "", "select group_concat(multiselcheck) from BirthDay"), "0,0");
 }
 
 // A write the file refuses: the rights repair runs (here the file itself is writable, so it only

@@ -24,7 +24,7 @@ const Row kRows[] = {
     {"G0227", 2, 27, true},  {"G0229", 2, 29, true},  {"G0301", 3, 1, true},
     {"L0218", 2, 18, false}, {"L0220", 2, 20, false}, {"L0224", 2, 24, false},
     {"L-0220", -2, 20, false}, {"L0405", 4, 5, false}, {"L-0405", -4, 5, false},
-    {"L0707", 7, 7, false},  {"O'Brien", 8, 8, true, "100% sure"},
+    {"L0415", 4, 15, false}, {"L0707", 7, 7, false},  {"O'Brien", 8, 8, true, "100% sure"},
 };
 
 class UpcomingTest : public StoreFixture {
@@ -110,6 +110,16 @@ TEST_F(UpcomingTest, WholeLunarYearMatchesEveryLunarRow) {
     }
     EXPECT_EQ(std::count(names.begin(), names.end(), "G0226"), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), "G0301"), 1);
+}
+
+// From leap 4-20 of 2020 (2020-06-11) to regular 4-10 of 2021 (2021-05-21) is less than a lunar
+// year: regular 4-15 lies outside, although both ends are in a fourth month.
+TEST_F(UpcomingTest, FromALeapMonthToTheSameRegularMonthIsNoWholeYear) {
+    const Names names = Upcoming(2020, 6, 11, 344);
+    for (const char* inside : {"L0405", "L0707", "L0218"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), inside), 1) << inside;
+    for (const char* outside : {"L0415", "L-0405"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), outside), 0) << outside;
 }
 
 TEST_F(UpcomingTest, WholeGregorianYearListsEveryRowAndOnlySearchFilters) {

@@ -26,13 +26,12 @@ bool SqlError::IsWrongPassword() const { return code_ == SQLITE_NOTADB; }
 SqlDatabase::~SqlDatabase() { Close(); }
 
 SqlDatabase::SqlDatabase(SqlDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+    : db_(std::exchange(other.db_, nullptr)) {}
 
 SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
     if (this != &other) {
         Close();
         db_ = std::exchange(other.db_, nullptr);
-        path_ = std::move(other.path_);
     }
     return *this;
 }
@@ -51,7 +50,6 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
         throw error;
     }
     db_ = db;
-    path_ = path;
     try {
         sqlite3_extended_result_codes(db_, 0);
         sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -75,7 +73,6 @@ void SqlDatabase::Close() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
-    path_.clear();
 }
 
 void SqlDatabase::Exec(const std::string& sql) {

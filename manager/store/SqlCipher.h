@@ -53,7 +53,6 @@ public:
     void Open(const std::string& path, std::string_view key, OpenMode mode = OpenMode::ReadWrite);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
-    const std::string& Path() const { return path_; }
 
     // Runs statements without parameters or results (schema changes, transactions).
     void Exec(const std::string& sql);
@@ -68,7 +67,6 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
-    std::string path_;
 };
 
 class SqlStatement {

@@ -11,6 +11,8 @@ export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sa
 export XDG_CONFIG_DIRS="$sandbox/xdg" XDG_RUNTIME_DIR="$sandbox/run"
 # No keyring answers here: the manager must start without one.
 export DBUS_SESSION_BUS_ADDRESS="unix:path=$sandbox/no-bus"
+# A real X window, even when the caller set up offscreen rendering for other tests.
+export QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/rlk2009" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 # Not a first run, no keeper daemon started and no autostart entry written behind the test's back.

@@ -1,36 +1,15 @@
 // Runs the real tessaly program and checks what it prints and its exit codes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "RunCommand.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-Outcome runTessaly(const std::string& args) {
-    const std::string errFile = testing::TempDir() + "tessaly_stderr.txt";
-    const std::string cmd = std::string(TESSALY_BIN) + " " + args + " 2>" + errFile;
-    Outcome r{-1, {}, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* e = fopen(errFile.c_str(), "r")) {
-        for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), e)) > 0;) r.err.append(buf.data(), n);
-        fclose(e);
-    }
-    return r;
+tessaly::test::CommandOutcome runTessaly(const std::string& args) {
+    return tessaly::test::RunCommand(TESSALY_BIN, args);
 }
 
 TEST(CliCalendar, Conversions) {
@@ -48,14 +27,14 @@ TEST(CliCalendar, Conversions) {
         {"solar --json 2024-01-01", "{\"date\":\"2024-02-10\"}\n"},
     };
     for (const auto& c : cases) {
-        const Outcome r = runTessaly(c.args);
+        const auto r = runTessaly(c.args);
         EXPECT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.args;
     }
 }
 
 TEST(CliCalendar, TermsOfAYear) {
-    const Outcome r = runTessaly("terms 2023");
+    const auto r = runTessaly("terms 2023");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with("2023-01-05 小寒\n2023-01-20 大寒\n2023-02-04 立春\n")) << r.out;
     EXPECT_TRUE(r.out.ends_with("2023-12-22 冬至\n")) << r.out;
@@ -73,7 +52,7 @@ TEST(CliCalendar, BadInputEndsWithCodeTwoAndOneLine) {
         "lunar -2023-01-01", "lunar 2023--1-01", "lunar 2023-+1-01",
     };
     for (const char* args : cases) {
-        const Outcome r = runTessaly(args);
+        const auto r = runTessaly(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_TRUE(r.out.empty()) << args << ": " << r.out;
         if (*args) {
@@ -83,7 +62,7 @@ TEST(CliCalendar, BadInputEndsWithCodeTwoAndOneLine) {
 }
 
 TEST(CliCalendar, HelpListsTheCommands) {
-    const Outcome r = runTessaly("--help");
+    const auto r = runTessaly("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char* name : {"lunar", "solar", "terms"})
         EXPECT_NE(r.out.find(std::string("tessaly ") + name), std::string::npos) << name;

@@ -1,13 +1,10 @@
 // Runs the real tessaly program on database files in a sandboxed home: the record commands, the
 // password handling of --db and --password-stdin, and compact and passwd.
+#include "RunCommand.h"
 #include "Sandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -15,11 +12,7 @@ namespace {
 using tessaly::test::ReadFile;
 using tessaly::test::WriteFile;
 
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
+using Outcome = tessaly::test::CommandOutcome;
 
 class CliRecords : public ::testing::Test {
 protected:
@@ -28,18 +21,7 @@ protected:
 
     // Runs tessaly with `args`, feeding `input` on standard input.
     Outcome Run(const std::string& args, const std::string& input = "") {
-        const std::string in = sandbox.root() + "/stdin.txt", err = sandbox.root() + "/stderr.txt";
-        WriteFile(in, input);
-        const std::string cmd = std::string(TESSALY_BIN) + " " + args + " <" + in + " 2>" + err;
-        Outcome r{-1, {}, {}};
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(err);
-        return r;
+        return tessaly::test::RunCommand(TESSALY_BIN, args, input);
     }
 
     std::string ConfiguredDb() const { return sandbox.dataHome() + "/rlk2009/BirthNty.Dat"; }

@@ -1,26 +1,16 @@
 // Runs the real tessaly program: import, export and phones on a database file in a sandbox.
 #include "InterchangeFixtures.h"
+#include "RunCommand.h"
 #include "Sandbox.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
 namespace {
 
 using tessaly::interchange::test::Fixture;
 using tessaly::test::ReadFile;
-using tessaly::test::WriteFile;
-
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
 
 class CliInterchange : public ::testing::Test {
 protected:
@@ -29,18 +19,8 @@ protected:
         sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
     }
 
-    Outcome Run(const std::string& args) {
-        const std::string err = sandbox.root() + "/stderr.txt";
-        const std::string cmd = std::string(TESSALY_BIN) + " " + args + " </dev/null 2>" + err;
-        Outcome r{-1, {}, {}};
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;) r.out.append(buf.data(), n);
-        const int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.err = ReadFile(err);
-        return r;
+    tessaly::test::CommandOutcome Run(const std::string& args) {
+        return tessaly::test::RunCommand(TESSALY_BIN, args);
     }
     std::string Path(const std::string& name) const { return sandbox.root() + "/" + name; }
 
@@ -48,21 +28,21 @@ protected:
 };
 
 TEST_F(CliInterchange, ImportExportAndPhones) {
-    const Outcome first = Run("import '" + Fixture("export_v3.ntd") + "'");
+    const auto first = Run("import '" + Fixture("export_v3.ntd") + "'");
     EXPECT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, "哈哈哈，恭喜恭喜！导入成功！一共导入3个人的生日记录\n");
 
-    const Outcome again = Run("import '" + Fixture("export_v3.ntd") + "' --on-conflict replace");
+    const auto again = Run("import '" + Fixture("export_v3.ntd") + "' --on-conflict replace");
     EXPECT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.out, "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！\n"
                          "以下人员存在相同记录：\n张三\n李四\n王,五，€😀\n\n");
 
-    const Outcome exported = Run("export '" + Path("all.csv") + "'");
+    const auto exported = Run("export '" + Path("all.csv") + "'");
     EXPECT_EQ(exported.exitCode, 0) << exported.err;
     EXPECT_EQ(exported.out, "导出完成！一共导出3个人的生日记录\n");
     EXPECT_EQ(ReadFile(Path("all.csv")).substr(0, 10), "\xD5\xC5\xC8\xFD,1990-");
 
-    const Outcome phones = Run("phones '" + Path("p") + "' --csv");
+    const auto phones = Run("phones '" + Path("p") + "' --csv");
     EXPECT_EQ(phones.exitCode, 0) << phones.err;
     EXPECT_EQ(ReadFile(Path("p")), "13800138000,\r\n010-1234,\r\n");
     EXPECT_TRUE(phones.out.starts_with("导出完成！一共导出2个电话号码记录\n")) << phones.out;
@@ -82,7 +62,7 @@ TEST_F(CliInterchange, FailuresExitWithTheMessage) {
         {"phones", "tessaly: 缺少文件名\n"},
     };
     for (const auto& c : cases) {
-        const Outcome r = Run(c.args);
+        const auto r = Run(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
         EXPECT_EQ(r.err, c.err) << c.args;
         EXPECT_EQ(r.out, "") << c.args;

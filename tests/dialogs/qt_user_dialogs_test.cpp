@@ -14,7 +14,6 @@
 #include "ApplicationTitle.h"
 #include "PasswordDlg.h"
 #include "QtUserDialogs.h"
-#include "Translations.h"
 
 namespace tessaly {
 namespace {
@@ -109,11 +108,3 @@ TEST(QtUserDialogs, FileFilters) {
 
 }  // namespace
 }  // namespace tessaly
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    tessaly::LoadChineseTranslations(app);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -115,11 +115,3 @@ TEST_F(ListModelTest, FollowsSortingEditsAndReopening) {
 
 }  // namespace
 }  // namespace tessaly
-
-int main(int argc, char** argv) {
-    // No display is needed; listing the tests runs this too.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

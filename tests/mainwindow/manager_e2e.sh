@@ -38,11 +38,23 @@ timeout 10 "$bin/WendelMgrP" || fail "a second start did not end at once with 0"
 [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 5000 ] || fail "a second start took too long"
 kill -0 "$manager" 2>/dev/null || fail "the second start disturbed the first"
 
-"$bin/tessaly" post rlkcloseapp --to TMainF || fail "could not post rlkcloseapp"
+# Posted to the manager's window class, then as a broadcast to every window: both close it.
+closes_on() {
+  "$bin/tessaly" post rlkcloseapp "$@" || fail "could not post rlkcloseapp $*"
+  for _ in $(seq 100); do
+    kill -0 "$manager" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$manager" 2>/dev/null; then fail "rlkcloseapp $* did not close the manager"; fi
+  wait "$manager" || fail "the manager did not end with 0"
+}
+closes_on --to TMainF
+
+"$bin/WendelMgrP" &
+manager=$!
 for _ in $(seq 100); do
-  kill -0 "$manager" 2>/dev/null || break
+  xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\"" && break
   sleep 0.1
 done
-if kill -0 "$manager" 2>/dev/null; then fail "rlkcloseapp did not close the manager"; fi
-wait "$manager" || fail "the manager did not end with 0"
+closes_on
 echo "ok"

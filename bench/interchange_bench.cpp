@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "FakePlatform.h"
 #include "RecordFileWriter.h"
 #include "RecordImport.h"
 #include "Sandbox.h"
@@ -14,35 +15,13 @@
 #include "TDM1.h"
 #include "TableExport.h"
 #include "Takeover.h"
-#include "platform/Launch.h"
 #include "platform/Registry.h"
-#include "platform/SecretStore.h"
 
 using namespace tessaly;
 
 namespace {
 
 constexpr int kRecords = 100000;
-
-class NoSecrets : public platform::SecretStore {
-public:
-    std::optional<std::string> Lookup(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    bool Store(const std::string&, const std::string&, const std::string&) override { return false; }
-    bool Clear(const std::string&, const std::string&) override { return true; }
-};
-
-class NoLauncher : public platform::Launcher {
-public:
-    bool Start(const std::string&, const std::vector<std::string>&) override { return false; }
-    std::optional<platform::Started> StartElevated(const std::string&,
-                                                   const std::vector<std::string>&, bool) override {
-        return std::nullopt;
-    }
-    bool Open(const std::string&) override { return false; }
-    bool NeedsElevation() override { return false; }
-};
 
 std::vector<store::TPersonInfoRecord> People() {
     std::vector<store::TPersonInfoRecord> people;
@@ -68,10 +47,10 @@ std::vector<store::TPersonInfoRecord> People() {
 struct Machine {
     test::Sandbox sandbox;
     std::unique_ptr<platform::Registry> registry = platform::OpenSystemRegistry();
-    NoSecrets secrets;
+    test::MemorySecrets secrets;
     TAppSettings settings{kSettingsKey, *registry, secrets};
     ScriptedDialogs ui;
-    NoLauncher launcher;
+    test::RecordingLauncher launcher;
     std::unique_ptr<store::TDM1> dm;
     std::string file = sandbox.root() + "/people.ntd";
 

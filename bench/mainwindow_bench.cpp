@@ -8,15 +8,14 @@
 
 #include <memory>
 
+#include "FakePlatform.h"
 #include "MainF.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "Takeover.h"
-#include "platform/Launch.h"
 #include "platform/Registry.h"
-#include "platform/SecretStore.h"
 
 using namespace tessaly;
 
@@ -24,27 +23,15 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-class NoLauncher : public platform::Launcher {
-public:
-    bool Start(const std::string&, const std::vector<std::string>&) override { return false; }
-    std::optional<platform::Started> StartElevated(const std::string&, const std::vector<std::string>&,
-                                                   bool) override {
-        return std::nullopt;
-    }
-    bool Open(const std::string&) override { return false; }
-    bool NeedsElevation() override { return false; }
-};
-
 struct Machine {
     test::Sandbox sandbox;
     std::unique_ptr<platform::Registry> registry = platform::OpenSystemRegistry();
-    std::unique_ptr<platform::SecretStore> secrets = platform::OpenKeyringSecretStore();
-    TAppSettings settings{kSettingsKey, *registry, *secrets};
+    test::MemorySecrets secrets;
+    TAppSettings settings{kSettingsKey, *registry, secrets};
     ScriptedDialogs ui;
-    NoLauncher launcher;
+    test::RecordingLauncher launcher;
 
     Machine() {
-        sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
         settings.Load();
         settings.DBFileName = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
         store::EnsureDataFolder(settings);

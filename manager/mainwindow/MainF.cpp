@@ -240,6 +240,8 @@ void TMainF::RequeryList(const QString& keyword) {
         if (RecentAction->isChecked()) {
             int ly = 0, lm = 0, ld = 0, leap = 0;
             DateToLunar(ly, lm, ld, leap, TodayDate());
+            // The recent list keeps the statement's order until the next title click.
+            query.SetSort("");
             dm_.GetGSCLNBirthdayQuery(query, ly, NowDateValue(), lm, ld, leap,
                                       settings_.NotifyDays, kw, "");
             ShowRecordCount();

@@ -164,12 +164,22 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
     EXPECT_FALSE(window->RecentAction->isChecked());
     EXPECT_EQ(Names(), (QStringList{"远"}));
 
-    store::TPersonInfoRecord today = Person("今天", 1980, m, d, true);
-    ASSERT_TRUE(Dm().InsertPersonRecord(today));
+    // Stored in the order 乙, 甲: the recent list keeps the statement's order, not the name sort.
+    for (const char* name : {"乙", "甲"}) {
+        store::TPersonInfoRecord today = Person(name, 1980, m, d, true);
+        ASSERT_TRUE(Dm().InsertPersonRecord(today));
+    }
     ui.Clear();
     window->RecentAction->trigger();
-    EXPECT_EQ(Names(), (QStringList{"今天"}));
+    EXPECT_EQ(Names(), (QStringList{"乙", "甲"}));
+    EXPECT_EQ(Title(0), "姓名▲");
     EXPECT_TRUE(ui.Texts().empty());
+
+    // A title click (姓名 turns descending) sorts the recent list; leaving recent mode keeps it.
+    emit window->DBGrid1->horizontalHeader()->sectionClicked(0);
+    EXPECT_EQ(Names(), (QStringList{"甲", "乙"}));
+    window->RecentAction->trigger();
+    EXPECT_EQ(Names(), (QStringList{"远", "甲", "乙"}));  // 姓名▼ by code point
 }
 
 TEST_F(MainWindowTest, StartPasswordPaths) {

@@ -6,16 +6,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "FakePlatform.h"
 #include "RecordFileWriter.h"
 #include "RecordImport.h"
-#include "Sandbox.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
-#include "TDM1.h"
+#include "SandboxedStore.h"
 #include "TableExport.h"
-#include "Takeover.h"
-#include "platform/Registry.h"
 
 using namespace tessaly;
 
@@ -44,22 +38,11 @@ std::vector<store::TPersonInfoRecord> People() {
     return people;
 }
 
-struct Machine {
-    test::Sandbox sandbox;
-    std::unique_ptr<platform::Registry> registry = platform::OpenSystemRegistry();
-    test::MemorySecrets secrets;
-    TAppSettings settings{kSettingsKey, *registry, secrets};
-    ScriptedDialogs ui;
-    test::RecordingLauncher launcher;
-    std::unique_ptr<store::TDM1> dm;
+struct Machine : bench::SandboxedStore {
+    std::unique_ptr<store::TDM1> dm = OpenStore();
     std::string file = sandbox.root() + "/people.ntd";
 
     Machine() {
-        settings.Load();
-        settings.DBFileName = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
-        store::EnsureDataFolder(settings);
-        dm = std::make_unique<store::TDM1>(settings, ui, launcher);
-        if (!dm->LoadDB("", "")) throw std::runtime_error("cannot create the database");
         interchange::RecordListSource rows(People());
         std::string message;
         if (!interchange::WriteRecordFile(rows, file, message, interchange::FileKind::RecordFile, ui))

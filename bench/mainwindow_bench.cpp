@@ -8,14 +8,9 @@
 
 #include <memory>
 
-#include "FakePlatform.h"
 #include "MainF.h"
-#include "Sandbox.h"
-#include "ScriptedDialogs.h"
-#include "Settings.h"
+#include "SandboxedStore.h"
 #include "TDM1.h"
-#include "Takeover.h"
-#include "platform/Registry.h"
 
 using namespace tessaly;
 
@@ -23,25 +18,10 @@ namespace {
 
 constexpr int kRecords = 100000;
 
-struct Machine {
-    test::Sandbox sandbox;
-    std::unique_ptr<platform::Registry> registry = platform::OpenSystemRegistry();
-    test::MemorySecrets secrets;
-    TAppSettings settings{kSettingsKey, *registry, secrets};
-    ScriptedDialogs ui;
-    test::RecordingLauncher launcher;
-
+struct Machine : bench::SandboxedStore {
     Machine() {
-        settings.Load();
-        settings.DBFileName = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
-        store::EnsureDataFolder(settings);
-        store::TDM1 dm(settings, ui, launcher);
-        if (!dm.LoadDB("", "")) {
-            std::string said;
-            for (const std::string& t : ui.Texts()) said += t + "\n";
-            throw std::runtime_error("cannot create the database: " + said);
-        }
-        auto& db = dm.TotalADOConnection.Database();
+        const std::unique_ptr<store::TDM1> dm = OpenStore();
+        auto& db = dm->TotalADOConnection.Database();
         db.Exec("BEGIN");
         store::SqlStatement insert = db.Prepare(
             "insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,TelNum1,FCaption) "
@@ -82,9 +62,8 @@ BENCHMARK(BM_OpenDatabaseAndShowWindow)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_SearchKeystroke(benchmark::State& state) {
     Machine& m = TheMachine();
-    store::TDM1 dm(m.settings, m.ui, m.launcher);
-    if (!dm.LoadDB("", "")) state.SkipWithError("LoadDB failed");
-    TMainF window(m.settings, dm, m.ui, "1.0.0.0");
+    const std::unique_ptr<store::TDM1> dm = m.OpenStore();
+    TMainF window(m.settings, *dm, m.ui, "1.0.0.0");
     window.show();
     window.SearchActionExecute();
     if (!QTest::qWaitFor([&] { return !window.SearchAnimating(); }, 5000))

@@ -1,18 +1,17 @@
 #include "date_args.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace {
 
-// A run of 1..maxDigits decimal digits, nothing else.
+// A run of minDigits..maxDigits decimal digits, nothing else (no sign, no blanks).
 std::optional<int> digits(std::string_view text, std::size_t minDigits, std::size_t maxDigits) {
     if (text.size() < minDigits || text.size() > maxDigits) return std::nullopt;
     int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-    for (const char c : text)
+    for (const char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
     return value;
 }
 

@@ -38,7 +38,7 @@ int DbSession::Open() {
     const bool otherFile = !options_.dbPath.empty();
     if (otherFile) {
         p.registry = std::make_unique<SessionRegistry>(tessaly::platform::OpenSystemRegistry());
-        p.secrets = std::make_unique<SessionSecrets>();
+        p.secrets = std::make_unique<tessaly::platform::MemorySecretStore>();
     } else {
         p.registry = tessaly::platform::OpenSystemRegistry();
         p.secrets = tessaly::platform::OpenKeyringSecretStore();

@@ -59,21 +59,3 @@ RegStatus SessionRegistry::DeleteValue(RootKey root, const std::string& key,
     written_[Slot(root, key, name)] = std::nullopt;
     return RegStatus::Ok;
 }
-
-std::optional<std::string> SessionSecrets::Lookup(const std::string& key,
-                                                  const std::string& name) {
-    const auto it = items_.find(key + '\n' + name);
-    if (it == items_.end()) return std::nullopt;
-    return it->second;
-}
-
-bool SessionSecrets::Store(const std::string& key, const std::string& name,
-                           const std::string& secret) {
-    items_[key + '\n' + name] = secret;
-    return true;
-}
-
-bool SessionSecrets::Clear(const std::string& key, const std::string& name) {
-    items_.erase(key + '\n' + name);
-    return true;
-}

@@ -44,15 +44,3 @@ private:
     std::unique_ptr<tessaly::platform::Registry> real_;
     std::map<std::string, Written> written_;
 };
-
-// Secrets of the session only.
-class SessionSecrets : public tessaly::platform::SecretStore {
-public:
-    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
-    bool Store(const std::string& key, const std::string& name,
-               const std::string& secret) override;
-    bool Clear(const std::string& key, const std::string& name) override;
-
-private:
-    std::map<std::string, std::string> items_;
-};

@@ -86,12 +86,8 @@ void TMinuteTime::setYear(long year) { value = kYear.put(value, year); }
 
 TMinuteTime& TMinuteTime::setDateTime(long year, long month, long day, long hour, long minute,
                                       long second) {
-    value = kYear.put(value, year);
-    value = kMonth.put(value, month);
-    value = kDay.put(value, day);
-    value = kHour.put(value, hour);
-    value = kMinute.put(value, minute);
-    value = kSecond.put(value, second);
+    // The reserved bits stay as they are.
+    value = (value & ~kOrderedBits) | packDateTime(year, month, day, hour, minute, second);
     return *this;
 }
 

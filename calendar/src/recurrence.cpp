@@ -43,6 +43,47 @@ bool lunarDayExists(std::int32_t year, std::int32_t month, std::int32_t day) {
            day >= 1 && day <= regularMonthDays(year - kFirstLunarYear, month);
 }
 
+bool gregorianDayExists(std::int32_t year, std::int32_t month, std::int32_t day) {
+    return GDateIsValid(year, month, day) != 0;
+}
+
+using DayExists = bool (*)(std::int32_t year, std::int32_t month, std::int32_t day);
+
+// Month by month from the given one, until `yearChanges` year ends have been passed: the first
+// month that has the day. Writes year and month back and returns 1; 0 and nothing written
+// when none has it or a pointer is null.
+std::int32_t findInMonths(std::int32_t* year, std::int32_t* month, std::int32_t* day,
+                          int yearChanges, DayExists exists) {
+    if (!year || !month || !day || !monthInRange(*month)) return 0;
+    std::int32_t y = *year, m = *month;
+    for (int passed = 0; passed < yearChanges;) {
+        if (exists(y, m, *day)) {
+            *year = y;
+            *month = m;
+            return 1;
+        }
+        if (++m > 12) {
+            m = 1;
+            y = yearPlus(y, 1);
+            ++passed;
+        }
+    }
+    return 0;
+}
+
+// Year by year over 60 years from the given one: the first year whose month has the day.
+std::int32_t findInYears(std::int32_t* year, std::int32_t* month, std::int32_t* day,
+                         DayExists exists) {
+    if (!year || !month || !day) return 0;
+    for (int i = 0; i < 60; ++i) {
+        if (exists(yearPlus(*year, i), *month, *day)) {
+            *year = yearPlus(*year, i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -81,61 +122,19 @@ std::int64_t lastweekDayDate(std::int32_t year, std::int32_t month, std::int32_t
 }
 
 std::int32_t findGDateInDay(std::int32_t* year, std::int32_t* month, std::int32_t* day) {
-    if (!year || !month || !day || !monthInRange(*month)) return 0;
-    std::int32_t y = *year, m = *month;
-    for (int yearChanges = 0; yearChanges < 5;) {
-        if (GDateIsValid(y, m, *day)) {
-            *year = y;
-            *month = m;
-            return 1;
-        }
-        if (++m > 12) {
-            m = 1;
-            ++y;
-            ++yearChanges;
-        }
-    }
-    return 0;
+    return findInMonths(year, month, day, 5, gregorianDayExists);
 }
 
 std::int32_t findGDateInMonthDay(std::int32_t* year, std::int32_t* month, std::int32_t* day) {
-    if (!year || !month || !day) return 0;
-    for (int i = 0; i < 60; ++i) {
-        if (GDateIsValid(yearPlus(*year, i), *month, *day)) {
-            *year = yearPlus(*year, i);
-            return 1;
-        }
-    }
-    return 0;
+    return findInYears(year, month, day, gregorianDayExists);
 }
 
 std::int32_t findPDateInDay(std::int32_t* year, std::int32_t* month, std::int32_t* day) {
-    if (!year || !month || !day || !monthInRange(*month)) return 0;
-    std::int32_t y = *year, m = *month;
-    for (int yearChanges = 0; yearChanges < 2;) {
-        if (lunarDayExists(y, m, *day)) {
-            *year = y;
-            *month = m;
-            return 1;
-        }
-        if (++m > 12) {
-            m = 1;
-            ++y;
-            ++yearChanges;
-        }
-    }
-    return 0;
+    return findInMonths(year, month, day, 2, lunarDayExists);
 }
 
 std::int32_t findPDateInMonthDay(std::int32_t* year, std::int32_t* month, std::int32_t* day) {
-    if (!year || !month || !day) return 0;
-    for (int i = 0; i < 60; ++i) {
-        if (lunarDayExists(yearPlus(*year, i), *month, *day)) {
-            *year = yearPlus(*year, i);
-            return 1;
-        }
-    }
-    return 0;
+    return findInYears(year, month, day, lunarDayExists);
 }
 
 }  // extern "C"

@@ -88,9 +88,10 @@ TEST(Recurrence, LunarFinders) {
     y = 2023, m = 1, d = 31;
     EXPECT_EQ(findPDateInDay(&y, &m, &d), 0);
     EXPECT_EQ(m, 1);
-    y = 2100, m = 12, d = 30;  // 2101 is outside the table
-    const int found = findPDateInDay(&y, &m, &d);
-    EXPECT_EQ(found, getPMonthDays(2100, 12, 0) == 30 ? 1 : 0);
+    // Month 12 of 2100 has 29 days and 2101 lies outside the table.
+    y = 2100, m = 12, d = 30;
+    EXPECT_EQ(findPDateInDay(&y, &m, &d), 0);
+    EXPECT_EQ(y, 2100);
 
     // The next lunar year whose first month has 30 days.
     y = 2023, m = 1, d = 30;

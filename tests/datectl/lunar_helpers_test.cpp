@@ -63,7 +63,7 @@ TEST(LunarHelpers, TodayIsTheLocalDate) {
     int y = 0, m = 0, d = 0;
     DecodeMinuteTime(now.asUInt64(), &y, &m, &d, nullptr, nullptr, nullptr);
     const double expected = dateValue(y, m, d);
-    EXPECT_TRUE(today == expected || today == expected - 1);  // midnight may pass between
+    EXPECT_TRUE(today == expected || today == expected + 1);  // midnight may pass in between
 }
 
 }  // namespace

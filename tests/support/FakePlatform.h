@@ -12,13 +12,7 @@
 
 namespace tessaly::test {
 
-class MemorySecrets : public platform::SecretStore {
-public:
-    std::map<std::string, std::string> items; // "key|name" -> secret
-    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
-    bool Store(const std::string& key, const std::string& name, const std::string& secret) override;
-    bool Clear(const std::string& key, const std::string& name) override;
-};
+using MemorySecrets = platform::MemorySecretStore;
 
 class RecordingLauncher : public platform::Launcher {
 public:

@@ -3,6 +3,7 @@
 // is named by a registry key path and a value name.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,16 @@ public:
                        const std::string& secret) = 0;
     // Removes the secret; true when none is stored afterwards.
     virtual bool Clear(const std::string& key, const std::string& name) = 0;
+};
+
+// Secrets held in memory for the life of the object: a command run on another database file,
+// and the tests.
+class MemorySecretStore : public SecretStore {
+public:
+    std::map<std::string, std::string> items; // "key|name" -> secret
+    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
+    bool Store(const std::string& key, const std::string& name, const std::string& secret) override;
+    bool Clear(const std::string& key, const std::string& name) override;
 };
 
 // The user's Secret Service keyring (libsecret); defined in tessaly_secretstore.

@@ -88,9 +88,11 @@ void TAppSettings::Save() {
 }
 
 DatabaseOpenParams TAppSettings::GetConnectionParams(const std::string& password) const {
+    std::filesystem::path file(DBFileName);
+    if (file.is_relative() && !BaseFolder.empty()) file = std::filesystem::path(BaseFolder) / file;
     std::error_code ec;
-    auto full = std::filesystem::absolute(std::filesystem::path(DBFileName), ec);
-    if (ec) full = DBFileName;
+    auto full = std::filesystem::absolute(file, ec);
+    if (ec) full = file;
     return {full.lexically_normal().string(), password};
 }
 

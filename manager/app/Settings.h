@@ -46,13 +46,16 @@ public:
     std::string UpdateServer1;
     std::string UpdateServer2;
     std::string SupportPage;
+    // The folder a relative DBFileName belongs to; empty: the current folder, which the manager's
+    // start-up makes the program folder. Not a stored setting.
+    std::string BaseFolder;
 
     // Reads every setting; a missing or wrong-typed value gives its default.
     void Load();
     // Writes every setting; raises ERegistryException when the registry refuses a write.
     void Save();
-    // The database file as an absolute path (a relative DBFileName resolves against the current
-    // folder, which start-up sets to the program folder) and the password.
+    // The database file as an absolute path (a relative DBFileName resolves against BaseFolder)
+    // and the password.
     DatabaseOpenParams GetConnectionParams(const std::string& password) const;
 
 private:

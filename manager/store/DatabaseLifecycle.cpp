@@ -59,14 +59,7 @@ bool TDM1::CheckDatabase(std::string& password) {
 
     if (!FileExists(path)) {
         try {
-            SqlDatabase db;
-            db.Open(path, password, SqlDatabase::OpenMode::ReadWriteCreate);
-            db.Exec("BEGIN");
-            db.Exec(kCreateBirthDay);
-            db.Exec(kCreateVersionTable);
-            db.Exec(InsertVersionStatement(CurrentSchemaVersion));
-            db.Exec(kCreateNameIndex);
-            db.Exec("COMMIT");
+            CreateDatabaseFile(path, password);
         } catch (const std::exception& error) {
             // A half-made file would later pass for an old one; there was no file before.
             RemoveFile(path);

@@ -37,4 +37,9 @@ std::string InsertVersionStatement(int version);
 // "update versiontb set vervalue=<version>".
 std::string UpdateVersionStatement(int version);
 
+// Makes the tables of the current version in the file at `path` (created when missing, and empty
+// or new: the tables must not exist yet), encrypted with `password` (empty: a plain file).
+// Throws SqlError; the file is then left as it is for the caller to remove.
+void CreateDatabaseFile(const std::string& path, const std::string& password);
+
 } // namespace tessaly::store

@@ -49,7 +49,7 @@ void Tell(UserDialogs& dialogs, const std::string& text) {
 } // namespace
 
 void EnsureDataFolder(TAppSettings& settings) {
-    const fs::path folder = fs::path(settings.DBFileName).parent_path();
+    const fs::path folder = fs::path(settings.GetConnectionParams("").path).parent_path();
     std::error_code ec;
     if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder);
 }

@@ -37,30 +37,32 @@ Flags splitFlags(CommandArgs args, bool leapAllowed) {
     return f;
 }
 
-int badDate(const std::string& text) {
-    return failWith("日期格式错误（应为 YYYY-MM-DD）: " + text);
-}
-
 }  // namespace
 
+// Every date that converts is printed; each one that does not is reported on standard error,
+// and then the exit code says that not all went through.
 int runLunar(const GlobalOptions&, CommandArgs args) {
     const Flags f = splitFlags(args, false);
     if (!f.unknown.empty()) return failWith("未知选项: " + f.unknown);
-    if (f.positional.empty()) return failWith("缺少日期，用法: tessaly lunar YYYY-MM-DD...");
+    if (f.positional.empty()) return failWith("缺少日期，" + usageOf("lunar"));
 
     struct Row {
         std::string date;
         int year, month, day, leap;
     };
     std::vector<Row> rows;
+    int exitCode = 0;
     for (const std::string& text : f.positional) {
-        const auto d = parseDateArg(text);
-        if (!d) return badDate(text);
-        Row r{formatDate(d->year, d->month, d->day), 0, 0, 0, 0};
-        switch (GDateToPDate(d->year, d->month, d->day, &r.year, &r.month, &r.day, &r.leap)) {
-        case 1: break;
-        case -1: return failWith("日期不存在: " + text);
-        default: return failWith("日期超出农历范围（1900-01-31 至 2100-12-31）: " + text);
+        const CheckedDate d = readGregorianArg(text);
+        if (!d.date) {
+            exitCode = failWith(d.error);
+            continue;
+        }
+        Row r{formatDate(d.date->year, d.date->month, d.date->day), 0, 0, 0, 0};
+        if (GDateToPDate(d.date->year, d.date->month, d.date->day, &r.year, &r.month, &r.day,
+                         &r.leap) != 1) {
+            exitCode = failWith(outsideLunarRange(text));
+            continue;
         }
         rows.push_back(r);
     }
@@ -78,23 +80,17 @@ int runLunar(const GlobalOptions&, CommandArgs args) {
         for (const Row& r : rows)
             std::cout << r.year << ' ' << (r.leap ? -r.month : r.month) << ' ' << r.day << '\n';
     }
-    return 0;
+    return exitCode;
 }
 
 int runSolar(const GlobalOptions&, CommandArgs args) {
     const Flags f = splitFlags(args, true);
     if (!f.unknown.empty()) return failWith("未知选项: " + f.unknown);
-    if (f.positional.size() != 1)
-        return failWith("需要一个农历日期，用法: tessaly solar YYYY-MM-DD [--leap]");
-    const std::string& text = f.positional.front();
-    const auto d = parseDateArg(text);
-    if (!d) return badDate(text);
-    if (d->year < 1900 || d->year > 2100) return failWith("农历年份超出 1900–2100: " + text);
-    const int leap = f.leap ? 1 : 0;
-    if (!PDateIsValid(d->year, d->month, d->day, leap))
-        return failWith(std::string(f.leap ? "农历闰月日期不存在: " : "农历日期不存在: ") + text);
+    if (f.positional.size() != 1) return failWith("需要一个农历日期，" + usageOf("solar"));
+    const CheckedDate d = readLunarArg(f.positional.front(), f.leap);
+    if (!d.date) return failWith(d.error);
     std::int32_t y = 0, m = 0, day = 0;
-    PDateToGDate(d->year, d->month, d->day, leap, &y, &m, &day);
+    PDateToGDate(d.date->year, d.date->month, d.date->day, f.leap ? 1 : 0, &y, &m, &day);
     const std::string out = formatDate(y, m, day);
     if (f.json)
         std::cout << "{\"date\":" << jsonString(out) << "}\n";
@@ -106,7 +102,7 @@ int runSolar(const GlobalOptions&, CommandArgs args) {
 int runTerms(const GlobalOptions&, CommandArgs args) {
     const Flags f = splitFlags(args, false);
     if (!f.unknown.empty()) return failWith("未知选项: " + f.unknown);
-    if (f.positional.size() != 1) return failWith("需要一个年份，用法: tessaly terms YEAR");
+    if (f.positional.size() != 1) return failWith("需要一个年份，" + usageOf("terms"));
     const auto year = parseYearArg(f.positional.front());
     if (!year) return failWith("年份格式错误: " + f.positional.front());
     if (*year < 1900 || *year > 2100) return failWith("年份超出 1900–2100: " + f.positional.front());

@@ -1,5 +1,6 @@
 // import, export, phones: record files, CSV files and phone lists from the command line.
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -61,23 +62,36 @@ std::optional<std::string> parseArgs(CommandArgs args, bool importing, FileArgs&
 }
 
 // The import's dialogs: its messages are the command's output, and every conflict gets the
-// answer of --on-conflict (skip, the question's default, without it), for all at once.
+// answer of --on-conflict (skip, the question's default, without it). The question is answered
+// for each conflict on its own, so that the skipped ones can be counted.
 class ImportDialogs : public CliDialogs {
 public:
     explicit ImportDialogs(tessaly::TReplaceAction answer) : answer_(answer) {}
     std::vector<std::string> messages;
+    long long skippedConflicts = 0;
 
     void ShowInformation(const std::string& text) override { messages.push_back(lines(text)); }
     tessaly::TReplaceAction AskReplaceRecord(const tessaly::store::TPersonInfoRecord&,
                                              const tessaly::store::TPersonInfoRecord&,
                                              bool& applyToAll) override {
-        applyToAll = true;
+        applyToAll = false;
+        if (answer_ == tessaly::raSkip) ++skippedConflicts;
         return answer_;
     }
 
 private:
     tessaly::TReplaceAction answer_;
 };
+
+// The file to import, checked before the database is opened; the message names it.
+std::optional<std::string> importFileProblem(const std::string& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (!fs::exists(status)) return "要导入的文件不存在: " + file;
+    if (fs::is_directory(status)) return "要导入的是一个文件夹，不是文件: " + file;
+    return std::nullopt;
+}
 
 using Export = bool (*)(tessaly::store::TDM1&, const std::string&, FileKind, std::string&,
                         long long&);
@@ -111,6 +125,7 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
 int runImport(const GlobalOptions& options, CommandArgs args) {
     FileArgs a;
     if (const auto error = parseArgs(args, true, a)) return failWith(*error);
+    if (const auto problem = importFileProblem(a.file)) return failWith(*problem);
     DbSession session(options);
     if (const int code = session.Open()) return code;
     ImportDialogs ui(a.onConflict.value_or(tessaly::raSkip));
@@ -123,6 +138,9 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
     std::string text;
     for (const std::string& m : ui.messages) text += (text.empty() ? "" : "\n") + m;
     if (result.end == tessaly::interchange::ImportResult::End::Refused) return failWith(text);
+    if (ui.skippedConflicts > 0)
+        text += "\n有" + std::to_string(ui.skippedConflicts) +
+                "个同名但内容不同的记录被跳过（--on-conflict 可以选择添加或替换）";
     std::cout << text << '\n';
     return 0;
 }

@@ -19,7 +19,7 @@ int runPost(const GlobalOptions&, CommandArgs args) {
             return failWith("多余的参数: " + args[i]);
         }
     }
-    if (message.empty()) return failWith("缺少消息，用法: tessaly post MESSAGE [--to CLASS]");
+    if (message.empty()) return failWith("缺少消息，" + usageOf("post"));
     if (message.find('\n') != std::string::npos) return failWith("消息不能含换行");
     if (target.empty()) {
         tessaly::platform::BroadcastMessage(message); // like a broadcast: nobody listening is fine

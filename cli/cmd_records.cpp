@@ -1,9 +1,10 @@
 // list, upcoming, add, delete: the birthday records from the command line.
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <iostream>
 #include <map>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,16 @@
 #include "Settings.h"
 #include "TDM1.h"
 #include "WorkQuery.h"
+#include "cli_dialogs.h"
 #include "cli_output.h"
 #include "commands.h"
 #include "date_args.h"
 #include "db_session.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
+#include "new_record_checks.h"
 #include "record_output.h"
+#include "upcoming_days.h"
 
 namespace {
 
@@ -68,12 +72,55 @@ std::optional<std::int64_t> integerArg(const std::string& text) {
     return n;
 }
 
+// The Gregorian day of a birth date given in either calendar.
+DateArg gregorianDay(const DateArg& date, bool gregorian, bool leap) {
+    if (gregorian) return date;
+    std::int32_t y = 0, m = 0, d = 0;
+    PDateToGDate(date.year, date.month, date.day, leap ? 1 : 0, &y, &m, &d);
+    return {y, m, d};
+}
+
+DateArg todayArg() {
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(static_cast<std::int64_t>(TodayDate()), &y, &m, &d);
+    return {y, m, d};
+}
+
 // The lunar calendar covers the date (the window's end must be convertible too).
 bool inLunarRange(double date) {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(static_cast<std::int64_t>(date), &y, &m, &d);
     std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
     return GDateToPDate(y, m, d, &ly, &lm, &ld, &leap) == 1;
+}
+
+// The rows in the order their birthdays come, each followed by its day and the days until then.
+void printUpcoming(std::ostream& out, Query& list, double today, int window, bool json) {
+    const UpcomingDays days(today, window);
+    std::vector<std::optional<int>> until;
+    for (int row = 0; row < list.RecordCount(); ++row) {
+        list.MoveTo(row);
+        until.push_back(days.DaysUntil(list.FieldByName("FGregorian").AsBoolean(),
+                                       static_cast<int>(list.FieldByName("BMonth").AsInteger()),
+                                       static_cast<int>(list.FieldByName("BDay").AsInteger())));
+    }
+    std::vector<int> rows(until.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    // A row the window does not reach (none with the statement's own keys) comes last.
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        return until[a].value_or(window + 1) < until[b].value_or(window + 1);
+    });
+    printRecords(out, list, json, rows, [&](Query& q) {
+        const std::optional<int> n = until[static_cast<std::size_t>(q.RecNo())];
+        if (!n)
+            return std::vector<ExtraField>{{"nextBirthday", "null", ""}, {"daysUntil", "null", ""}};
+        std::uint16_t y = 0, m = 0, d = 0;
+        DecodeDate(static_cast<std::int64_t>(today) + *n, &y, &m, &d);
+        const std::string date = formatDate(y, m, d);
+        return std::vector<ExtraField>{
+            {"nextBirthday", jsonString(date), date},
+            {"daysUntil", std::to_string(*n), *n == 0 ? "今天" : std::to_string(*n) + "天后"}};
+    });
 }
 
 }  // namespace
@@ -105,10 +152,9 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
 
     double today = TodayDate();
     if (const std::string* text = p.value("--today")) {
-        const auto d = parseDateArg(*text);
-        if (!d || !GDateIsValid(d->year, d->month, d->day))
-            return failWith("日期格式错误（应为 YYYY-MM-DD）: " + *text);
-        today = static_cast<double>(EncodeDate(d->year, d->month, d->day));
+        const CheckedDate d = readGregorianArg(*text);
+        if (!d.date) return failWith(d.error);
+        today = static_cast<double>(EncodeDate(d.date->year, d.date->month, d.date->day));
     }
     int lunarYear = 0, lunarMonth = 0, lunarDay = 0, leap = 0;
     {
@@ -116,7 +162,7 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
         DecodeDate(static_cast<std::int64_t>(today), &y, &m, &d);
         std::int32_t ly = 0, lm = 0, ld = 0, ll = 0;
         if (GDateToPDate(y, m, d, &ly, &lm, &ld, &ll) != 1)
-            return failWith("日期超出农历范围: " + formatDate(y, m, d));
+            return failWith(outsideLunarRange(formatDate(y, m, d)));
         lunarYear = ly, lunarMonth = lm, lunarDay = ld, leap = ll;
     }
 
@@ -135,7 +181,7 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
         Query& list = session.Dm().BtdNtyADOQuery;
         session.Dm().GetGSCLNBirthdayQuery(list, lunarYear, today, lunarMonth, lunarDay, leap,
                                            window, search ? *search : "", "");
-        printRecords(std::cout, list, p.has("--json"));
+        printUpcoming(std::cout, list, today, window, p.has("--json"));
     } catch (const std::exception& e) {
         return failWith(e.what());
     }
@@ -158,34 +204,35 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
     if (leap && !lunar) return failWith("--leap 只用于 --lunar");
 
     const std::string& dateText = gregorian ? *gregorian : *lunar;
-    const auto d = parseDateArg(dateText);
-    if (!d) return failWith("日期格式错误（应为 YYYY-MM-DD）: " + dateText);
-    if (gregorian && !GDateIsValid(d->year, d->month, d->day))
-        return failWith("日期不存在: " + dateText);
-    if (lunar && !PDateIsValid(d->year, d->month, d->day, leap ? 1 : 0))
-        return failWith(std::string(leap ? "农历闰月日期不存在: " : "农历日期不存在: ") + dateText);
+    const CheckedDate d = gregorian ? readGregorianArg(dateText) : readLunarArg(dateText, leap);
+    if (!d.date) return failWith(d.error);
 
     tessaly::store::TPersonInfoRecord record;
     record.FName = *name;
-    record.BYear = std::to_string(d->year);
-    record.BMonth = std::to_string(leap ? -d->month : d->month);
-    record.BDay = std::to_string(d->day);
+    record.BYear = std::to_string(d.date->year);
+    record.BMonth = std::to_string(leap ? -d.date->month : d.date->month);
+    record.BDay = std::to_string(d.date->day);
     record.FGregorian = gregorian != nullptr;
     if (const std::string* v = p.value("--note")) record.FCaption = *v;
     if (const std::string* v = p.value("--phone")) record.TelNum1 = *v;
     if (const std::string* v = p.value("--card")) record.cardnum = *v;
-    if (const std::string* v = p.value("--points")) {
-        if (!integerArg(*v)) return failWith("积分应为整数: " + *v);
-        record.accountvalue = *v;
-    }
+    if (const std::string* v = p.value("--points")) record.accountvalue = *v;
     if (const std::string* v = p.value("--sex")) {
         if (*v != "男" && *v != "女") return failWith("性别应为 男 或 女: " + *v);
         record.EMail2 = *v;
     }
+    CliDialogs ui;
+    if (!CheckNewRecord({record.FName, record.TelNum1, record.accountvalue,
+                         gregorianDay(*d.date, gregorian != nullptr, leap), todayArg()},
+                        ui))
+        return kExitBadInput;
 
     DbSession session(options);
     if (const int code = session.Open()) return code;
     try {
+        tessaly::store::TPersonInfoRecord stored;
+        if (session.Dm().FindDuplicate(record.FName, record, stored) != 0)
+            ui.ShowInformation("已经有名为“" + record.FName + "”的记录，仍然添加这一条新记录");
         if (!session.Dm().SavePersonRecord(record.FName, record, false))
             return failWith("保存记录失败");
         std::cout << session.Dm().TotalADOConnection.Database().LastInsertRowId() << '\n';
@@ -198,7 +245,7 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
 int runDelete(const GlobalOptions& options, CommandArgs args) {
     const Parsed p = parseArgs(args, {}, {});
     if (!p.error.empty()) return failWith(p.error);
-    if (p.positional.size() != 1) return failWith("需要一个记录编号，用法: tessaly delete IID");
+    if (p.positional.size() != 1) return failWith("需要一个记录编号，" + usageOf("delete"));
     const auto iid = integerArg(p.positional.front());
     if (!iid) return failWith("记录编号应为整数: " + p.positional.front());
 

@@ -1,25 +1,95 @@
 #include "commands.h"
 
 #include <array>
+#include <iostream>
+
+#include "cli_output.h"
 
 std::span<const Command> allCommands() {
     static constexpr std::array table{
-        Command{"lunar", "YYYY-MM-DD... [--json]", runLunar},
-        Command{"solar", "YYYY-MM-DD [--leap] [--json]", runSolar},
-        Command{"terms", "YEAR [--json]", runTerms},
-        Command{"post", "MESSAGE [--to CLASS]", runPost},
-        Command{"list", "[--search KW] [--json]", runList},
-        Command{"upcoming", "[--days N] [--today YYYY-MM-DD] [--search KW] [--json]", runUpcoming},
+        Command{"lunar", "YYYY-MM-DD... [--json]",
+                "把公历日期换算成农历日期，每个日期一行“年 月 日”（闰月的月份为负数）", runLunar},
+        Command{"solar", "YYYY-MM-DD [--leap] [--json]",
+                "把一个农历日期换算成公历日期；--leap 表示农历闰月", runSolar},
+        Command{"terms", "YEAR [--json]", "列出一年的二十四节气，小寒在前", runTerms},
+        Command{"post", "MESSAGE [--to CLASS]",
+                "向一个窗口类的窗口发送注册消息，不写 --to 时发给所有窗口", runPost},
+        Command{"init", "",
+                "新建一个空的数据库：--db 指定的文件，或设置中的数据库；已有的文件不会被覆盖，"
+                "--password-stdin 给出新数据库的密码",
+                runInit},
+        Command{"list", "[--search KW] [--json]", "列出生日记录；--search 按姓名或备注查找",
+                runList},
+        Command{"upcoming", "[--days N] [--today YYYY-MM-DD] [--search KW] [--json]",
+                "列出今后 N 天（默认为设置中的提醒天数）内过生日的人，以及生日那天的日期和还有几天",
+                runUpcoming},
         Command{"add",
                 "--name NAME (--gregorian Y-M-D | --lunar Y-M-D [--leap]) [--phone P] [--note T] "
                 "[--card C] [--points N] [--sex 男|女]",
+                "添加一条生日记录，显示新记录的编号；号码只能含数字、“-”和“+”，同名的人已存在时"
+                "提醒一下",
                 runAdd},
-        Command{"delete", "IID", runDelete},
-        Command{"compact", "", runCompact},
-        Command{"passwd", "(new password on the next line of standard input)", runPasswd},
-        Command{"import", "FILE [--on-conflict add|replace|append-note|skip|cancel]", runImport},
-        Command{"export", "FILE [--csv]", runExportRecords},
-        Command{"phones", "FILE [--csv]", runPhones},
+        Command{"delete", "IID", "按编号删除一条生日记录", runDelete},
+        Command{"compact", "", "整理并压缩数据库文件", runCompact},
+        Command{"passwd", "", "修改数据库密码：新密码在标准输入的下一行，空行表示取消密码",
+                runPasswd},
+        Command{"import", "FILE [--on-conflict add|replace|append-note|skip|cancel]",
+                "从记录文件（.ntd）或 CSV 文件导入生日记录；同名而内容不同的记录按 --on-conflict "
+                "处理，默认跳过，并报告跳过了几个",
+                runImport},
+        Command{"export", "FILE [--csv]",
+                "把全部生日记录导出为记录文件（.ntd），或用 --csv 导出为 CSV 文件",
+                runExportRecords},
+        Command{"phones", "FILE [--csv]",
+                "把全部电话号码导出为文本文件，或用 --csv 导出为 CSV 文件", runPhones},
+        Command{"help", "[COMMAND]", "显示全部命令，或一个命令的用法", runHelp},
     };
     return table;
+}
+
+const Command* findCommand(std::string_view name) {
+    for (const Command& c : allCommands())
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::string usageLine(const Command& command) {
+    std::string line = "tessaly " + std::string(command.name);
+    if (!command.usage.empty()) line += " " + std::string(command.usage);
+    return line;
+}
+
+std::string usageOf(std::string_view name) {
+    const Command* command = findCommand(name);
+    return command ? "用法: " + usageLine(*command) : std::string();
+}
+
+void printHelp(std::ostream& out) {
+    out << "用法: tessaly [--db FILE [--create]] [--password-stdin] COMMAND ...\n\n命令:\n";
+    for (const Command& c : allCommands())
+        out << "  " << usageLine(c) << "\n      " << c.summary << '\n';
+    out << "\n选项（写在命令之前）:\n"
+           "  --db FILE          使用这个数据库文件，而不是设置中的数据库\n"
+           "  --create           先新建 --db 指定的数据库文件（文件已存在时不做任何事并报错）\n"
+           "  --password-stdin   从标准输入的第一行读取数据库密码\n"
+           "  --help             显示本帮助\n"
+           "  --version          显示程序文件的版本\n\n"
+           "tessaly help COMMAND 或 tessaly COMMAND --help 显示一个命令的用法。\n"
+           "文件名相对于当前文件夹。\n";
+}
+
+void printCommandHelp(std::ostream& out, const Command& command) {
+    out << "用法: " << usageLine(command) << '\n' << command.summary << '\n';
+}
+
+int runHelp(const GlobalOptions&, CommandArgs args) {
+    if (args.empty()) {
+        printHelp(std::cout);
+        return 0;
+    }
+    if (args.size() > 1) return failWith("多余的参数: " + args[1]);
+    const Command* command = findCommand(args.front());
+    if (!command) return failWith("未知命令: " + args.front() + "（tessaly help 列出全部命令）");
+    printCommandHelp(std::cout, *command);
+    return 0;
 }

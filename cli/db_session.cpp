@@ -8,6 +8,7 @@
 #include "Takeover.h"
 #include "cli_dialogs.h"
 #include "cli_output.h"
+#include "db_file.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "session_registry.h"
@@ -50,13 +51,11 @@ int DbSession::Open() {
     std::string password;
     if (otherFile) {
         std::error_code ec;
-        if (!fs::is_regular_file(options_.dbPath, ec))
-            return failWith("数据库文件不存在: " + options_.dbPath);
         p.settings->DBFileName = fs::absolute(options_.dbPath, ec).string();
     } else {
-        // Like the manager: a relative database path belongs to the program folder.
-        std::error_code ec;
-        fs::current_path(tessaly::platform::GetProgramFolder(), ec);
+        // Like the manager: a relative database path belongs to the program folder. File names
+        // on the command line stay relative to the caller's folder.
+        p.settings->BaseFolder = tessaly::platform::GetProgramFolder();
         password = p.settings->wsp;
         try {
             tessaly::store::EnsureDataFolder(*p.settings);
@@ -64,8 +63,15 @@ int DbSession::Open() {
             return failWith(std::string("无法创建数据文件夹: ") + e.what());
         }
     }
+    const std::string file = p.settings->GetConnectionParams(password).path;
+    if (!options_.create) {
+        if (const auto problem = databaseFileProblem(file, otherFile)) return failWith(*problem);
+    }
     if (options_.passwordStdin && !ReadLine(password))
         return failWith("--password-stdin: 标准输入中没有密码");
+    if (options_.create) {
+        if (const int code = createDatabaseFile(file, password)) return code;
+    }
 
     p.dm = std::make_unique<tessaly::store::TDM1>(*p.settings, p.dialogs, *p.launcher);
     try {

@@ -1,4 +1,5 @@
 // tessaly: the command-line front end to Tessaly's calendar and birthday store.
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,16 +10,8 @@
 
 namespace {
 
-void printHelp(std::ostream& out) {
-    out << "用法: tessaly [--db FILE] [--password-stdin] COMMAND ...\n"
-           "Usage: tessaly [--db FILE] [--password-stdin] COMMAND ...\n\n"
-           "Commands:\n";
-    for (const Command& c : allCommands()) out << "  tessaly " << c.name << ' ' << c.usage << '\n';
-    out << "\nOptions:\n"
-           "  --db FILE          use this database file instead of the configured one\n"
-           "  --password-stdin   read the database password from the first line of stdin\n"
-           "  --help             show this help\n"
-           "  --version          print the version of the program files\n";
+bool asksForHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
 }
 
 }  // namespace
@@ -28,7 +21,7 @@ int main(int argc, char** argv) {
     GlobalOptions options;
     std::size_t i = 0;
     for (; i < args.size() && args[i].starts_with("-"); ++i) {
-        if (args[i] == "--help" || args[i] == "-h") {
+        if (asksForHelp(args[i])) {
             printHelp(std::cout);
             return 0;
         }
@@ -38,6 +31,8 @@ int main(int argc, char** argv) {
         }
         if (args[i] == "--password-stdin") {
             options.passwordStdin = true;
+        } else if (args[i] == "--create") {
+            options.create = true;
         } else if (args[i] == "--db") {
             if (++i == args.size()) return failWith("--db 需要一个文件名");
             options.dbPath = args[i];
@@ -45,13 +40,21 @@ int main(int argc, char** argv) {
             return failWith("未知选项: " + args[i]);
         }
     }
+    if (options.create && options.dbPath.empty())
+        return failWith(
+            "--create 需要 --db FILE 指定要新建的文件（设置中的数据库用 tessaly init）");
     if (i == args.size()) {
+        // "--db FILE --create" alone only makes the file.
+        if (options.create) return runInit(options, {});
         printHelp(std::cerr);
         return kExitBadInput;
     }
-    for (const Command& c : allCommands()) {
-        if (c.name == args[i])
-            return c.run(options, CommandArgs(args).subspan(i + 1));
+    const Command* command = findCommand(args[i]);
+    if (!command) return failWith("未知命令: " + args[i] + "（tessaly --help 列出全部命令）");
+    const CommandArgs rest = CommandArgs(args).subspan(i + 1);
+    if (std::any_of(rest.begin(), rest.end(), asksForHelp)) {
+        printCommandHelp(std::cout, *command);
+        return 0;
     }
-    return failWith("未知命令: " + args[i] + "（tessaly --help 列出全部命令）");
+    return command->run(options, rest);
 }

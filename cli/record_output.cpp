@@ -43,29 +43,53 @@ std::string jsonValue(Query& q, const char* column) {
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kColumns[] = {"IID",        "FName",    "BYear",       "BMonth",  "BDay",
+                                    "FGregorian", "FCaption", "TelNum1",     "TelNum2", "EMail1",
+                                    "EMail2",     "cardnum",  "accountvalue"};
+
+// The current row, as a text line or a JSON object; `extra` is added after the row's own columns
+// as JSON fields, or as text columns.
+void printRow(std::ostream& out, Query& query, bool json, const std::vector<ExtraField>& extra) {
+    if (json) {
+        out << '{';
+        bool first = true;
+        for (const char* column : kColumns) {
+            out << (first ? "" : ",") << jsonString(column) << ':' << jsonValue(query, column);
+            first = false;
+        }
+        for (const ExtraField& field : extra)
+            out << ',' << jsonString(field.name) << ':' << field.json;
+        out << '}';
+        return;
+    }
+    out << query.FieldByName("IID").AsString() << '\t'
+        << oneLine(query.FieldByName("FName").AsString()) << '\t' << dateText(query) << '\t'
+        << oneLine(query.FieldByName("TelNum1").AsString()) << '\t'
+        << oneLine(query.FieldByName("FCaption").AsString());
+    for (const ExtraField& field : extra)
+        out << '\t' << field.text;
+    out << '\n';
+}
+
+} // namespace
+
 void printRecords(std::ostream& out, Query& query, bool json) {
-    static constexpr const char* kColumns[] = {"IID",     "FName",   "BYear",   "BMonth",
-                                               "BDay",    "FGregorian", "FCaption", "TelNum1",
-                                               "TelNum2", "EMail1",  "EMail2",  "cardnum",
-                                               "accountvalue"};
+    std::vector<int> rows;
+    for (int row = 0; row < query.RecordCount(); ++row)
+        rows.push_back(row);
+    printRecords(out, query, json, rows, [](Query&) { return std::vector<ExtraField>{}; });
+}
+
+void printRecords(std::ostream& out, Query& query, bool json, const std::vector<int>& rows,
+                  const std::function<std::vector<ExtraField>(Query&)>& extra) {
     if (json) out << '[';
     bool first = true;
-    for (query.First(); !query.Eof(); query.Next()) {
-        if (json) {
-            out << (first ? "" : ",") << '{';
-            bool firstColumn = true;
-            for (const char* column : kColumns) {
-                out << (firstColumn ? "" : ",") << jsonString(column) << ':'
-                    << jsonValue(query, column);
-                firstColumn = false;
-            }
-            out << '}';
-        } else {
-            out << query.FieldByName("IID").AsString() << '\t'
-                << oneLine(query.FieldByName("FName").AsString()) << '\t' << dateText(query)
-                << '\t' << oneLine(query.FieldByName("TelNum1").AsString()) << '\t'
-                << oneLine(query.FieldByName("FCaption").AsString()) << '\n';
-        }
+    for (const int row : rows) {
+        query.MoveTo(row);
+        if (json) out << (first ? "" : ",");
+        printRow(out, query, json, extra(query));
         first = false;
     }
     if (json) out << "]\n";

@@ -1,10 +1,10 @@
 // Runs the real tessaly program on database files in a sandboxed home: the record commands, the
 // password handling of --db and --password-stdin, and compact and passwd.
-#include "RunCommand.h"
-#include "Sandbox.h"
+#include "CliFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 namespace {
@@ -13,21 +13,7 @@ using tessaly::test::ReadFile;
 using tessaly::test::WriteFile;
 
 using Outcome = tessaly::test::CommandOutcome;
-
-class CliRecords : public ::testing::Test {
-protected:
-    // No keyring answers here: the real user's keyring is never reached.
-    CliRecords() { sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus"); }
-
-    // Runs tessaly with `args`, feeding `input` on standard input.
-    Outcome Run(const std::string& args, const std::string& input = "") {
-        return tessaly::test::RunCommand(TESSALY_BIN, args, input);
-    }
-
-    std::string ConfiguredDb() const { return sandbox.dataHome() + "/rlk2009/BirthNty.Dat"; }
-
-    tessaly::test::Sandbox sandbox;
-};
+using CliRecords = tessaly::test::CliFixture;
 
 TEST_F(CliRecords, AddListUpcomingDelete) {
     EXPECT_EQ(Run("add --name \"O'Brien 100%\" --lunar 2020-4-12 --leap --note 'a\"b' --sex 男").out, "1\n");
@@ -47,9 +33,11 @@ TEST_F(CliRecords, AddListUpcomingDelete) {
 
     // 2020-06-01 is leap 4-10 of 2020.
     EXPECT_EQ(Run("upcoming --today 2020-06-01 --days 3").out,
-              "1\tO'Brien 100%\t农历 2020-闰4-12\t\ta\"b\n");
-    EXPECT_EQ(Run("upcoming --today 2021-03-10 --days 2").out, "2\t张三\t公历 1990-3-12\t138\t\n");
-    EXPECT_EQ(Run("upcoming --today 2021-03-10").out, "2\t张三\t公历 1990-3-12\t138\t\n");
+              "1\tO'Brien 100%\t农历 2020-闰4-12\t\ta\"b\t2020-06-03\t2天后\n");
+    EXPECT_EQ(Run("upcoming --today 2021-03-10 --days 2").out,
+              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\n");
+    EXPECT_EQ(Run("upcoming --today 2021-03-10").out,
+              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\n");
     EXPECT_EQ(Run("upcoming --today 2021-03-10 --days 1").out, "");
 
     EXPECT_EQ(Run("delete 1").exitCode, 0);
@@ -83,6 +71,120 @@ TEST_F(CliRecords, BadInputEndsWithExitCodeTwo) {
         EXPECT_TRUE(r.err.starts_with("tessaly: ")) << args << ": " << r.err;
     }
     EXPECT_FALSE(tessaly::test::Exists(ConfiguredDb()));
+}
+
+TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
+    const char* records[] = {
+        "--name 元旦生 --gregorian 1980-01-02", "--name 除夕前 --gregorian 1985-12-31",
+        "--name 闰年生 --gregorian 1988-02-29", "--name 闰四月 --lunar 2020-4-12 --leap",
+        "--name 四月三十 --lunar 2001-4-30",    "--name 四月廿九 --lunar 2002-4-29",
+        "--name 五月初二 --lunar 2003-5-2",     "--name 六月八日 --gregorian 1990-06-08",
+    };
+    for (const char* r : records)
+        ASSERT_EQ(Run(std::string("add ") + r).exitCode, 0) << r;
+
+    const struct {
+        const char* args;
+        const char* out;
+    } cases[] = {
+        // Across New Year, and the earlier birthday first although it was added later.
+        {"--today 2021-12-30 --days 5", "2\t除夕前\t公历 1985-12-31\t\t\t2021-12-31\t1天后\n"
+                                        "1\t元旦生\t公历 1980-1-2\t\t\t2022-01-02\t3天后\n"},
+        {"--today 2024-02-27 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2024-02-29\t2天后\n"},
+        // 2021-06-08 is lunar 4-28 of a year whose month 4 has 29 days and no leap month 4:
+        // the 30th and the leap month's birthday both come on lunar 5-1 (2021-06-10).
+        {"--today 2021-06-08 --days 3", "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\n"
+                                        "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\n"
+                                        "4\t闰四月\t农历 2020-闰4-12\t\t\t2021-06-10\t2天后\n"
+                                        "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-10\t2天后\n"
+                                        "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome r = Run(std::string("upcoming ") + c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+
+    // JSON keeps the table's columns and adds the day and the days left.
+    const Outcome json = Run("upcoming --json --today 2021-12-30 --days 5");
+    EXPECT_TRUE(json.out.starts_with("[{\"IID\":2,\"FName\":\"除夕前\",")) << json.out;
+    EXPECT_NE(json.out.find("\"accountvalue\":0,\"nextBirthday\":\"2021-12-31\",\"daysUntil\":1}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"nextBirthday\":\"2022-01-02\",\"daysUntil\":3}]\n"),
+              std::string::npos)
+        << json.out;
+}
+
+// The new-birthday entry's rules: a phone of digits, "-" and "+" (blanks around it allowed) and
+// points above 0 refuse the record; an old or future birth year and an existing name only warn.
+TEST_F(CliRecords, AddChecksLikeTheNewBirthdayEntry) {
+    const struct {
+        std::string args;
+        int exitCode;
+        std::string err;
+    } cases[] = {
+        {"--name 甲 --gregorian 1990-1-1 --phone ' +86-138 '", 0, ""},
+        {"--name 乙 --gregorian 1990-1-1 --phone '138 0013'", 2, "tessaly: 似乎号码不对哦!\n"},
+        {"--name 乙 --gregorian 1990-1-1 --phone 138x", 2, "tessaly: 似乎号码不对哦!\n"},
+        {"--name 乙 --gregorian 1990-1-1 --points 0", 2, "tessaly: 积分必须大于0!\n"},
+        {"--name 乙 --gregorian 1990-1-1 --points -5", 2, "tessaly: 积分必须大于0!\n"},
+        {"--name 乙 --gregorian 1990-1-1 --points abc", 2, "tessaly: 积分输入错误！\n"},
+        {"--name 丙 --gregorian 1929-12-31", 0,
+         "tessaly: 生日年份为1929！这似乎老了点，自己检查一下是否输错了！\n"},
+        {"--name 丁 --gregorian 1930-01-01", 0, ""},
+        // Lunar 1929-12-1 is Gregorian 1929-12-31; lunar 1929-12-2 is 1930-01-01.
+        {"--name 戊 --lunar 1929-12-1", 0,
+         "tessaly: 生日年份为1929！这似乎老了点，自己检查一下是否输错了！\n"},
+        {"--name 戊二 --lunar 1929-12-2", 0, ""},
+        {"--name 己 --gregorian 2999-01-01", 0,
+         "tessaly: 生日年份还没有到，这似乎神了点吧？\n难道你是上帝？规定别人的生日？\n"
+         "自己检查一下是否输错了！\n"},
+        {"--name 甲 --gregorian 1991-2-2", 0,
+         "tessaly: 已经有名为“甲”的记录，仍然添加这一条新记录\n"},
+    };
+    int added = 0;
+    for (const auto& c : cases) {
+        const Outcome r = Run("add " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(r.out, std::to_string(++added) + "\n") << c.args;
+        }
+    }
+    // The phone is stored as typed; a refused record is not stored.
+    const Outcome list = Run("list --search 甲");
+    EXPECT_EQ(list.out, "1\t甲\t公历 1990-1-1\t +86-138 \t\n7\t甲\t公历 1991-2-2\t\t\n");
+}
+
+TEST_F(CliRecords, AddGreetsABirthdayToday) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    const Outcome r = Run(std::string("add --name 小明 --gregorian ") + today);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "tessaly: 小明的生日就是今天！\n祝小明生日快乐！\n");
+}
+
+// One word for a day that does not exist, whichever command is given it.
+TEST_F(CliRecords, AnImpossibleDateIsCalledSoByEveryCommand) {
+    const char* cases[] = {
+        "lunar 2023-02-30",
+        "lunar 2023-04-31",
+        "upcoming --today 2023-02-30",
+        "upcoming --today 2021-13-01",
+        "add --name x --gregorian 2023-02-30",
+        "solar 2023-01-30",
+        "add --name x --lunar 2023-01-30",
+        "add --name x --lunar 2021-4-12 --leap",
+    };
+    for (const char* args : cases) {
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.err.find("日期不存在: "), std::string::npos) << args << ": " << r.err;
+    }
 }
 
 TEST_F(CliRecords, PasswordProtectedFileGivenWithDb) {

@@ -48,14 +48,33 @@ TEST_F(CliInterchange, ImportExportAndPhones) {
     EXPECT_TRUE(phones.out.starts_with("导出完成！一共导出2个电话号码记录\n")) << phones.out;
 }
 
+// Conflicts (a stored person of the same name with other data) are skipped unless asked
+// otherwise, and the import says how many were.
+TEST_F(CliInterchange, ImportCountsTheConflictsItSkips) {
+    for (const char* name : {"张三", "李四"})
+        ASSERT_EQ(Run(std::string("add --name ") + name + " --gregorian 2000-1-1").exitCode, 0);
+
+    const auto skipped = Run("import '" + Fixture("export_v3.ntd") + "'");
+    EXPECT_EQ(skipped.exitCode, 0) << skipped.err;
+    EXPECT_EQ(skipped.out, "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录\n"
+                           "有2个同名但内容不同的记录被跳过（--on-conflict 可以选择添加或替换）\n");
+
+    const auto replaced = Run("import '" + Fixture("export_v3.ntd") + "' --on-conflict replace");
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, "哈哈哈，恭喜恭喜！导入成功！一共导入2个人的生日记录\n"
+                            "以下人员存在相同记录：\n王,五，€😀\n\n");
+}
+
 TEST_F(CliInterchange, FailuresExitWithTheMessage) {
     const struct {
         std::string args;
         std::string err;
     } cases[] = {
         {"import '" + Fixture("v4_too_new.ntd") + "'",
-         "tessaly: 不好意思啊，你的文件版本太高，\n看来你需要跟某某人联系，弄个新版本程序来处理！\n"},
-        {"import '" + Path("none.ntd") + "'", "tessaly: 文件不存在!\n"},
+         "tessaly: "
+         "不好意思啊，你的文件版本太高，\n看来你需要跟某某人联系，弄个新版本程序来处理！\n"},
+        {"import '" + Path("none.ntd") + "'",
+         "tessaly: 要导入的文件不存在: " + Path("none.ntd") + "\n"},
         {"import x.ntd --on-conflict maybe", "tessaly: --on-conflict 不认识: maybe\n"},
         {"export '" + Path("no/such/x.ntd") + "'",
          "tessaly: 不好意思，创建文件“" + Path("no/such/x.ntd") + "”失败！\n"},

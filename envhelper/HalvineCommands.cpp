@@ -1,19 +1,21 @@
 #include "HalvineCommands.h"
 
 #include "Autostart.h"
+#include "platform/UserFolder.h"
 
-#include <filesystem>
 #include <unistd.h>
 
 namespace tessaly::halvine {
 
-namespace fs = std::filesystem;
-
 Words ScanWords(const std::vector<std::string>& args) {
     Words w;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "rename_upexe") w.rename = true;
-        else if (args[i] == "clear_autoupdate") w.clear = true;
+        if (args[i] == "rename_upexe")
+            w.rename = true;
+        else if (args[i] == "clear_autoupdate")
+            w.clear = true;
+        else if (args[i] == "--help")
+            w.help = true;
         else if (args[i] == "fixedrights") {
             w.fixRights = true;
             w.rightsPath = i + 1 < args.size() ? args[i + 1] : std::string();
@@ -23,16 +25,19 @@ Words ScanWords(const std::vector<std::string>& args) {
 }
 
 void FixRights(const std::string& path, const std::string& today) {
-    const std::string copy = path + ".rename.right." + today;
-    std::error_code ec;
-    if (path.empty() || !fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec) || ec)
-        return;
-    if (!fs::remove(path, ec) || ec) return;
-    if (!fs::copy_file(copy, path, fs::copy_options::overwrite_existing, ec) || ec) return;
-    fs::copy_file(path, path + ".ok", fs::copy_options::overwrite_existing, ec);
+    std::string name;
+    const auto folder = platform::UserFolder::Holding(path, name);
+    if (!folder) return;
+    const std::string copy = name + ".rename.right." + today;
+    if (!folder->Copy(name, copy) || !folder->Remove(name) || !folder->Copy(copy, name)) return;
+    folder->Copy(name, name + ".ok"); // the last step's failure changes nothing above
 }
 
 void Run(const Words& words, Environment& env) {
+    if (words.help) {
+        env.show(kHelpText);
+        return;
+    }
     if (words.fixRights) {
         FixRights(words.rightsPath, env.today);
         return;

@@ -14,21 +14,17 @@ std::string EscapeField(std::string_view text, FieldSeparator separator) {
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\r':
-            if (i + 1 < text.size() && text[i + 1] == '\n') {
-                out += "\\n";
-                ++i;
-            } else {
-                out += "\\x0D";
-            }
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\\n";
             break;
-        case '\n': out += "\\x0A"; break;
+        case '\n':
+            out += "\\n";
+            break;
         case ',':
-            if (separator == FieldSeparator::Comma) {
-                out += '\\';
+            if (separator == FieldSeparator::Comma)
                 out += kFullWidthComma;
-            } else {
+            else
                 out += c;
-            }
             break;
         default: out += c;
         }

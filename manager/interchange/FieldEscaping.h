@@ -1,15 +1,14 @@
 // Escaping of the text fields of record lines, on UTF-8 text (never on the GBK bytes, in which a
 // backslash byte can be the second half of a character).
 //
-//   backslash        \\        (escaped first, so every sequence below is unambiguous)
-//   CR LF            \n        (the line break of stored text; older readers know this one)
-//   LF alone         \x0A
-//   CR alone         \x0D
-//   comma (CSV only) \，       (older files put a bare "，" in place of the comma; the backslash
-//                              tells a replaced comma from a full-width comma the user typed)
+//   backslash          \\     (escaped first, so every sequence below is unambiguous)
+//   CR LF, LF or CR    \n     (one line break each; every reader of record files knows this one)
+//   comma (CSV only)   ，     (the full-width comma, which a spreadsheet shows as it stands)
 //
-// Unescaping reads one left-to-right pass, so "\\n" is a backslash and "n", not a line break. A
-// backslash before anything else stays as it stands, as older files may hold such text.
+// Unescaping reads one left-to-right pass, so "\\n" is a backslash and "n", not a line break.
+// "\n" reads as CR LF. Files written by earlier versions may also hold \x0A (LF), \x0D (CR) and
+// \， (a comma of a CSV text); these read as what they stood for. A backslash before anything else
+// stays as it stands, as older files may hold such text.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace tessaly::interchange {
 
@@ -20,7 +21,14 @@ public:
     // The next line without its line end. TooLong gives the line's first bytes.
     Result Next(std::string& line);
 
+    // Up to `count` of the bytes after the last line read, without reading past them; shorter
+    // at the end of the file. Valid until the next call.
+    std::string_view Ahead(std::size_t count);
+
 private:
+    // Drops the bytes already read and appends the next chunk of the file; false on a read error.
+    bool Fill();
+
     std::FILE* file_;
     std::size_t maxLineBytes_;
     std::string buffer_;

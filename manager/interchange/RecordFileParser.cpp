@@ -1,5 +1,7 @@
 #include "RecordFileParser.h"
 
+#include <algorithm>
+
 namespace tessaly::interchange {
 
 RecordFileParser::Step RecordFileParser::Bad(const std::string& line) {
@@ -19,16 +21,30 @@ RecordFileParser::Step RecordFileParser::NextLine(std::string& line) {
 
 RecordFileParser::Step RecordFileParser::ReadHeader() {
     headerRead_ = true;
-    if (format_.kind == FileKind::Csv) return Step::Record;
     const Step step = NextLine(line_);
     if (step != Step::Record) return step;
-    if (const auto version = ReadVersionLine(line_)) {
+    if (format_.kind == FileKind::Csv) {
+        if (line_.starts_with(kUtf8ByteOrderMark)) {
+            line_.erase(0, kUtf8ByteOrderMark.size());
+            format_.encoding = TextEncoding::Utf8;
+            encodingKnown_ = true;
+        }
+        pending_ = true;
+    } else if (const auto version = ReadVersionLine(line_)) {
         if (*version > kCurrentVersion) return Step::TooNew;
         format_.version = *version;
     } else {
         pending_ = true;
     }
     return Step::Record;
+}
+
+void RecordFileParser::ChooseCsvEncoding() {
+    if (std::all_of(line_.begin(), line_.end(), [](char c) { return (c & 0x80) == 0; })) return;
+    std::string sample = line_ + "\n";
+    sample += lines_.Ahead(kEncodingSampleBytes);
+    format_.encoding = GuessEncoding(sample);
+    encodingKnown_ = true;
 }
 
 RecordFileParser::Step RecordFileParser::Next(store::TPersonInfoRecord& record) {
@@ -46,6 +62,7 @@ RecordFileParser::Step RecordFileParser::Next(store::TPersonInfoRecord& record) 
         }
         // Blank lines (a trailing one left by an editor, for example) carry no record.
         if (line_.empty()) continue;
+        if (!encodingKnown_ && format_.kind == FileKind::Csv) ChooseCsvEncoding();
         bool noteContinues = false;
         auto parsed = ParseRecordFields(SplitFields(line_, separator), format_, noteContinues);
         if (!parsed) return Bad(line_);

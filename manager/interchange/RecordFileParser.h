@@ -1,11 +1,16 @@
 // Turns the lines of a record file or CSV file into records: the version line and the record
 // lines of versions 0 to 3, and the CSV lines. Knows nothing of the database.
+//
+// Record files are GBK. A CSV file is UTF-8 when it begins with the UTF-8 byte-order mark;
+// otherwise its encoding is guessed once, at its first line that is not plain ASCII, from that
+// line and the bytes after it (GuessEncoding), and kept for the rest of the file.
 #pragma once
 
 #include "FileKind.h"
-#include "PersonRecord.h"
 #include "LineReader.h"
+#include "PersonRecord.h"
 #include "RecordLine.h"
+#include "TextEncoding.h"
 
 #include <cstdio>
 #include <string>
@@ -34,11 +39,16 @@ private:
     Step ReadHeader();
     Step NextLine(std::string& line);
     Step Bad(const std::string& line);
+    void ChooseCsvEncoding();
+
+    // Enough lines of a file to tell its encoding, and little enough to hold.
+    static constexpr std::size_t kEncodingSampleBytes = 64u << 10;
 
     LineReader lines_;
     LineFormat format_;
     bool headerRead_ = false;
-    bool pending_ = false; // the first line of a version-0 file is a record line
+    bool pending_ = false; // the first line (of a version-0 file or CSV file) is a record line
+    bool encodingKnown_ = false;
     std::string line_;
     std::string badLine_;
 };

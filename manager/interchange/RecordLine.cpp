@@ -36,43 +36,56 @@ std::string CsvDate(const store::TPersonInfoRecord& r) {
     return r.BYear + "-" + monthText + "-" + dayText;
 }
 
+// The texts between the separators of a date.
+std::vector<std::string> SplitDate(const std::string& date, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = date.find(separator, start);
+        parts.push_back(date.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
 // The year, month and day of a CSV date in one of its four forms: 1990-05-03, 1990/05/03,
-// 1990.05.03 or 19900503.
+// 1990.05.03 or 19900503. A leap lunar month is read in two forms: "闰" before the month
+// (1985-闰04-12, as this program writes it) and a "0" before the negative month (1985-0-4-12,
+// as the Windows program wrote month -4, padding every month below 10).
 bool SplitCsvDate(const std::string& date, store::TPersonInfoRecord& r) {
-    std::string parts[3];
+    std::vector<std::string> parts;
     const char separator = date.find('-') != std::string::npos   ? '-'
                            : date.find('/') != std::string::npos ? '/'
                            : date.find('.') != std::string::npos ? '.'
                                                                  : '\0';
     if (separator == '\0') {
         if (date.size() != 8) return false;
-        parts[0] = date.substr(0, 4);
-        parts[1] = date.substr(4, 2);
-        parts[2] = date.substr(6, 2);
+        parts = {date.substr(0, 4), date.substr(4, 2), date.substr(6, 2)};
     } else {
-        std::size_t start = 0;
-        for (int i = 0; i < 3; ++i) {
-            const std::size_t end = date.find(separator, start);
-            if ((end == std::string::npos) != (i == 2)) return false;
-            parts[i] = date.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            start = end + 1;
-        }
+        parts = SplitDate(date, separator);
     }
     bool leap = false;
-    if (std::string_view(parts[1]).starts_with(kLeapMark)) {
+    if (separator == '-' && parts.size() == 4 && parts[1] == "0") {
+        leap = true;
+        parts.erase(parts.begin() + 1);
+    } else if (parts.size() == 3 && std::string_view(parts[1]).starts_with(kLeapMark)) {
         leap = true;
         parts[1].erase(0, kLeapMark.size());
     }
     long long month = 0;
-    if (!ParseDecimal(parts[1], month) || month < 0) return false;
+    if (parts.size() != 3 || !ParseDecimal(parts[1], month) || month < 0) return false;
     r.BYear = parts[0];
     r.BMonth = std::to_string(leap ? -month : month);
     r.BDay = parts[2];
     return true;
 }
 
-bool Decode(std::string_view bytes, bool unescape, std::string& out) {
-    auto text = DecodeGbk(bytes);
+bool Decode(std::string_view bytes, TextEncoding encoding, bool unescape, std::string& out) {
+    std::optional<std::string> text;
+    if (encoding == TextEncoding::Gbk)
+        text = DecodeGbk(bytes);
+    else if (IsValidUtf8(bytes))
+        text = std::string(bytes);
     if (!text) return false;
     out = unescape ? UnescapeField(*text) : std::move(*text);
     return true;
@@ -82,12 +95,12 @@ std::string_view FieldOrEmpty(const std::vector<std::string_view>& fields, std::
     return k < fields.size() ? fields[k] : std::string_view();
 }
 
-bool DecodeColumns(const std::vector<std::string_view>& fields, std::size_t first, bool unescape,
-                   store::TPersonInfoRecord& r) {
-    std::string* columns[] = {&r.TelNum1, &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum,
-                              &r.accountvalue};
+bool DecodeColumns(const std::vector<std::string_view>& fields, std::size_t first,
+                   TextEncoding encoding, bool unescape, store::TPersonInfoRecord& r) {
+    std::string* columns[] = {&r.TelNum1, &r.TelNum2, &r.EMail1,
+                              &r.EMail2,  &r.cardnum, &r.accountvalue};
     for (std::size_t i = 0; i < std::size(columns); ++i)
-        if (!Decode(FieldOrEmpty(fields, first + i), unescape, *columns[i])) return false;
+        if (!Decode(FieldOrEmpty(fields, first + i), encoding, unescape, *columns[i])) return false;
     return true;
 }
 
@@ -170,25 +183,29 @@ std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std:
                                             const LineFormat& format, bool& noteContinues) {
     noteContinues = false;
     store::TPersonInfoRecord r;
+    const TextEncoding encoding = format.encoding;
     if (format.kind == FileKind::Csv) {
         std::string date;
-        if (fields.size() < 4 || !Decode(fields[0], true, r.FName) ||
-            !Decode(fields[1], false, date) || !SplitCsvDate(date, r) ||
-            !Decode(fields[2], true, r.FCaption) || !DecodeColumns(fields, 4, true, r))
+        if (fields.size() < 4 || !Decode(fields[0], encoding, true, r.FName) ||
+            !Decode(fields[1], encoding, false, date) || !SplitCsvDate(date, r) ||
+            !Decode(fields[2], encoding, true, r.FCaption) ||
+            !DecodeColumns(fields, 4, encoding, true, r))
             return std::nullopt;
         r.FGregorian = ContainsTrue(fields[3]);
     } else {
         // Names and notes are escaped from version 2 on, the other texts from version 3 on.
         const bool escaped = format.version >= 2;
-        if (fields.size() < 5 || !Decode(fields[0], escaped, r.FName) ||
-            !Decode(fields[1], false, r.BYear) || !Decode(fields[2], false, r.BMonth) ||
-            !Decode(fields[3], false, r.BDay) || !Decode(fields[4], escaped, r.FCaption))
+        if (fields.size() < 5 || !Decode(fields[0], encoding, escaped, r.FName) ||
+            !Decode(fields[1], encoding, false, r.BYear) ||
+            !Decode(fields[2], encoding, false, r.BMonth) ||
+            !Decode(fields[3], encoding, false, r.BDay) ||
+            !Decode(fields[4], encoding, escaped, r.FCaption))
             return std::nullopt;
         if (format.version == 1 && FieldOrEmpty(fields, 5).empty()) {
             noteContinues = true;
             return r;
         }
-        if (fields.size() < 6 || !DecodeColumns(fields, 6, format.version >= 3, r))
+        if (fields.size() < 6 || !DecodeColumns(fields, 6, encoding, format.version >= 3, r))
             return std::nullopt;
         r.FGregorian = ContainsTrue(fields[5]);
     }
@@ -199,7 +216,7 @@ std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std:
 bool ContinueNote(std::string_view line, store::TPersonInfoRecord& record, bool& done) {
     const auto fields = SplitFields(line, kRecordSeparator);
     std::string part;
-    if (!Decode(fields[0], false, part)) return false;
+    if (!Decode(fields[0], TextEncoding::Gbk, false, part)) return false;
     record.FCaption += "\r\n";
     record.FCaption += part;
     const std::string_view flag = FieldOrEmpty(fields, 1);

@@ -5,6 +5,7 @@
 
 #include "FileKind.h"
 #include "PersonRecord.h"
+#include "TextEncoding.h"
 
 #include <optional>
 #include <string>
@@ -38,15 +39,17 @@ std::optional<int> ReadVersionLine(std::string_view line);
 struct LineFormat {
     FileKind kind = FileKind::RecordFile;
     int version = kCurrentVersion;
+    TextEncoding encoding = TextEncoding::Gbk;
 };
 
 // A record from the fields of one line; nothing when a field is missing or cannot be read (a
-// date that is not a number or not a possible date, bytes that are no GBK text). `noteContinues`
-// is set for the first line of a version-1 record whose note held raw line breaks: that writer
-// left the calendar flag empty and put it on the line where the note ends; the record is then
-// finished by ContinueNote and FinishRecord.
-std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std::string_view>& fields,
-                                            const LineFormat& format, bool& noteContinues);
+// date that is not a number or not a possible date, bytes that are no text in the file's
+// encoding). `noteContinues` is set for the first line of a version-1 record whose note held raw
+// line breaks: that writer left the calendar flag empty and put it on the line where the note
+// ends; the record is then finished by ContinueNote and FinishRecord.
+std::optional<store::TPersonInfoRecord>
+ParseRecordFields(const std::vector<std::string_view>& fields, const LineFormat& format,
+                  bool& noteContinues);
 
 // Appends one continuation line of a version-1 note (CR LF and its field 0, the whole line when it
 // has no separator). Sets `done` and the calendar flag when its field 1 is not empty. False when

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,17 @@ std::string EnvOr(const char* name, const std::string& fallback) {
     return (v && *v == '/') ? std::string(v) : fallback; // XDG: relative values are invalid
 }
 
-std::string HomeOfUid(uid_t uid) {
-    std::vector<char> buf(16384);
-    passwd pw{};
+// The password database's entry of a user, its texts in `buf`; false when there is none.
+bool FindUser(uid_t uid, passwd& pw, std::vector<char>& buf) {
+    buf.resize(16384);
     passwd* result = nullptr;
-    if (getpwuid_r(uid, &pw, buf.data(), buf.size(), &result) == 0 && result && result->pw_dir)
-        return result->pw_dir;
+    return getpwuid_r(uid, &pw, buf.data(), buf.size(), &result) == 0 && result;
+}
+
+std::string HomeOfUid(uid_t uid) {
+    std::vector<char> buf;
+    passwd pw{};
+    if (FindUser(uid, pw, buf) && pw.pw_dir) return pw.pw_dir;
     return {};
 }
 
@@ -53,6 +59,16 @@ std::string GetProgramFolder() {
     return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
+UserIds InvokingUserIds() {
+    uid_t uid = getuid();
+    InvokingUser(uid);
+    UserIds ids{uid, getgid()};
+    std::vector<char> buf;
+    passwd pw{};
+    if (FindUser(uid, pw, buf)) ids.gid = pw.pw_gid;
+    return ids;
+}
+
 std::string HomeFolder() {
     const char* h = std::getenv("HOME");
     if (h && *h) return h;
@@ -61,14 +77,22 @@ std::string HomeFolder() {
 
 std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
 
-std::string FirstConfigDir() {
+std::vector<std::string> ConfigDirs() {
+    std::vector<std::string> dirs;
     const char* v = std::getenv("XDG_CONFIG_DIRS");
-    if (v && *v) {
-        const std::string all(v);
-        const std::string first = all.substr(0, all.find(':'));
-        if (!first.empty() && first[0] == '/') return first;
+    const std::string all = v ? v : "";
+    for (std::size_t start = 0; start <= all.size();) {
+        std::size_t end = all.find(':', start);
+        if (end == std::string::npos) end = all.size();
+        std::string dir = all.substr(start, end - start);
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        if (!dir.empty() && dir[0] == '/' && std::find(dirs.begin(), dirs.end(), dir) == dirs.end())
+            dirs.push_back(dir);
+        start = end + 1;
     }
-    return "/etc/xdg";
+    if (dirs.empty()) dirs.push_back("/etc/xdg");
+    return dirs;
 }
 
 std::string GetSpecialFolderPath(int csidl) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <vector>
 
 namespace tessaly::platform {
 
@@ -29,8 +30,15 @@ const char* ToString(RegStatus status) {
     return "unknown";
 }
 
-std::string UserHivePath() { return ConfigHome() + "/rlk2009/user.reg"; }
-std::string AutostartFolder() { return FirstConfigDir() + "/autostart"; }
+std::string UserHivePath() {
+    return ConfigHome() + "/rlk2009/user.reg";
+}
+std::vector<std::string> AutostartFolders() {
+    std::vector<std::string> folders = ConfigDirs();
+    for (std::string& f : folders)
+        f += "/autostart";
+    return folders;
+}
 
 namespace {
 
@@ -143,34 +151,52 @@ RegStatus FromErrno(int err) {
                                                            : RegStatus::WriteFailed;
 }
 
+// The Run values are the autostart entries <name>.desktop of the system configuration folders,
+// found as a desktop session finds them: the first autostart folder (AutostartFolders) that holds
+// the entry decides, and hides entries of that name in the folders after it.
+//
+// A value is written where it is read: into the folder whose entry decides now, so that a changed
+// path replaces the entry the session would start; when no folder holds one, into the last
+// folder, the base one that desktops put their own folders in front of (/etc/xdg). Halvine,
+// started through pkexec, runs without the session's variables: its list is /etc/xdg alone, so it
+// writes /etc/xdg/autostart, which the session's search reaches too.
 class RunFolder {
 public:
     static bool IsRunKey(const std::string& key) { return hive::EqualsNoCase(key, kRunKey); }
 
     RegStatus Exists() {
-        return access(AutostartFolder().c_str(), F_OK) == 0 ? RegStatus::Ok : RegStatus::NotFound;
+        for (const std::string& folder : AutostartFolders())
+            if (access(folder.c_str(), F_OK) == 0) return RegStatus::Ok;
+        return RegStatus::NotFound;
     }
 
     RegStatus Create() {
-        return MakeFolders(AutostartFolder(), 0755) ? RegStatus::Ok : FromErrno(errno);
+        return MakeFolders(AutostartFolders().back(), 0755) ? RegStatus::Ok : FromErrno(errno);
     }
 
     RegResult<std::string> Read(const std::string& name) {
         if (!IsSafeName(name)) return {RegStatus::NotFound, {}};
-        std::string entry;
-        switch (ReadWholeFile(EntryPath(name), entry)) {
-        case ReadOutcome::Missing: return {RegStatus::NotFound, {}};
-        case ReadOutcome::Failed: return {RegStatus::Unreadable, {}};
-        case ReadOutcome::Ok: break;
+        for (const std::string& folder : AutostartFolders()) {
+            std::string entry;
+            switch (ReadWholeFile(EntryPath(folder, name), entry)) {
+            case ReadOutcome::Missing:
+                continue;
+            case ReadOutcome::Failed:
+                return {RegStatus::Unreadable, {}};
+            case ReadOutcome::Ok:
+                break;
+            }
+            std::string exec;
+            if (!FindExec(entry, exec)) return {RegStatus::WrongType, {}};
+            return {RegStatus::Ok, exec};
         }
-        std::string exec;
-        if (!FindExec(entry, exec)) return {RegStatus::WrongType, {}};
-        return {RegStatus::Ok, exec};
+        return {RegStatus::NotFound, {}};
     }
 
     RegStatus Write(const std::string& name, const std::string& data) {
         if (!IsSafeName(name) || !ValidText(data)) return RegStatus::WriteFailed;
-        if (!MakeFolders(AutostartFolder(), 0755)) return FromErrno(errno);
+        const std::string folder = FolderToWrite(name);
+        if (!MakeFolders(folder, 0755)) return FromErrno(errno);
         const std::string entry = "[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Name=" + EscapeExec(name) + "\n"
@@ -178,19 +204,34 @@ public:
                                   "NoDisplay=true\n"
                                   "X-GNOME-Autostart-enabled=true\n";
         // autostart entries are read by every user's session
-        const int err = ReplaceFileAtomically(EntryPath(name), entry, 0644);
+        const int err = ReplaceFileAtomically(EntryPath(folder, name), entry, 0644);
         return err == 0 ? RegStatus::Ok : FromErrno(err);
     }
 
+    // Deletes the entry from every folder, so that none further down takes its place.
     RegStatus Delete(const std::string& name) {
         if (!IsSafeName(name)) return RegStatus::NotFound;
-        if (unlink(EntryPath(name).c_str()) == 0) return RegStatus::Ok;
-        return (errno == ENOENT || errno == ENOTDIR) ? RegStatus::NotFound : FromErrno(errno);
+        RegStatus result = RegStatus::NotFound;
+        for (const std::string& folder : AutostartFolders()) {
+            if (unlink(EntryPath(folder, name).c_str()) == 0) {
+                if (result == RegStatus::NotFound) result = RegStatus::Ok;
+            } else if (errno != ENOENT && errno != ENOTDIR) {
+                result = FromErrno(errno);
+            }
+        }
+        return result;
     }
 
 private:
-    static std::string EntryPath(const std::string& name) {
-        return AutostartFolder() + "/" + name + ".desktop";
+    static std::string EntryPath(const std::string& folder, const std::string& name) {
+        return folder + "/" + name + ".desktop";
+    }
+
+    static std::string FolderToWrite(const std::string& name) {
+        const std::vector<std::string> folders = AutostartFolders();
+        for (const std::string& folder : folders)
+            if (access(EntryPath(folder, name).c_str(), F_OK) == 0) return folder;
+        return folders.back();
     }
 };
 

@@ -1,12 +1,17 @@
 // Halvine run as a program from a sandboxed program folder: its words, its messages on standard
 // output, the autostart entry, the updater's self-replacement and the rights fix.
+#include "Autostart.h"
 #include "HalvineCommands.h"
 #include "Sandbox.h"
 #include "platform/Launch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +20,10 @@ namespace {
 
 using test::Sandbox;
 
-const std::string kSetFailed = "设定开机自动启动程序失败，这会导致生日提醒功能失效！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序\n";
-const std::string kClearFailed = "关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序\n";
+const std::string kSetFailed = "设定开机自动启动程序失败，这会导致生日提醒功能失效！\r这可能是因为"
+                               "防毒软件拦截或者未使用管理员权限打开程序\n";
+const std::string kClearFailed =
+    "关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序\n";
 
 class Halvine : public ::testing::Test {
 protected:
@@ -80,16 +87,21 @@ TEST_F(Halvine, CompletesThePendingUpdaterReplacement) {
     EXPECT_FALSE(test::Exists(entry));
 }
 
-TEST_F(Halvine, RightsFixRecreatesTheFileAndDoesNothingElse) {
-    const std::string file = box.root() + "/data.dat";
-    test::WriteFile(file, "records", 0600);
-    test::WriteFile(box.dataHome() + "/rlkupdate.newver", "");
-    EXPECT_EQ(Run({"rename_upexe", "fixedrights", box.root() + "/first", "fixedrights", file}), "");
+std::string Today() {
     char today[16];
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     std::strftime(today, sizeof today, "%Y%m%d", &local);
+    return today;
+}
+
+TEST_F(Halvine, RightsFixRecreatesTheFileAndDoesNothingElse) {
+    const std::string file = box.root() + "/data.dat";
+    test::WriteFile(file, "records", 0600);
+    test::WriteFile(box.dataHome() + "/rlkupdate.newver", "");
+    EXPECT_EQ(Run({"rename_upexe", "fixedrights", box.root() + "/first", "fixedrights", file}), "");
+    const std::string today = Today();
     EXPECT_EQ(test::ReadFile(file), "records");
     EXPECT_EQ(test::ReadFile(file + ".rename.right." + today), "records");
     EXPECT_EQ(test::ReadFile(file + ".ok"), "records");
@@ -101,6 +113,124 @@ TEST_F(Halvine, RightsFixRecreatesTheFileAndDoesNothingElse) {
     // no path after the word: the first copy fails, nothing happens
     EXPECT_EQ(Run({"fixedrights"}), "");
     EXPECT_FALSE(test::Exists(entry));
+}
+
+// The user who started it keeps the file, and may read and write it, whatever rights it had. Run
+// as root, the test plays pkexec: PKEXEC_UID names the caller, whose folder holds root's file.
+TEST_F(Halvine, RightsFixLeavesTheFileTheCallersToReadAndWrite) {
+    const bool root = geteuid() == 0;
+    const uid_t caller = root ? 65534 : getuid();
+    const passwd* pw = getpwuid(caller);
+    const gid_t group = pw ? pw->pw_gid : getgid();
+    const std::string folder = box.root() + "/user";
+    std::filesystem::create_directory(folder);
+    if (root) {
+        ASSERT_EQ(chown(folder.c_str(), caller, group), 0);
+        box.SetEnv("PKEXEC_UID", std::to_string(caller));
+    }
+    const std::string file = folder + "/data.dat";
+    // without root the test cannot read a file closed to its owner
+    const std::vector<unsigned> modes =
+        root ? std::vector<unsigned>{0400, 0200, 0644, 0000} : std::vector<unsigned>{0400, 0644};
+    for (const unsigned mode : modes) {
+        test::WriteFile(file, "records", 0600);
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        Run({"fixedrights", file});
+        for (const std::string& made : {file, file + ".rename.right." + Today(), file + ".ok"}) {
+            struct stat st {};
+            ASSERT_EQ(stat(made.c_str(), &st), 0) << made;
+            EXPECT_EQ(st.st_uid, caller) << made;
+            EXPECT_EQ(st.st_gid, group) << made;
+            EXPECT_EQ(st.st_mode & 0777, mode | 0600) << std::oct << mode << " " << made;
+        }
+        EXPECT_EQ(test::ReadFile(file), "records");
+    }
+}
+
+// A path outside the caller's own folders is left alone, though Halvine could reach it as root.
+TEST_F(Halvine, RightsFixTouchesOnlyTheCallersFolders) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to play pkexec";
+    box.SetEnv("PKEXEC_UID", "65534");
+    const std::string file = box.root() + "/system.conf"; // the sandbox belongs to root
+    test::WriteFile(file, "root's", 0600);
+    Run({"fixedrights", file});
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_FALSE(test::Exists(file + ".rename.right." + Today()));
+    EXPECT_FALSE(test::Exists(file + ".ok"));
+}
+
+// Halvine runs as root on the path it is given: it follows no link out of the caller's folder.
+TEST_F(Halvine, RightsFixFollowsNoLink) {
+    const std::string elsewhere = box.root() + "/elsewhere";
+    test::WriteFile(elsewhere, "not to be read", 0600);
+    const std::string link = box.root() + "/link.dat";
+    ASSERT_EQ(symlink(elsewhere.c_str(), link.c_str()), 0);
+    Run({"fixedrights", link});
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_FALSE(test::Exists(link + ".rename.right." + Today()));
+    EXPECT_FALSE(test::Exists(link + ".ok"));
+
+    // a second name of a file elsewhere
+    const std::string hard = box.root() + "/hard.dat";
+    ASSERT_EQ(::link(elsewhere.c_str(), hard.c_str()), 0);
+    Run({"fixedrights", hard});
+    EXPECT_FALSE(test::Exists(hard + ".rename.right." + Today()));
+
+    // a link planted in the place of a copy is replaced, not written through
+    const std::string victim = box.root() + "/victim";
+    test::WriteFile(victim, "untouched", 0600);
+    const std::string file = box.root() + "/data.dat";
+    test::WriteFile(file, "records", 0600);
+    ASSERT_EQ(symlink(victim.c_str(), (file + ".ok").c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), (file + ".rename.right." + Today()).c_str()), 0);
+    Run({"fixedrights", file});
+    EXPECT_EQ(test::ReadFile(victim), "untouched");
+    EXPECT_FALSE(std::filesystem::is_symlink(file + ".ok"));
+    EXPECT_EQ(test::ReadFile(file + ".ok"), "records");
+    EXPECT_EQ(test::ReadFile(file), "records");
+}
+
+TEST_F(Halvine, HelpPrintsTheWordsAndDoesNothingElse) {
+    test::WriteFile(box.dataHome() + "/rlkupdate.newver", "");
+    test::WriteFile(box.programFolder() + "rlkupdate.newver", "new");
+    const std::string file = box.root() + "/data.dat";
+    test::WriteFile(file, "records", 0600);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--help"}, {"clear_autoupdate", "--help"}, {"--help", "fixedrights", file}}) {
+        const std::string out = Run(args);
+        EXPECT_EQ(out, std::string(halvine::kHelpText) + "\n");
+        for (const char* word : {"rename_upexe", "clear_autoupdate", "fixedrights", "--help"})
+            EXPECT_NE(out.find(word), std::string::npos) << word;
+    }
+    EXPECT_FALSE(test::Exists(entry));
+    EXPECT_TRUE(test::Exists(box.programFolder() + "rlkupdate.newver"));
+    EXPECT_FALSE(test::Exists(file + ".ok"));
+    // written before, the entry stays
+    Run({});
+    Run({"clear_autoupdate", "--help"});
+    EXPECT_TRUE(test::Exists(entry));
+}
+
+// Started through pkexec, Halvine sees no XDG_CONFIG_DIRS and writes the base folder; the
+// manager's check, with the session's folders (Ubuntu's: its own folder before the base one),
+// finds the entry there, so the next start does not ask again.
+TEST_F(Halvine, TheManagersCheckFindsTheEntryHalvineWrote) {
+    const std::string session = box.root() + "/etc/xdg/xdg-ubuntu:" + box.configDir();
+    auto registry = platform::OpenSystemRegistry();
+    box.SetEnv("XDG_CONFIG_DIRS", session);
+    EXPECT_FALSE(CheckAutostartValue(*registry, box.programFolder(), CompanionProgram::Daemon));
+
+    box.SetEnv("XDG_CONFIG_DIRS", box.configDir());
+    EXPECT_EQ(Run({}), "");
+    box.SetEnv("XDG_CONFIG_DIRS", session);
+    EXPECT_TRUE(CheckAutostartValue(*registry, box.programFolder(), CompanionProgram::Daemon));
+
+    box.SetEnv("XDG_CONFIG_DIRS", box.configDir());
+    EXPECT_EQ(Run({"clear_autoupdate"}), "");
+    box.SetEnv("XDG_CONFIG_DIRS", session);
+    EXPECT_FALSE(CheckAutostartValue(*registry, box.programFolder(), CompanionProgram::Daemon));
 }
 
 TEST(HalvineWords, ScannedFirstToLastAndExactly) {
@@ -116,12 +246,14 @@ TEST(HalvineWords, ScannedFirstToLastAndExactly) {
              {{"fixedrights", "/a", "x", "fixedrights", "/b"}, false, false, true, "/b"},
              {{"fixedrights", "rename_upexe"}, true, false, true, "rename_upexe"},
              {{"clear_autoupdate", "fixedrights"}, false, true, true, ""},
+             {{"fixedrights", "--help"}, false, false, true, "--help"},
          }) {
         const auto w = halvine::ScanWords(c.args);
         EXPECT_EQ(w.rename, c.rename);
         EXPECT_EQ(w.clear, c.clear);
         EXPECT_EQ(w.fixRights, c.fix);
         EXPECT_EQ(w.rightsPath, c.path);
+        EXPECT_EQ(w.help, std::find(c.args.begin(), c.args.end(), "--help") != c.args.end());
     }
 }
 

@@ -65,4 +65,16 @@ inline std::vector<store::TPersonInfoRecord> ExportedRecords() {
     return {a, b, c};
 }
 
+// The records of ExportedRecords() as reading them back gives them: the lone LF and CR of the
+// third record's note come back as CR LF; in CSV its commas come back as full-width commas.
+inline std::vector<store::TPersonInfoRecord> ExportedRecordsReadBack(FileKind kind) {
+    auto records = ExportedRecords();
+    records[2].FCaption = "C:\\new\r\nx\r\ny";
+    if (kind == FileKind::Csv) {
+        records[2].FName = "王，五，€😀";
+        records[2].TelNum2 = "1，2";
+    }
+    return records;
+}
+
 } // namespace tessaly::interchange::test

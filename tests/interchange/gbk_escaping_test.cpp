@@ -34,37 +34,46 @@ TEST(GbkCodec, InvalidUtf8IsWrittenAsReplacementCharacter) {
     EXPECT_EQ(DecodeGbk(EncodeGbk("a\xC3")), "a\xEF\xBF\xBD");
 }
 
+// What a text is written as in each file kind, and what reading the field gives back: every kind
+// of line break comes back as CR LF, and a comma of a CSV text comes back as the full-width comma
+// that stands in its place.
 struct EscapeCase {
     std::string text;
     std::string recordFile;
     std::string csv;
+    std::string readFromRecordFile;
+    std::string readFromCsv;
 };
 
-TEST(FieldEscaping, EscapesAndReadsBackExactly) {
+TEST(FieldEscaping, WritesWhatSpreadsheetsAndOlderReadersShowAndReadsItBack) {
     const EscapeCase cases[] = {
-        {"plain", "plain", "plain"},
-        {"two\r\nlines", "two\\nlines", "two\\nlines"},
-        {"a\\b", "a\\\\b", "a\\\\b"},
-        {"literal \\n", "literal \\\\n", "literal \\\\n"},
-        {"lone\nLF", "lone\\x0ALF", "lone\\x0ALF"},
-        {"lone\rCR", "lone\\x0DCR", "lone\\x0DCR"},
-        {"end\r", "end\\x0D", "end\\x0D"},
-        {"a,b", "a,b", "a\\，b"},
-        {"全角，逗号", "全角，逗号", "全角，逗号"},
-        {"\\，", "\\\\，", "\\\\，"},
+        {"plain", "plain", "plain", "plain", "plain"},
+        {"two\r\nlines", "two\\nlines", "two\\nlines", "two\r\nlines", "two\r\nlines"},
+        {"lone\nLF", "lone\\nLF", "lone\\nLF", "lone\r\nLF", "lone\r\nLF"},
+        {"lone\rCR", "lone\\nCR", "lone\\nCR", "lone\r\nCR", "lone\r\nCR"},
+        {"end\r", "end\\n", "end\\n", "end\r\n", "end\r\n"},
+        {"\n\r", "\\n\\n", "\\n\\n", "\r\n\r\n", "\r\n\r\n"},
+        {"a\r\n\nb", "a\\n\\nb", "a\\n\\nb", "a\r\n\r\nb", "a\r\n\r\nb"},
+        {"a\\b", "a\\\\b", "a\\\\b", "a\\b", "a\\b"},
+        {"literal \\n", "literal \\\\n", "literal \\\\n", "literal \\n", "literal \\n"},
+        {"a,b", "a,b", "a，b", "a,b", "a，b"},
+        {"全角，逗号", "全角，逗号", "全角，逗号", "全角，逗号", "全角，逗号"},
+        {"\\，", "\\\\，", "\\\\，", "\\，", "\\，"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EscapeField(c.text, FieldSeparator::RecordFile), c.recordFile) << c.text;
         EXPECT_EQ(EscapeField(c.text, FieldSeparator::Comma), c.csv) << c.text;
-        EXPECT_EQ(UnescapeField(c.recordFile), c.text) << c.text;
-        EXPECT_EQ(UnescapeField(c.csv), c.text) << c.text;
+        EXPECT_EQ(UnescapeField(c.recordFile), c.readFromRecordFile) << c.text;
+        EXPECT_EQ(UnescapeField(c.csv), c.readFromCsv) << c.text;
     }
 }
 
 TEST(FieldEscaping, OlderFilesReadAsTheyWereMeant) {
-    EXPECT_EQ(UnescapeField("C:\\\\new"), "C:\\new");   // not "C:" + line break + "ew"
-    EXPECT_EQ(UnescapeField("a\\tb\\"), "a\\tb\\");     // unknown sequences stay
-    EXPECT_EQ(UnescapeField("甲，乙"), "甲，乙");        // a bare full-width comma stays
+    EXPECT_EQ(UnescapeField("C:\\\\new"), "C:\\new");     // not "C:" + line break + "ew"
+    EXPECT_EQ(UnescapeField("a\\tb\\"), "a\\tb\\");       // unknown sequences stay
+    EXPECT_EQ(UnescapeField("甲，乙"), "甲，乙");         // a bare full-width comma stays
+    EXPECT_EQ(UnescapeField("a\\x0Ab\\x0dc"), "a\nb\rc"); // lone LF and CR of earlier versions
+    EXPECT_EQ(UnescapeField("a\\，b"), "a,b");            // a CSV comma of earlier versions
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(Import, StoresEveryRecordAndExportsTheSameTexts) {
         EXPECT_EQ(result.stored, 3);
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{"哈哈哈，恭喜恭喜！导入成功！一共导入3个人的生日记录"});
         EXPECT_EQ(refreshes, 1);
-        auto expected = ExportedRecords();
+        auto expected = test::ExportedRecordsReadBack(FileKindOf(name));
         expected[1].accountvalue = "0"; // stored points of a record without any
         EXPECT_EQ(Stored(), expected);
 

@@ -1,3 +1,4 @@
+#include "GbkCodec.h"
 #include "InterchangeFixtures.h"
 #include "RecordFileParser.h"
 #include "RecordFileWriter.h"
@@ -38,10 +39,11 @@ Parsed ParseFile(const std::string& path) {
 }
 
 TEST(RecordParser, ReadsBackWhatTheWriterWrote) {
-    for (const char* name : {"export_v3.ntd", "export.csv"}) {
+    for (const FileKind kind : {FileKind::RecordFile, FileKind::Csv}) {
+        const char* name = kind == FileKind::Csv ? "export.csv" : "export_v3.ntd";
         const Parsed p = ParseFile(Fixture(name));
         EXPECT_EQ(p.last, Step::End) << name;
-        EXPECT_EQ(p.records, ExportedRecords()) << name;
+        EXPECT_EQ(p.records, test::ExportedRecordsReadBack(kind)) << name;
     }
 }
 
@@ -78,12 +80,24 @@ TEST(RecordParser, RefusesNewerVersions) {
     EXPECT_TRUE(p.records.empty());
 }
 
-TEST(RecordParser, ReadsTheFourCsvDateForms) {
+TEST(RecordParser, ReadsEveryCsvDateForm) {
+    const struct {
+        const char* name;
+        const char* date; // year-month-day as stored
+        bool gregorian;
+    } cases[] = {
+        {"a", "1990-5-3", true},    {"b", "1990-5-3", true},    {"c", "1990-5-3", true},
+        {"d", "1990-5-3", true},    {"e", "1985--4-12", false}, {"f", "1985--4-12", false},
+        {"g", "1985--11-5", false}, {"h", "1985-4-12", false},
+    };
     const Parsed p = ParseFile(Fixture("csv_date_forms.csv"));
-    ASSERT_EQ(p.records.size(), 4u);
-    for (const auto& r : p.records) {
-        EXPECT_EQ(r.BYear + "-" + r.BMonth + "-" + r.BDay, "1990-5-3") << r.FName;
-        EXPECT_TRUE(r.FGregorian);
+    EXPECT_EQ(p.last, Step::End) << p.badLine;
+    ASSERT_EQ(p.records.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& r = p.records[i];
+        EXPECT_EQ(r.FName, cases[i].name);
+        EXPECT_EQ(r.BYear + "-" + r.BMonth + "-" + r.BDay, cases[i].date) << r.FName;
+        EXPECT_EQ(r.FGregorian, cases[i].gregorian) << r.FName;
     }
 }
 
@@ -131,16 +145,89 @@ TEST_F(ParserFiles, LinesOfMegabytesAreReadOrRefusedWithoutHarm) {
     EXPECT_EQ(huge.badLine.size(), LineReader::kMaxLineBytes);
 }
 
+// CSV files saved by spreadsheets in UTF-8, with or without a byte-order mark, and GBK files that
+// happen to be valid UTF-8 too.
+TEST_F(ParserFiles, CsvTextsAreReadInTheEncodingTheFileWasSavedIn) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const auto line = [](const std::string& name, const std::string& note) {
+        return name + ",1990-5-3," + note + ",TRUE,\r\n";
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> names;
+        std::string firstNote;
+    } cases[] = {
+        {"UTF-8 with mark",
+         bom + line("张三", "备注") + line("李四", ""),
+         {"张三", "李四"},
+         "备注"},
+        {"UTF-8 without mark", line("张三", "备注") + line("李四", ""), {"张三", "李四"}, "备注"},
+        {"UTF-8, Chinese from the second line",
+         line("Tom", "") + line("李四", "备注"),
+         {"Tom", "李四"},
+         ""},
+        {"ASCII with mark", bom + line("Tom", "note"), {"Tom"}, "note"},
+        {"GBK", EncodeGbk(line("张三", "备注") + line("李四", "")), {"张三", "李四"}, "备注"},
+        // D0 BB C4 A3 is also the UTF-8 of "лģ"
+        {"GBK that is valid UTF-8",
+         EncodeGbk(line("谢模", "") + line("Tom", "")),
+         {"谢模", "Tom"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        tessaly::test::WriteFile(Path("e.csv"), c.bytes);
+        const Parsed p = ParseFile(Path("e.csv"));
+        EXPECT_EQ(p.last, Step::End) << c.what;
+        std::vector<std::string> names;
+        for (const auto& r : p.records)
+            names.push_back(r.FName);
+        EXPECT_EQ(names, c.names) << c.what;
+        if (!p.records.empty()) {
+            EXPECT_EQ(p.records[0].FCaption, c.firstNote) << c.what;
+        }
+    }
+}
+
+TEST_F(ParserFiles, AUtf8CsvStopsAtALineThatIsNoUtf8) {
+    const std::string bad = "\xD5\xC5,1990-5-3,,TRUE,";
+    tessaly::test::WriteFile(Path("u.csv"), "\xEF\xBB\xBF张三,1990-5-3,,TRUE,\r\n" + bad +
+                                                "\r\n李四,1990-5-3,,TRUE,\r\n");
+    const Parsed p = ParseFile(Path("u.csv"));
+    EXPECT_EQ(p.last, Step::BadLine);
+    ASSERT_EQ(p.records.size(), 1u);
+    EXPECT_EQ(p.records[0].FName, "张三");
+    EXPECT_EQ(p.badLine, bad);
+}
+
 TEST_F(ParserFiles, BareLineFeedsReadLikeCrLf) {
     std::string bytes = tessaly::test::ReadFile(Fixture("export_v3.ntd"));
     std::string lf;
     for (std::size_t i = 0; i < bytes.size(); ++i)
         if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf += bytes[i];
     tessaly::test::WriteFile(Path("lf.ntd"), lf);
-    EXPECT_EQ(ParseFile(Path("lf.ntd")).records, ExportedRecords());
+    EXPECT_EQ(ParseFile(Path("lf.ntd")).records,
+              test::ExportedRecordsReadBack(FileKind::RecordFile));
 }
 
-// Texts of every awkward kind go out and come back unchanged, in both file kinds.
+// What a text reads back as after export: each line break (CR LF, LF or CR) as CR LF, and in a CSV
+// file each comma as the full-width comma that stands in its place.
+std::string ReadBackAs(const std::string& text, FileKind kind) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (text[i] == ',' && kind == FileKind::Csv) {
+            out += "，";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Texts of every awkward kind go out and come back as written, in both file kinds.
 TEST_F(ParserFiles, AnyTextSurvivesExportAndImport) {
     const std::vector<std::string> pieces = {"a", "\\", "n", "x0A", "\r", "\n", "\r\n", ",", "，",
                                              "ÿ", "€", "😀", "张", " ", "\"", "True", "-"};
@@ -164,13 +251,20 @@ TEST_F(ParserFiles, AnyTextSurvivesExportAndImport) {
     ScriptedDialogs ui;
     std::string message;
     for (const char* name : {"round.ntd", "round.csv"}) {
+        const FileKind kind = FileKindOf(name);
         RecordListSource rows(records);
-        ASSERT_TRUE(WriteRecordFile(rows, Path(name), message, FileKindOf(name), ui));
+        ASSERT_TRUE(WriteRecordFile(rows, Path(name), message, kind, ui));
         const Parsed p = ParseFile(Path(name));
         EXPECT_EQ(p.last, Step::End) << name;
         ASSERT_EQ(p.records.size(), records.size()) << name;
-        for (std::size_t i = 0; i < records.size(); ++i)
-            ASSERT_EQ(p.records[i], records[i]) << name << " record " << i;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            store::TPersonInfoRecord expected = records[i];
+            for (std::string* t :
+                 {&expected.FName, &expected.FCaption, &expected.TelNum1, &expected.TelNum2,
+                  &expected.EMail1, &expected.EMail2, &expected.cardnum})
+                *t = ReadBackAs(*t, kind);
+            ASSERT_EQ(p.records[i], expected) << name << " record " << i;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // libFuzzer target for the record-file and CSV reader: any bytes, read as either kind, must end
-// in a defined step without a crash, and every record read must come back unchanged when written
-// again and read again.
+// in a defined step without a crash, and every record read, written again as one line and read
+// again, must come back with the same texts, but for the line breaks (CR LF after reading) and,
+// in CSV, the commas (full-width commas after reading).
 #include "RecordFileParser.h"
 #include "RecordLine.h"
 
@@ -25,16 +26,39 @@ bool SameTexts(const TPersonInfoRecord& a, const TPersonInfoRecord& b) {
            a.cardnum == b.cardnum && a.accountvalue == b.accountvalue;
 }
 
+std::string ReadBackAs(const std::string& text, FileKind kind) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (text[i] == ',' && kind == FileKind::Csv) {
+            out += "\xEF\xBC\x8C"; // "，"
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The line is read on its own, in the format's own encoding: whether a whole CSV file is GBK or
+// UTF-8 is guessed from its bytes, which a few rare GBK characters can leave undecided.
 void CheckRoundTrip(const TPersonInfoRecord& record, FileKind kind) {
-    const std::string again = (kind == FileKind::RecordFile ? VersionLine() : std::string()) +
-                              FormatRecordLine(record, kind);
-    std::FILE* f = OpenBytes(again);
-    if (!f) std::abort();
-    RecordFileParser parser(f, kind);
-    TPersonInfoRecord back;
-    if (parser.Next(back) != RecordFileParser::Step::Record || !SameTexts(back, record)) std::abort();
-    if (parser.Next(back) != RecordFileParser::Step::End) std::abort();
-    std::fclose(f);
+    std::string line = FormatRecordLine(record, kind);
+    if (!line.ends_with(kLineEnd)) std::abort();
+    line.resize(line.size() - kLineEnd.size());
+    if (line.find_first_of("\r\n") != std::string::npos) std::abort();
+    bool noteContinues = false;
+    const auto back =
+        ParseRecordFields(SplitFields(line, kind == FileKind::Csv ? ',' : kRecordSeparator),
+                          LineFormat{kind}, noteContinues);
+    if (!back || noteContinues) std::abort();
+    TPersonInfoRecord expected = record;
+    for (std::string* t :
+         {&expected.FName, &expected.FCaption, &expected.TelNum1, &expected.TelNum2,
+          &expected.EMail1, &expected.EMail2, &expected.cardnum})
+        *t = ReadBackAs(*t, kind);
+    if (!SameTexts(*back, expected)) std::abort();
 }
 
 } // namespace

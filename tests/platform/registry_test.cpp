@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -122,6 +123,66 @@ TEST(RunKey, ExecLineOfAHandWrittenEntryIsTheValue) {
     auto reg = OpenSystemRegistry();
     EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLark").value, "\"/a\\b/WendelNtyP\"");
     EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "NoExec").status, RegStatus::WrongType);
+}
+
+TEST(RunKey, FolderListFollowsXdgConfigDirs) {
+    Sandbox box;
+    const struct {
+        std::optional<std::string> value;
+        std::vector<std::string> folders;
+    } cases[] = {
+        {std::nullopt, {"/etc/xdg/autostart"}},
+        {"", {"/etc/xdg/autostart"}},
+        {"relative:also/relative", {"/etc/xdg/autostart"}},
+        {"/etc/xdg/xdg-ubuntu:/etc/xdg", {"/etc/xdg/xdg-ubuntu/autostart", "/etc/xdg/autostart"}},
+        {"/a/:rel::/b:/a", {"/a/autostart", "/b/autostart"}},
+    };
+    for (const auto& c : cases) {
+        box.SetEnv("XDG_CONFIG_DIRS", c.value);
+        EXPECT_EQ(AutostartFolders(), c.folders) << c.value.value_or("(unset)");
+    }
+}
+
+// A session that puts its own folder before the base one, as Ubuntu's does
+// (XDG_CONFIG_DIRS=/etc/xdg/xdg-ubuntu:/etc/xdg), and a writer started through pkexec, which sees
+// no XDG_CONFIG_DIRS and so only the base folder.
+TEST(RunKey, TheSessionsSearchFindsWhatAWriterWithoutTheSessionsFoldersWrote) {
+    Sandbox box;
+    const std::string desktopFolder = box.root() + "/etc/xdg/xdg-ubuntu";
+    const std::string session = desktopFolder + ":" + box.configDir();
+    const std::string inDesktop = desktopFolder + "/autostart/QMVNTLarkDae.desktop";
+    const std::string inBase = box.autostartFolder() + "/QMVNTLarkDae.desktop";
+    auto reg = OpenSystemRegistry();
+
+    box.SetEnv("XDG_CONFIG_DIRS", box.configDir());
+    ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLarkDae", "\"/p/RolarkDaemonP\""),
+              RegStatus::Ok);
+    box.SetEnv("XDG_CONFIG_DIRS", session);
+    EXPECT_EQ(reg->KeyExists(HKLM, kRunKey), RegStatus::Ok);
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/p/RolarkDaemonP\"");
+    // with the session's folders, a new value goes where the session found the old one
+    ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLarkDae", "\"/q/RolarkDaemonP\""),
+              RegStatus::Ok);
+    EXPECT_FALSE(test::Exists(inDesktop));
+    EXPECT_NE(test::ReadFile(inBase).find("Exec=\"/q/RolarkDaemonP\""), std::string::npos);
+    // and a new entry goes into the base folder too
+    ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLark", "\"/q/WendelNtyP\""), RegStatus::Ok);
+    EXPECT_TRUE(test::Exists(box.autostartFolder() + "/QMVNTLark.desktop"));
+
+    // An entry in the more important folder hides the other: it is the one read and rewritten.
+    test::WriteFile(inDesktop, "[Desktop Entry]\nExec=\"/old/RolarkDaemonP\"\n");
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/old/RolarkDaemonP\"");
+    ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLarkDae", "\"/r/RolarkDaemonP\""),
+              RegStatus::Ok);
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/r/RolarkDaemonP\"");
+    EXPECT_NE(test::ReadFile(inBase).find("Exec=\"/q/RolarkDaemonP\""), std::string::npos);
+
+    // Deleting removes it from every folder, so no older entry comes to light.
+    EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::Ok);
+    EXPECT_FALSE(test::Exists(inDesktop));
+    EXPECT_FALSE(test::Exists(inBase));
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").status, RegStatus::NotFound);
+    EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::NotFound);
 }
 
 } // namespace

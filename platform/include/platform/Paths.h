@@ -2,7 +2,10 @@
 // shell's special folders, and the per-user runtime folder of mutexes and message ports.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace tessaly::platform {
 
@@ -18,12 +21,22 @@ inline constexpr int CSIDL_PROFILE = 40;        // $HOME
 // started through pkexec (root, PKEXEC_UID set) gets the folders of the user who started it.
 std::string GetSpecialFolderPath(int csidl);
 
+// The user on whose behalf the program runs: the one who started it through pkexec when it runs
+// as root, else the current user; with their primary group (the current group when the password
+// database does not know them).
+struct UserIds {
+    uid_t uid;
+    gid_t gid;
+};
+UserIds InvokingUserIds();
+
 // $HOME (or the password database's home of the current user).
 std::string HomeFolder();
 // $XDG_CONFIG_HOME, default ~/.config.
 std::string ConfigHome();
-// The first folder of $XDG_CONFIG_DIRS, default /etc/xdg.
-std::string FirstConfigDir();
+// The folders of $XDG_CONFIG_DIRS, most important first (relative and repeated ones left out),
+// default /etc/xdg.
+std::vector<std::string> ConfigDirs();
 
 // The folder of named mutexes and message ports: $XDG_RUNTIME_DIR/rlk, or /tmp/rlk-<uid> when
 // that variable is unset. Created with mode 0700 when missing; a folder that is not owned by the

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tessaly::platform {
 
@@ -53,14 +54,16 @@ public:
 inline constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // HKEY_CURRENT_USER: the hive file $XDG_CONFIG_HOME/rlk2009/user.reg.
-// HKEY_LOCAL_MACHINE\<kRunKey>: the desktop entries of <first of $XDG_CONFIG_DIRS>/autostart.
+// HKEY_LOCAL_MACHINE\<kRunKey>: the desktop entries <name>.desktop of the autostart folders, the
+// first folder holding an entry deciding (see AutostartFolders).
 // Other machine keys do not exist here (NotFound; writing them is AccessDenied).
 // Paths are taken from the environment at each call.
 std::unique_ptr<Registry> OpenSystemRegistry();
 
 // The path of the current user's hive file.
 std::string UserHivePath();
-// The machine's autostart folder.
-std::string AutostartFolder();
+// The machine's autostart folders, most important first: <folder>/autostart for each folder of
+// $XDG_CONFIG_DIRS (default /etc/xdg), as the XDG autostart rules search them.
+std::vector<std::string> AutostartFolders();
 
 } // namespace tessaly::platform

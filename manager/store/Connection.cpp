@@ -36,6 +36,7 @@ void Connection::Open(const std::string& path, const std::string& password,
 }
 
 void Connection::Close() {
+    if (BeforeClose && db_.IsOpen()) BeforeClose();
     for (Query* q : queries_) q->Close();
     db_.Close();
     inUse_.reset();

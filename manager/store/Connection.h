@@ -6,6 +6,7 @@
 #include "SqlCipher.h"
 #include "platform/FileLock.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ public:
     bool Connected() const { return db_.IsOpen(); }
     SqlDatabase& Database() { return db_; }
 
+    // Runs at the start of Close while the file is still open, so that a transaction kept open
+    // across many statements (an import's) is committed rather than rolled back.
+    std::function<void()> BeforeClose;
 
 private:
     friend class Query;

@@ -42,35 +42,53 @@ std::string WorkFilePrefix(const std::string& databasePath) {
     return (path.parent_path() / ("~SM" + path.filename().string() + ".")).string();
 }
 
+// A work file beside a database file. It goes again when the step ends, unless it has taken the
+// place of a file.
+class WorkFile {
+public:
+    explicit WorkFile(const std::string& beside) : path_(MakeTempFileName(beside)) {}
+    ~WorkFile() {
+        if (!placed_) RemoveFile(path_);
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Gives the work file `rights` and puts it in place of `target` in one rename.
+    void Replace(const std::string& target, fs::perms rights) {
+        fs::permissions(path_, rights);
+        if (const int error = platform::ReplaceWithFile(path_, target))
+            throw std::runtime_error("无法替换文件“" + target + "”：" + SystemReason(error));
+        placed_ = true;
+    }
+
+private:
+    std::string path_;
+    bool placed_ = false;
+};
+
 // Writes every table of the file at `path` (opened with `key`) into a work file under `newKey`
-// (empty: not encrypted), then puts it in place of the file.
+// (empty: not encrypted), then puts it in place of the file, with the file's rights.
 void RewriteFile(const std::string& path, const std::string& key, const std::string& newKey) {
     const auto lock = HoldAlone(path);
     if (!FileExists(path)) throw std::runtime_error("数据库文件不存在：" + path);
-    const std::string staged = MakeTempFileName(path);
-    try {
-        SqlDatabase db;
-        db.Open(path, key);
-        // A program that reads the file without announcing itself (the engine's own shell) makes
-        // the step fail here instead of reading a file that is about to go.
-        db.Exec("PRAGMA main.locking_mode=EXCLUSIVE");
-        db.Exec("BEGIN EXCLUSIVE");
-        db.Exec("COMMIT");
-        SqlStatement attach = db.Prepare("ATTACH DATABASE ?1 AS rewritten KEY ?2");
-        attach.Bind(1, staged);
-        attach.Bind(2, newKey);
-        attach.Step();
-        db.Exec("SELECT sqlcipher_export('rewritten')");
-        db.Exec("DETACH DATABASE rewritten");
-        db.Close();
-        // The rewritten file keeps the rights the file had.
-        fs::permissions(staged, fs::status(path).permissions());
-        if (const int error = platform::ReplaceWithFile(staged, path))
-            throw std::runtime_error("无法替换数据库文件：" + SystemReason(error));
-    } catch (...) {
-        RemoveFile(staged);
-        throw;
-    }
+    WorkFile staged(path);
+    SqlDatabase db;
+    db.Open(path, key);
+    // A program that reads the file without announcing itself (the engine's own shell) makes the
+    // step fail here instead of reading a file that is about to go.
+    db.Exec("PRAGMA main.locking_mode=EXCLUSIVE");
+    db.Exec("BEGIN EXCLUSIVE");
+    db.Exec("COMMIT");
+    SqlStatement attach = db.Prepare("ATTACH DATABASE ?1 AS rewritten KEY ?2");
+    attach.Bind(1, staged.path());
+    attach.Bind(2, newKey);
+    attach.Step();
+    db.Exec("SELECT sqlcipher_export('rewritten')");
+    db.Exec("DETACH DATABASE rewritten");
+    db.Close();
+    staged.Replace(path, fs::status(path).permissions());
 }
 
 // Copies the source to the destination through a work file beside it, so an existing
@@ -81,17 +99,10 @@ void MoveFile(const std::string& source, const std::string& destination) {
         throw std::runtime_error("目标文件就是当前的数据库文件：" + destination);
     const auto sourceLock = HoldAlone(source);
     const auto destinationLock = HoldAlone(destination);
-    const std::string staged = MakeTempFileName(destination);
-    try {
-        if (!CopyFileTo(source, staged, true, ec))
-            throw std::runtime_error("复制数据库文件失败：" + ec.message());
-        fs::permissions(staged, fs::status(source).permissions());
-        if (const int error = platform::ReplaceWithFile(staged, destination))
-            throw std::runtime_error("无法写入目标文件：" + SystemReason(error));
-    } catch (...) {
-        RemoveFile(staged);
-        throw;
-    }
+    WorkFile staged(destination);
+    if (!CopyFileTo(source, staged.path(), true, ec))
+        throw std::runtime_error("复制数据库文件失败：" + ec.message());
+    staged.Replace(destination, fs::status(source).permissions());
     RemoveFile(source);
 }
 

@@ -50,7 +50,9 @@ long long ImportTransaction::CommitPending() {
     return 0;
 }
 
-long long ImportTransaction::Commit() { return std::exchange(lostAtClose_, 0) + CommitPending(); }
+long long ImportTransaction::Commit() {
+    return std::exchange(lostAtClose_, 0) + CommitPending();
+}
 
 long long ImportTransaction::Checkpoint() {
     const long long lost = Commit();

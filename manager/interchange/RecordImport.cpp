@@ -76,7 +76,8 @@ private:
     bool applyToAll_ = false;
     TReplaceAction answer_ = raSkip;
     // The names in the table as NameKey gives them, read once inside the run's transaction: a
-    // name whose key is not among them needs no lookup. Empty and unused when the names could not be read.
+    // name whose key is not among them needs no lookup. Empty and unused when the names could not
+    // be read.
     std::unordered_set<std::string> names_;
     bool namesKnown_ = false;
 };

@@ -21,7 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string SystemReason(int error) { return std::generic_category().message(error); }
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
 
 // Holds the file alone for a step that replaces or removes it; throws the reason when it cannot.
 std::unique_ptr<platform::FileLock> HoldAlone(const std::string& path) {
@@ -29,9 +31,12 @@ std::unique_ptr<platform::FileLock> HoldAlone(const std::string& path) {
     const platform::FileLock::Outcome outcome = platform::FileLock::TakeExclusive(path, lock);
     const int reason = errno;
     switch (outcome) {
-    case platform::FileLock::Outcome::Taken: return lock;
-    case platform::FileLock::Outcome::InUse: throw std::runtime_error(kFileInUse);
-    case platform::FileLock::Outcome::Failed: break;
+    case platform::FileLock::Outcome::Taken:
+        return lock;
+    case platform::FileLock::Outcome::InUse:
+        throw std::runtime_error(kFileInUse);
+    case platform::FileLock::Outcome::Failed:
+        break;
     }
     throw std::runtime_error("无法锁定文件“" + path + "”：" + SystemReason(reason));
 }

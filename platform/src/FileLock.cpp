@@ -42,14 +42,17 @@ int OpenLockFile(const std::string& lockPath) {
 }
 
 bool SameFile(int fd, const std::string& path) {
-    struct stat held {}, current {};
+    struct stat held = {};
+    struct stat current = {};
     return fstat(fd, &held) == 0 && stat(path.c_str(), &current) == 0 &&
            held.st_dev == current.st_dev && held.st_ino == current.st_ino;
 }
 
 } // namespace
 
-std::string FileLock::LockFileOf(const std::string& path) { return RealPathOf(path) + ".lock"; }
+std::string FileLock::LockFileOf(const std::string& path) {
+    return RealPathOf(path) + ".lock";
+}
 
 FileLock::Outcome FileLock::Share(const std::string& path, std::chrono::milliseconds patience,
                                   std::unique_ptr<FileLock>& out) {
@@ -69,7 +72,9 @@ FileLock::Outcome FileLock::Take(const std::string& path, int operation,
         const int fd = OpenLockFile(lockPath);
         if (fd < 0) return Outcome::Failed;
         int rc;
-        while ((rc = flock(fd, operation | LOCK_NB)) != 0 && errno == EINTR) {}
+        do {
+            rc = flock(fd, operation | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
         if (rc != 0) {
             const int error = errno;
             close(fd);

@@ -217,14 +217,14 @@ TEST_F(Conflict, ARightsRepairInTheMiddleKeepsWhatWasStoredBefore) {
     const ImportResult result = ReadRecordFile(Dm(), WriteFileOf("middle.ntd", incoming), dialogs);
     EXPECT_EQ(result.end, End::Finished);
     EXPECT_EQ(result.stored, 1);
-    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{
-                                   "张三的记录已经存在，需要替换当前记录吗？",
-                                   "导入张三的记录失败，继续导入其它生日记录吗?",
-                                   "李四的记录已经存在，需要替换当前记录吗？",
-                                   "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
-    EXPECT_EQ(tessaly::test::QueryText(DbPath(), "",
-                                       "SELECT group_concat(FName||TelNum1) FROM BirthDay"),
-              "张三111,李四,王五222");
+    EXPECT_EQ(dialogs.Texts(),
+              (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
+                                        "导入张三的记录失败，继续导入其它生日记录吗?",
+                                        "李四的记录已经存在，需要替换当前记录吗？",
+                                        "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
+    EXPECT_EQ(
+        tessaly::test::QueryText(DbPath(), "", "SELECT group_concat(FName||TelNum1) FROM BirthDay"),
+        "张三111,李四,王五222");
 }
 
 TEST_F(Import, ARecordThatCannotBeStoredAsksWhetherToGoOn) {
@@ -249,9 +249,9 @@ TEST_F(Import, AFileThatRefusesWritesRepairsItsRightsAndAsksWhetherToGoOn) {
     const ImportResult result = ReadRecordFile(Dm(), Fixture("export_v3.ntd"), ui);
     EXPECT_EQ(result.end, End::Finished);
     EXPECT_EQ(result.stored, 2);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              "导入张三的记录失败，继续导入其它生日记录吗?",
-                              "哈哈哈，恭喜恭喜！导入成功！一共导入2个人的生日记录"}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"导入张三的记录失败，继续导入其它生日记录吗?",
+                                        "哈哈哈，恭喜恭喜！导入成功！一共导入2个人的生日记录"}));
     EXPECT_EQ(tessaly::test::QueryText(DbPath(), "", "SELECT group_concat(FName) FROM BirthDay"),
               "李四,王,五，€😀");
 }
@@ -260,14 +260,15 @@ TEST_F(Import, ANameInOtherAsciiLettersCaseMeetsTheStoredRecord) {
     Run(WriteFileOf("tom.ntd", {MakeRecord("Tom", "1990", "1", "1", true)}));
     ui.Clear();
     ui.AnswerReplace(raReplace);
-    const ImportResult result =
-        ReadRecordFile(Dm(), WriteFileOf("TOM.ntd", {MakeRecord("TOM", "1991", "2", "2", true)}), ui);
+    const ImportResult result = ReadRecordFile(
+        Dm(), WriteFileOf("TOM.ntd", {MakeRecord("TOM", "1991", "2", "2", true)}), ui);
     EXPECT_EQ(result.stored, 1);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              "Tom的记录已经存在，需要替换当前记录吗？",
-                              "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
-    EXPECT_EQ(tessaly::test::QueryText(DbPath(), "", "SELECT group_concat(FName||BYear) FROM BirthDay"),
-              "Tom1991");
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"Tom的记录已经存在，需要替换当前记录吗？",
+                                        "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
+    EXPECT_EQ(
+        tessaly::test::QueryText(DbPath(), "", "SELECT group_concat(FName||BYear) FROM BirthDay"),
+        "Tom1991");
 }
 
 TEST_F(Import, BadFilesAreReportedAndKeepWhatWasStoredBefore) {

@@ -208,7 +208,8 @@ TEST_F(MaintenanceTest, WorkFilesArePrivateAndBesideTheDatabase) {
     ::umask(previous);
     EXPECT_NE(a, b);
     for (const std::string& name : {a, b}) {
-        EXPECT_TRUE(name.starts_with(fs::path(DbPath()).parent_path().string() + "/~SMBirthNty.Dat."))
+        EXPECT_TRUE(
+            name.starts_with(fs::path(DbPath()).parent_path().string() + "/~SMBirthNty.Dat."))
             << name;
         EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(fs::file_size(name), 0u);
@@ -224,18 +225,23 @@ TEST_F(MaintenanceTest, LeftoverWorkFilesGoAtTheNextOpen) {
                                                 folder + "/~SMBirthNty.Dat.a1B2c3-journal"};
     const std::vector<std::string> others = {folder + "/~SMother.dat.a1B2c3",
                                              folder + "/BirthNty.Dat.bak", folder + "/~SMnotes"};
-    for (const auto& name : leftovers) WriteFile(name, "x");
-    for (const auto& name : others) WriteFile(name, "x");
+    for (const auto& name : leftovers)
+        WriteFile(name, "x");
+    for (const auto& name : others)
+        WriteFile(name, "x");
     {
         store::Connection other;
         other.Open(DbPath(), "");
         ASSERT_TRUE(Dm().LoadDB("", ""));
-        for (const auto& name : leftovers) EXPECT_TRUE(Exists(name)) << name;
+        for (const auto& name : leftovers)
+            EXPECT_TRUE(Exists(name)) << name;
     }
     Dm().TotalADOConnection.Close();
     ASSERT_TRUE(Dm().LoadDB("", ""));
-    for (const auto& name : leftovers) EXPECT_FALSE(Exists(name)) << name;
-    for (const auto& name : others) EXPECT_TRUE(Exists(name)) << name;
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(Exists(name)) << name;
+    for (const auto& name : others)
+        EXPECT_TRUE(Exists(name)) << name;
 }
 
 TEST_F(MaintenanceTest, WritableMeansOpenForWritingWithAFirstByte) {

@@ -140,12 +140,14 @@ TEST_F(RecordsTest, NamesMatchIgnoringTheCaseOfAsciiLetters) {
         const char* asked;
         int found;
     } cases[] = {
-        {"Tom Lee", "tom lee", 2}, // found, but the name differs, so no identical record
+        // found, but the name differs, so no identical record
+        {"Tom Lee", "tom lee", 2},
         {"Tom Lee", "TOM LEE", 2},
+        {"张三abc", "张三ABC", 2},
         {"Tom Lee", "Tom Lee", 1},
         {"Tom Lee", "Tom  Lee", 0},
-        {"张三abc", "张三ABC", 2},
-        {"Émile", "émile", 0}, // not an ASCII letter
+        // not ASCII letters
+        {"Émile", "émile", 0},
         {"ΑΒΓ", "αβγ", 0},
     };
     for (const auto& c : cases) {

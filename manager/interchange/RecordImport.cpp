@@ -75,8 +75,9 @@ private:
     bool noConflict_ = true;
     bool applyToAll_ = false;
     TReplaceAction answer_ = raSkip;
-    // The names in the table, read once inside the run's transaction: a name that is not among
-    // them needs no lookup. Empty and unused when the names could not be read.
+    // The names in the table as NameKey gives them, read once inside the run's transaction: a
+    // name whose key is not among them needs no lookup. Empty and unused when the names could not
+    // be read.
     std::unordered_set<std::string> names_;
     bool namesKnown_ = false;
 };
@@ -87,13 +88,13 @@ void ImportRun::LoadNames() {
     store::Query& q = work.query();
     names_.reserve(static_cast<std::size_t>(q.RecordCount()));
     for (int row = 0; row < q.RecordCount(); ++row)
-        names_.insert(store::ValueAsString(q.ValueAt(row, 0)));
+        names_.insert(store::NameKey(store::ValueAsString(q.ValueAt(row, 0))));
     namesKnown_ = true;
 }
 
 int ImportRun::FindDuplicate(const store::TPersonInfoRecord& incoming,
                              store::TPersonInfoRecord& stored) {
-    if (namesKnown_ && !names_.contains(incoming.FName)) return 0;
+    if (namesKnown_ && !names_.contains(store::NameKey(incoming.FName))) return 0;
     int found = dm_.FindDuplicate(incoming.FName, incoming, stored);
     if (found == 2 && incoming.accountvalue.empty()) {
         // Storing a record without points stores 0 points, so a file that is imported again
@@ -129,7 +130,7 @@ bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
         }
     }
     if (dm_.SavePersonRecord(name, incoming, update)) {
-        names_.insert(name);
+        names_.insert(store::NameKey(name));
         ++stored_;
         transaction_.Stored();
         return true;
@@ -170,7 +171,7 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
         return result;
     }
     RecordFileParser parser(file.get(), FileKindOf(fileName));
-    ImportTransaction transaction(dm.TotalADOConnection.Database());
+    ImportTransaction transaction(dm.TotalADOConnection);
     ImportRun run(dm, ui, transaction);
     store::TPersonInfoRecord record;
     RecordFileParser::Step step = RecordFileParser::Step::End;

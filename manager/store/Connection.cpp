@@ -3,7 +3,16 @@
 #include "Query.h"
 #include "Registrations.h"
 
+#include <sqlcipher/sqlite3.h>
+
 namespace tessaly::store {
+
+namespace {
+
+// How long an open waits for another program's compaction or password change to end.
+constexpr std::chrono::seconds kMaintenancePatience(10);
+
+} // namespace
 
 Connection::~Connection() {
     Close();
@@ -13,12 +22,24 @@ Connection::~Connection() {
 void Connection::Open(const std::string& path, const std::string& password,
                       SqlDatabase::OpenMode mode) {
     Close();
-    db_.Open(path, password, mode);
+    // Failed (no lock file can be made, as in a folder we may not write) is ignored on purpose:
+    // nobody can replace a file in such a folder either, so the file is opened without the lock.
+    if (platform::FileLock::Share(path, kMaintenancePatience, inUse_) ==
+        platform::FileLock::Outcome::InUse)
+        throw SqlError(SQLITE_BUSY, "数据库文件正在被其他程序整理或修改密码，请稍后再试！");
+    try {
+        db_.Open(path, password, mode);
+    } catch (...) {
+        inUse_.reset();
+        throw;
+    }
 }
 
 void Connection::Close() {
+    if (BeforeClose && db_.IsOpen()) BeforeClose();
     for (Query* q : queries_) q->Close();
     db_.Close();
+    inUse_.reset();
 }
 
 void Connection::Attach(Query* query) { AddOnce(queries_, query); }

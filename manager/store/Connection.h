@@ -1,9 +1,13 @@
 // The connection the data module's queries share. Closing it closes every query on it, so no
-// query reads a file that maintenance is about to replace.
+// query reads a file that maintenance is about to replace. While it is open it holds the file's
+// in-use lock shared, so that no other program replaces or removes the file under it.
 #pragma once
 
 #include "SqlCipher.h"
+#include "platform/FileLock.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,12 +22,17 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens the database file with the password (empty: a plain file); throws SqlError.
+    // Opens the database file with the password (empty: a plain file); throws SqlError, among
+    // them SQLITE_BUSY when maintenance by another program holds the file longer than it waits.
     void Open(const std::string& path, const std::string& password,
               SqlDatabase::OpenMode mode = SqlDatabase::OpenMode::ReadWrite);
     void Close();
     bool Connected() const { return db_.IsOpen(); }
     SqlDatabase& Database() { return db_; }
+
+    // Runs at the start of Close while the file is still open, so that a transaction kept open
+    // across many statements (an import's) is committed rather than rolled back.
+    std::function<void()> BeforeClose;
 
 private:
     friend class Query;
@@ -31,6 +40,7 @@ private:
     void Detach(Query* query);
 
     SqlDatabase db_;
+    std::unique_ptr<platform::FileLock> inUse_;
     std::vector<Query*> queries_;
 };
 

@@ -1,6 +1,7 @@
 // Opening the birthday database: where the file is, creating it, upgrading an older file, and
 // the password prompts and file choice when it does not open.
 #include "FileOps.h"
+#include "Maintenance.h"
 #include "RegistryEx.h"
 #include "Schema.h"
 #include "Settings.h"
@@ -121,6 +122,7 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering) {
         settings_.DBFileName = FileExists(local) ? local : SharedDataFilePath();
         settings_.Save();
     }
+    RemoveLeftoverWorkFiles(settings_.GetConnectionParams(password).path);
 
     if (!CheckDatabase(password)) {
         dialogs_.ShowMessage("创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");

@@ -4,15 +4,16 @@
 #include "Settings.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
+#include "platform/FileLock.h"
+#include "platform/FileReplace.h"
+#include "platform/FileRights.h"
 #include "platform/Launch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
 
 namespace tessaly::store {
 
@@ -20,53 +21,94 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Puts the staged file in the place of `target` in one rename, so that `target` is either the
-// old file or the new one, never half of each. The copy sits next to `target` first because a
-// rename cannot cross file systems.
-void ReplaceFile(const std::string& staged, const std::string& target) {
-    const std::string sibling = target + ".~new";
-    try {
-        fs::copy_file(staged, sibling, fs::copy_options::overwrite_existing);
-        const int fd = ::open(sibling.c_str(), O_RDONLY);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            const std::error_code ec(errno, std::generic_category());
-            if (fd >= 0) ::close(fd);
-            throw fs::filesystem_error("cannot write", sibling, ec);
-        }
-        ::close(fd);
-        fs::permissions(sibling, fs::status(target).permissions());
-        fs::rename(sibling, target);
-    } catch (...) {
-        RemoveFile(sibling);
-        throw;
-    }
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
 }
 
-// Writes every table of the file at `path` (opened with `key`) into a new file at `staged` under
-// `newKey` (empty: not encrypted), then puts it in place of the file. While this runs the file is
-// locked, so a program still working in it makes the step fail instead of losing its changes.
-void RewriteFile(const std::string& path, const std::string& key, const std::string& newKey) {
-    const std::string staged = MakeTempFileName();
-    try {
-        if (!FileExists(path)) throw std::runtime_error("no such file: " + path);
-        SqlDatabase db;
-        // Attached files are opened with the main file's flags; the staged one has to be made.
-        db.Open(path, key, SqlDatabase::OpenMode::ReadWriteCreate);
-        db.Exec("PRAGMA main.locking_mode=EXCLUSIVE");
-        db.Exec("BEGIN EXCLUSIVE");
-        db.Exec("COMMIT");
-        SqlStatement attach = db.Prepare("ATTACH DATABASE ?1 AS rewritten KEY ?2");
-        attach.Bind(1, staged);
-        attach.Bind(2, newKey);
-        attach.Step();
-        db.Exec("SELECT sqlcipher_export('rewritten')");
-        db.Exec("DETACH DATABASE rewritten");
-        ReplaceFile(staged, path);
-    } catch (...) {
-        RemoveFile(staged);
-        throw;
+// Holds the file alone for a step that replaces or removes it; throws the reason when it cannot.
+std::unique_ptr<platform::FileLock> HoldAlone(const std::string& path) {
+    std::unique_ptr<platform::FileLock> lock;
+    const platform::FileLock::Outcome outcome = platform::FileLock::TakeExclusive(path, lock);
+    const int reason = errno;
+    switch (outcome) {
+    case platform::FileLock::Outcome::Taken:
+        return lock;
+    case platform::FileLock::Outcome::InUse:
+        throw std::runtime_error(kFileInUse);
+    case platform::FileLock::Outcome::Failed:
+        break;
     }
-    RemoveFile(staged);
+    throw std::runtime_error("无法锁定文件“" + path + "”：" + SystemReason(reason));
+}
+
+// "~SM<file name>." in the folder of the database file.
+std::string WorkFilePrefix(const std::string& databasePath) {
+    const fs::path path(databasePath);
+    return (path.parent_path() / ("~SM" + path.filename().string() + ".")).string();
+}
+
+// A work file beside a database file. It goes again when the step ends, unless it has taken the
+// place of a file.
+class WorkFile {
+public:
+    explicit WorkFile(const std::string& beside) : path_(MakeTempFileName(beside)) {}
+    ~WorkFile() {
+        if (!placed_) RemoveFile(path_);
+    }
+    WorkFile(const WorkFile&) = delete;
+    WorkFile& operator=(const WorkFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    // Gives the work file `rights` and puts it in place of `target` in one rename.
+    void Replace(const std::string& target, fs::perms rights) {
+        fs::permissions(path_, rights);
+        if (const int error = platform::ReplaceWithFile(path_, target))
+            throw std::runtime_error("无法替换文件“" + target + "”：" + SystemReason(error));
+        placed_ = true;
+    }
+
+private:
+    std::string path_;
+    bool placed_ = false;
+};
+
+// Writes every table of the file at `path` (opened with `key`) into a work file under `newKey`
+// (empty: not encrypted), then puts it in place of the file, with the file's rights.
+void RewriteFile(const std::string& path, const std::string& key, const std::string& newKey) {
+    const auto lock = HoldAlone(path);
+    if (!FileExists(path)) throw std::runtime_error("数据库文件不存在：" + path);
+    WorkFile staged(path);
+    SqlDatabase db;
+    db.Open(path, key);
+    // A program that reads the file without announcing itself (the engine's own shell) makes the
+    // step fail here instead of reading a file that is about to go.
+    db.Exec("PRAGMA main.locking_mode=EXCLUSIVE");
+    db.Exec("BEGIN EXCLUSIVE");
+    db.Exec("COMMIT");
+    SqlStatement attach = db.Prepare("ATTACH DATABASE ?1 AS rewritten KEY ?2");
+    attach.Bind(1, staged.path());
+    attach.Bind(2, newKey);
+    attach.Step();
+    db.Exec("SELECT sqlcipher_export('rewritten')");
+    db.Exec("DETACH DATABASE rewritten");
+    db.Close();
+    staged.Replace(path, fs::status(path).permissions());
+}
+
+// Copies the source to the destination through a work file beside it, so an existing
+// destination is never left half written, then removes the source.
+void MoveFile(const std::string& source, const std::string& destination) {
+    std::error_code ec;
+    if (fs::equivalent(source, destination, ec))
+        throw std::runtime_error("目标文件就是当前的数据库文件：" + destination);
+    const auto sourceLock = HoldAlone(source);
+    const auto destinationLock = HoldAlone(destination);
+    WorkFile staged(destination);
+    if (!CopyFileTo(source, staged.path(), true, ec))
+        throw std::runtime_error("复制数据库文件失败：" + ec.message());
+    staged.Replace(destination, fs::status(source).permissions());
+    RemoveFile(source);
 }
 
 // Rewrites the closed file under `newKey` and reopens the database: with the new key when the
@@ -98,17 +140,23 @@ bool IsFileWritable(const std::string& path) {
     return static_cast<bool>(file.read(&first, 1));
 }
 
-std::string MakeTempFileName() {
+std::string MakeTempFileName(const std::string& databasePath) {
+    std::string path;
+    if (const int error = platform::CreateWorkFile(WorkFilePrefix(databasePath), path))
+        throw std::runtime_error("无法在数据库文件旁创建临时文件：" + SystemReason(error));
+    return path;
+}
+
+void RemoveLeftoverWorkFiles(const std::string& databasePath) {
+    std::unique_ptr<platform::FileLock> lock;
+    if (platform::FileLock::TakeExclusive(databasePath, lock) != platform::FileLock::Outcome::Taken)
+        return;
+    const fs::path prefix(WorkFilePrefix(databasePath));
+    const std::string start = prefix.filename().string();
     std::error_code ec;
-    std::string folder = fs::temp_directory_path(ec).string();
-    if (ec || folder.empty()) folder = "/tmp";
-    std::string pattern = folder + "/~SMXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw std::runtime_error("cannot make a temporary file in " + folder);
-    ::close(fd);
-    // Only the name is wanted; the file itself goes again at once.
-    RemoveFile(pattern);
-    return pattern;
+    for (const fs::directory_entry& entry : fs::directory_iterator(prefix.parent_path(), ec)) {
+        if (entry.path().filename().string().starts_with(start)) RemoveFile(entry.path().string());
+    }
 }
 
 bool RepairDatabaseRights(TDM1& dm) {
@@ -120,8 +168,8 @@ bool RepairDatabaseRights(TDM1& dm) {
         dm.Dialogs().ShowMessage(
             "检测到数据库文件权限异常，将以管理员模式进行进行修复，请注意点击允许执行！");
         // Only the current user gets access, never everyone; the outcome is not waited for.
-        const std::string grant = "u:" + std::to_string(::getuid()) + ":rw";
-        launcher.StartElevated("setfacl", {"-m", grant, path}, false);
+        const platform::ElevatedCommand grant = platform::UserAccessGrant(path);
+        launcher.StartElevated(grant.program, grant.args, false);
     }
     dm.LoadDB(dm.Settings().wsp, "");
     return true;
@@ -137,19 +185,10 @@ bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& passwo
     dm.TotalADOConnection.Close();
     bool done = false;
     try {
-        if (overwrite || !fs::exists(destination)) {
-            std::error_code copyError;
-            done = CopyFileTo(source, destination, true, copyError);
-            if (done)
-                RemoveFile(source);
-            else
-                error = copyError.message();
-        } else {
-            done = true;
-        }
+        if (overwrite || !fs::exists(destination)) MoveFile(source, destination);
+        done = true;
     } catch (const std::exception& e) {
         error = e.what();
-        done = false;
     }
     if (done) dm.Settings().DBFileName = destination;
     const bool reopened = dm.LoadDB(password, "");

@@ -1,7 +1,9 @@
 // Maintenance of the closed database file: rights repair, compaction, move and password change.
 // Each closes the data module's connection, works on the file and reopens it through LoadDB, so
 // the list and the queries are usable again afterwards. When a step fails the original file is
-// left as it was and opened again; the error text says why.
+// left as it was and opened again; the error text says why. Compaction, move and password change
+// replace or remove the file, so they hold it alone while they work and fail at once while
+// another program (or another connection of this one) has it open.
 #pragma once
 
 #include <string>
@@ -32,7 +34,16 @@ bool ChangeDataPassword(TDM1& dm, const std::string& path, const std::string& ol
 // The file opens for reading and writing and its first byte can be read.
 bool IsFileWritable(const std::string& path);
 
-// A name for a file that does not exist yet in the system's temporary folder, prefix "~SM".
-std::string MakeTempFileName();
+// The text of a step that failed because another program has the file open.
+inline constexpr char kFileInUse[] =
+    "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！";
+
+// A new empty work file beside the database file, mode 0600, named "~SM<file name>." and a unique
+// ending, so the engine writes into a file no other user can read.
+std::string MakeTempFileName(const std::string& databasePath);
+
+// Removes the work files an interrupted step left beside the database file. Runs only while no
+// other program has the file open, since a step that is still running keeps its work file.
+void RemoveLeftoverWorkFiles(const std::string& databasePath);
 
 } // namespace tessaly::store

@@ -13,4 +13,12 @@ bool SamePerson(const TPersonInfoRecord* a, const TPersonInfoRecord* b) {
     return compared(*a) == compared(*b);
 }
 
+std::string NameKey(const std::string& name) {
+    std::string key = name;
+    // Bytes of multi-byte UTF-8 characters are all 0x80 or above and stay as they are.
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
 } // namespace tessaly::store

@@ -25,4 +25,9 @@ struct TPersonInfoRecord {
 // False when either record is missing.
 bool SamePerson(const TPersonInfoRecord* a, const TPersonInfoRecord* b);
 
+// Names are the same person's name when they differ at most in the case of ASCII letters ("Tom",
+// "TOM"); every other character, Chinese ones included, must match exactly. Two names match when
+// their keys are equal.
+std::string NameKey(const std::string& name);
+
 } // namespace tessaly::store

@@ -11,6 +11,9 @@ namespace tessaly::store {
 
 namespace {
 
+// The rows of a person's name: NOCASE folds ASCII letters only, as NameKey does.
+constexpr char kSameName[] = "FName=? COLLATE NOCASE";
+
 // Numeric fields travel as texts; one that is no integer fails the statement like the engine
 // would refuse the value.
 std::int64_t IntegerField(const std::string& text, const char* column) {
@@ -76,7 +79,7 @@ bool TDM1::UpdatePersonRecord(const std::string& name, const TPersonInfoRecord& 
         sql += ",accountvalue=?";
         values.push_back(IntegerField(record.accountvalue, "accountvalue"));
     }
-    sql += ",FCaption=? WHERE FName=?";
+    sql += ",FCaption=? WHERE " + std::string(kSameName);
     values.push_back(record.FCaption);
     values.push_back(name);
     WorkQuery work(*this);
@@ -101,7 +104,8 @@ int TDM1::FindDuplicate(const std::string& name, const TPersonInfoRecord& incomi
     WorkQuery work(*this);
     std::vector<SqlValue> parameters;
     parameters.emplace_back(name);
-    if (!work.Run("SELECT * FROM BirthDay WHERE FName=?", std::move(parameters))) return 0;
+    if (!work.Run("SELECT * FROM BirthDay WHERE " + std::string(kSameName), std::move(parameters)))
+        return 0;
     Query& q = work.query();
     int result = 0;
     for (q.First(); !q.Eof(); q.Next()) {

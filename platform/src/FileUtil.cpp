@@ -38,7 +38,6 @@ std::string FolderOf(const std::string& path) {
 }
 
 int ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode) {
-    const std::string folder = FolderOf(path);
     std::string tmpl = path + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -54,13 +53,15 @@ int ReplaceFileAtomically(const std::string& path, const std::string& data, unsi
     }
     if (err == 0 && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && rename(name.data(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        unlink(name.data());
-        return err;
-    }
+    if (err == 0) err = RenameDurably(name.data(), path);
+    if (err != 0) unlink(name.data());
+    return err;
+}
+
+int RenameDurably(const std::string& from, const std::string& to) {
+    if (rename(from.c_str(), to.c_str()) != 0) return errno;
     // make the rename itself durable
-    const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         fsync(dfd); // best effort: the new file is already in place
         close(dfd);

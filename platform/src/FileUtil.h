@@ -15,6 +15,10 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& out);
 // errno of the failing step.
 int ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode);
 
+// Renames `from` over `to` and flushes their folder, so the rename survives a crash. Returns 0 or
+// the errno of the rename.
+int RenameDurably(const std::string& from, const std::string& to);
+
 // The folder part of a path (without trailing '/'); "." when there is none.
 std::string FolderOf(const std::string& path);
 

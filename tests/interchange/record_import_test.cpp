@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 namespace tessaly::interchange {
 namespace {
@@ -192,6 +194,39 @@ TEST_F(Conflict, CancelStopsAtOnceAndKeepsWhatWasStored) {
     EXPECT_EQ(tessaly::test::QueryText(DbPath(), "", "SELECT COUNT(*) FROM BirthDay"), "3");
 }
 
+// Runs an action when the first duplicate question comes, then answers it from the queue.
+class DialogsWithAction : public ScriptedDialogs {
+public:
+    std::function<void()> atFirstQuestion;
+    TReplaceAction AskReplaceRecord(const TPersonInfoRecord& stored,
+                                    const TPersonInfoRecord& incoming, bool& applyToAll) override {
+        if (atFirstQuestion) std::exchange(atFirstQuestion, nullptr)();
+        return ScriptedDialogs::AskReplaceRecord(stored, incoming, applyToAll);
+    }
+};
+
+// A write refused in the middle of an import repairs the rights, which closes and reopens the
+// database: what the run stored before stays in the file.
+TEST_F(Conflict, ARightsRepairInTheMiddleKeepsWhatWasStoredBefore) {
+    std::rotate(incoming.begin(), incoming.begin() + 2, incoming.end()); // 王五 first
+    DialogsWithAction dialogs;
+    dialogs.atFirstQuestion = [this] {
+        Dm().TotalADOConnection.Database().Exec("PRAGMA query_only=1");
+    };
+    dialogs.AnswerReplace(raReplace).Answer(DialogButton::Yes).AnswerReplace(raSkip);
+    const ImportResult result = ReadRecordFile(Dm(), WriteFileOf("middle.ntd", incoming), dialogs);
+    EXPECT_EQ(result.end, End::Finished);
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(dialogs.Texts(),
+              (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
+                                        "导入张三的记录失败，继续导入其它生日记录吗?",
+                                        "李四的记录已经存在，需要替换当前记录吗？",
+                                        "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
+    EXPECT_EQ(
+        tessaly::test::QueryText(DbPath(), "", "SELECT group_concat(FName||TelNum1) FROM BirthDay"),
+        "张三111,李四,王五222");
+}
+
 TEST_F(Import, ARecordThatCannotBeStoredAsksWhetherToGoOn) {
     Dm().TempADOQuery.Tag = store::kTempQueryBusy; // every statement of the work query is refused
     ui.Clear();
@@ -204,6 +239,36 @@ TEST_F(Import, ARecordThatCannotBeStoredAsksWhetherToGoOn) {
                               busy, busy, busy, "导入张三的记录失败，继续导入其它生日记录吗?", busy, busy,
                               "导入李四的记录失败，继续导入其它生日记录吗?",
                               "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！"}));
+}
+
+TEST_F(Import, AFileThatRefusesWritesRepairsItsRightsAndAsksWhetherToGoOn) {
+    // The file takes no write until the rights repair has reopened it.
+    Dm().TotalADOConnection.Database().Exec("PRAGMA query_only=1");
+    ui.Clear();
+    ui.Answer(DialogButton::Yes);
+    const ImportResult result = ReadRecordFile(Dm(), Fixture("export_v3.ntd"), ui);
+    EXPECT_EQ(result.end, End::Finished);
+    EXPECT_EQ(result.stored, 2);
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"导入张三的记录失败，继续导入其它生日记录吗?",
+                                        "哈哈哈，恭喜恭喜！导入成功！一共导入2个人的生日记录"}));
+    EXPECT_EQ(tessaly::test::QueryText(DbPath(), "", "SELECT group_concat(FName) FROM BirthDay"),
+              "李四,王,五，€😀");
+}
+
+TEST_F(Import, ANameInOtherAsciiLettersCaseMeetsTheStoredRecord) {
+    Run(WriteFileOf("tom.ntd", {MakeRecord("Tom", "1990", "1", "1", true)}));
+    ui.Clear();
+    ui.AnswerReplace(raReplace);
+    const ImportResult result = ReadRecordFile(
+        Dm(), WriteFileOf("TOM.ntd", {MakeRecord("TOM", "1991", "2", "2", true)}), ui);
+    EXPECT_EQ(result.stored, 1);
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"Tom的记录已经存在，需要替换当前记录吗？",
+                                        "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
+    EXPECT_EQ(
+        tessaly::test::QueryText(DbPath(), "", "SELECT group_concat(FName||BYear) FROM BirthDay"),
+        "Tom1991");
 }
 
 TEST_F(Import, BadFilesAreReportedAndKeepWhatWasStoredBefore) {

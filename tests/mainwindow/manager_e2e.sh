@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real WendelMgrP in a sandboxed home under a virtual X server and checks that its
-# window appears with its title, that a second start ends at once, and that posting
-# "rlkcloseapp" closes it.
+# window appears with its title, that a second start ends at once, that compaction and password
+# change from the command line are refused while it has the database open (and that it still
+# reads the file holding every record afterwards), and that posting "rlkcloseapp" closes it.
 set -euo pipefail
 bin="$1"
 
@@ -50,11 +51,39 @@ closes_on() {
 }
 closes_on --to TMainF
 
+db="$XDG_DATA_HOME/rlk2009/BirthNty.Dat"
+for name in 张三 李四 Tom; do
+  "$bin/tessaly" add --name "$name" --gregorian 1990-05-03 >/dev/null || fail "could not add $name"
+done
+records="$("$bin/tessaly" list)"
+[ "$(grep -c . <<<"$records")" -eq 3 ] || fail "the list does not show the three records: $records"
+
 "$bin/WendelMgrP" &
 manager=$!
 for _ in $(seq 100); do
   xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\"" && break
   sleep 0.1
 done
+
+# While the manager has the database open, the command line must not replace the file under it.
+refused() {
+  local what="$1"; shift
+  local err
+  if err="$("$@" 2>&1 >/dev/null)"; then fail "$what succeeded while the manager had the database open"; fi
+  grep -qF "数据库文件正在被其他程序使用" <<<"$err" || fail "$what gave another reason: $err"
+}
+refused "compaction" "$bin/tessaly" compact
+refused "password change" "$bin/tessaly" passwd <<<"new-password"
+kill -0 "$manager" 2>/dev/null || fail "the manager ended during the refused maintenance"
+# The manager still reads the file at the path (not a replaced one), and that file holds every
+# record; the password is unchanged.
+open_files="$(for fd in /proc/"$manager"/fd/*; do readlink "$fd"; done)"
+grep -qxF "$db" <<<"$open_files" || fail "the manager does not hold $db open"
+if grep -qF "$db (deleted)" <<<"$open_files"; then fail "the manager reads a deleted file"; fi
+[ "$("$bin/tessaly" list)" = "$records" ] || fail "records changed by the refused maintenance"
+
 closes_on
+# Once the manager is gone, nothing holds the file any more.
+"$bin/tessaly" compact >/dev/null || fail "compaction after the manager closed failed"
+[ "$("$bin/tessaly" list)" = "$records" ] || fail "compaction lost records"
 echo "ok"

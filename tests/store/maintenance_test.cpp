@@ -4,7 +4,10 @@
 #include "Maintenance.h"
 #include "StoreFixture.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 namespace tessaly::test {
 namespace {
@@ -52,9 +55,12 @@ TEST_F(MaintenanceTest, CompactionShrinksAndKeepsEveryRecord) {
         Open(password, 500);
         Dm().TotalADOConnection.Database().Exec("delete from BirthDay where IID > 2");
         const auto before = fs::file_size(DbPath());
+        const auto rights = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+        fs::permissions(DbPath(), rights);
 
         ASSERT_TRUE(store::CompactDataFile(Dm(), DbPath(), password, error)) << error;
         EXPECT_LT(fs::file_size(DbPath()), before / 4);
+        EXPECT_EQ(fs::status(DbPath()).permissions(), rights);
         EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 2);
         // Numbers of deleted rows are not handed out again.
         store::TPersonInfoRecord r;
@@ -77,6 +83,52 @@ TEST_F(MaintenanceTest, CompactionWhileAnotherProgramReadsLeavesTheFile) {
     EXPECT_TRUE(Dm().BtdNtyADOQuery.Active());
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 11);
     EXPECT_TRUE(TempFolderEmpty());
+}
+
+// Another program holds the file open without reading it at the moment: every step that replaces
+// or removes the file refuses at once, and the other program goes on reading the live file.
+TEST_F(MaintenanceTest, StepsThatReplaceTheFileRefuseWhileAnotherProgramHasItOpen) {
+    Open("pw", 10);
+    const std::string path = DbPath();
+    const std::string destination = sandbox.root() + "/moved.dat";
+    const struct {
+        const char* step;
+        std::function<bool(std::string&)> run;
+    } cases[] = {
+        {"compact", [&](std::string& e) { return store::CompactDataFile(Dm(), path, "pw", e); }},
+        {"password",
+         [&](std::string& e) { return store::ChangeDataPassword(Dm(), path, "pw", "new", e); }},
+        {"move",
+         [&](std::string& e) {
+             return store::MoveDataFile(Dm(), path, "pw", destination, e, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        Dm().TotalADOConnection.Close();
+        settings->DBFileName = path;
+        fs::remove(path);
+        Open("pw", 10);
+        const std::string bytes = ReadFile(path);
+        auto other = std::make_unique<store::Connection>();
+        other->Open(path, "pw");
+        error.clear();
+        EXPECT_FALSE(c.run(error));
+        EXPECT_EQ(error, store::kFileInUse);
+        EXPECT_EQ(ReadFile(path), bytes);
+        EXPECT_FALSE(Exists(destination));
+        EXPECT_EQ(settings->DBFileName, path);
+        EXPECT_EQ(settings->wsp, "pw");
+        EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 11);
+        // The other program still works in the file at the path.
+        other->Database().Exec("DELETE FROM BirthDay WHERE FName='人0'");
+        EXPECT_EQ(QueryText(path, "pw", "select count(*) from BirthDay"), "10");
+        // Once the other program has closed the file, the step works.
+        other.reset();
+        error.clear();
+        EXPECT_TRUE(c.run(error)) << error;
+        EXPECT_TRUE(TempFolderEmpty());
+    }
 }
 
 struct PasswordChange {
@@ -150,11 +202,46 @@ TEST_F(MaintenanceTest, FailedMoveKeepsTheSourceAsTheDatabase) {
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 3);
 }
 
-TEST_F(MaintenanceTest, TemporaryNamesAreFreshAndFree) {
-    const std::string a = store::MakeTempFileName(), b = store::MakeTempFileName();
+TEST_F(MaintenanceTest, WorkFilesArePrivateAndBesideTheDatabase) {
+    const mode_t previous = ::umask(022);
+    const std::string a = store::MakeTempFileName(DbPath()), b = store::MakeTempFileName(DbPath());
+    ::umask(previous);
     EXPECT_NE(a, b);
-    EXPECT_TRUE(a.starts_with(tmp + "/~SM"));
-    EXPECT_FALSE(Exists(a));
+    for (const std::string& name : {a, b}) {
+        EXPECT_TRUE(
+            name.starts_with(fs::path(DbPath()).parent_path().string() + "/~SMBirthNty.Dat."))
+            << name;
+        EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::file_size(name), 0u);
+    }
+}
+
+// The leftovers of an interrupted compaction go at the next open, unless another program holds
+// the file open: then a step may still be working in them.
+TEST_F(MaintenanceTest, LeftoverWorkFilesGoAtTheNextOpen) {
+    MakeDatabaseFile(DbPath(), 4);
+    const std::string folder = fs::path(DbPath()).parent_path().string();
+    const std::vector<std::string> leftovers = {folder + "/~SMBirthNty.Dat.a1B2c3",
+                                                folder + "/~SMBirthNty.Dat.a1B2c3-journal"};
+    const std::vector<std::string> others = {folder + "/~SMother.dat.a1B2c3",
+                                             folder + "/BirthNty.Dat.bak", folder + "/~SMnotes"};
+    for (const auto& name : leftovers)
+        WriteFile(name, "x");
+    for (const auto& name : others)
+        WriteFile(name, "x");
+    {
+        store::Connection other;
+        other.Open(DbPath(), "");
+        ASSERT_TRUE(Dm().LoadDB("", ""));
+        for (const auto& name : leftovers)
+            EXPECT_TRUE(Exists(name)) << name;
+    }
+    Dm().TotalADOConnection.Close();
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(Exists(name)) << name;
+    for (const auto& name : others)
+        EXPECT_TRUE(Exists(name)) << name;
 }
 
 TEST_F(MaintenanceTest, WritableMeansOpenForWritingWithAFirstByte) {

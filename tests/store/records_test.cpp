@@ -133,6 +133,42 @@ TEST_F(RecordsTest, UpdateOverwritesEveryRowOfTheName) {
     EXPECT_EQ(QueryText(DbPath(), "", "select sum(accountvalue) from BirthDay where FName='王五'"), "10");
 }
 
+// Names match without regard to the case of ASCII letters, and only of those.
+TEST_F(RecordsTest, NamesMatchIgnoringTheCaseOfAsciiLetters) {
+    const struct {
+        const char* stored;
+        const char* asked;
+        int found;
+    } cases[] = {
+        // found, but the name differs, so no identical record
+        {"Tom Lee", "tom lee", 2},
+        {"Tom Lee", "TOM LEE", 2},
+        {"张三abc", "张三ABC", 2},
+        {"Tom Lee", "Tom Lee", 1},
+        {"Tom Lee", "Tom  Lee", 0},
+        // not ASCII letters
+        {"Émile", "émile", 0},
+        {"ΑΒΓ", "αβγ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.asked);
+        Dm().TotalADOConnection.Database().Exec("DELETE FROM BirthDay");
+        TPersonInfoRecord r = Person(c.stored);
+        ASSERT_TRUE(Dm().InsertPersonRecord(r));
+        TPersonInfoRecord incoming = r, stored;
+        incoming.FName = c.asked;
+        EXPECT_EQ(Dm().FindDuplicate(c.asked, incoming, stored), c.found);
+        EXPECT_EQ(store::NameKey(c.stored) == store::NameKey(c.asked), c.found != 0);
+
+        TPersonInfoRecord next = Person("ignored");
+        next.BYear = "2001";
+        ASSERT_TRUE(Dm().UpdatePersonRecord(c.asked, next));
+        // The stored name keeps its spelling.
+        EXPECT_EQ(QueryText(DbPath(), "", "select FName||'/'||BYear from BirthDay"),
+                  std::string(c.stored) + (c.found != 0 ? "/2001" : "/1988"));
+    }
+}
+
 TEST_F(RecordsTest, NonIntegerNumberFailsAndFreesTheWorkQuery) {
     TPersonInfoRecord r = Person("坏");
     r.BYear = "19x8";

@@ -15,6 +15,10 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& out);
 // errno of the failing step.
 int ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode);
 
+// Creates `path` (which must not exist yet) with `data` and `mode`, flushed to disk. Returns 0 or
+// the errno of the failing step (EEXIST when the file exists); a part written is removed.
+int WriteNewFile(const std::string& path, const std::string& data, unsigned mode);
+
 // The folder part of a path (without trailing '/'); "." when there is none.
 std::string FolderOf(const std::string& path);
 

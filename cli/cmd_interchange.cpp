@@ -111,7 +111,7 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
         if (!write(session.Dm(), a.file, kind, message, rows)) return kExitBadInput;
         if (kind == FileKind::RecordFile || csvCounts) {
             session.Settings().lastsaverecordcount = static_cast<std::int32_t>(rows);
-            session.Settings().Save();
+            session.KeepSettings();
         }
     } catch (const std::exception& e) {
         return failWith(e.what());

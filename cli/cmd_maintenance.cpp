@@ -13,6 +13,11 @@
 namespace {
 
 constexpr char kDone[] = "好像成功了！";
+// The file's password changed, but the keyring did not take the new one.
+constexpr char kNotRemembered[] =
+    "数据库密码已修改，但新密码未能保存到密钥环（没有可用的密钥环，或密钥环已锁定），"
+    "下次使用时需要输入新密码（--password-stdin）。";
+constexpr int kExitNotRemembered = 1;
 
 std::string lines(std::string text) {
     std::replace(text.begin(), text.end(), '\r', '\n');
@@ -53,7 +58,10 @@ int runPasswd(const GlobalOptions& options, CommandArgs args) {
                                                 reason))
             return failWith(lines("修改密码失败，原因：\r" + reason));
         settings.wsp = newPassword;
-        settings.Save();
+        if (!session.KeepSettings(true)) {
+            std::cerr << "tessaly: " << kNotRemembered << '\n';
+            return kExitNotRemembered;
+        }
     } catch (const std::exception& e) {
         return failWith(e.what());
     }

@@ -14,8 +14,9 @@
 #include "session_registry.h"
 
 struct DbSession::Parts {
-    std::unique_ptr<tessaly::platform::Registry> registry;
-    std::unique_ptr<tessaly::platform::SecretStore> secrets;
+    std::unique_ptr<SessionRegistry> registry;
+    std::unique_ptr<tessaly::platform::SecretStore> keyring;
+    std::unique_ptr<tessaly::platform::OverlaySecretStore> secrets;
     std::unique_ptr<tessaly::TAppSettings> settings;
     std::unique_ptr<tessaly::platform::Launcher> launcher = tessaly::platform::SystemLauncher();
     CliDialogs dialogs;
@@ -37,16 +38,20 @@ int DbSession::Open() {
     namespace fs = std::filesystem;
     Parts& p = *parts_;
     const bool otherFile = !options_.dbPath.empty();
-    if (otherFile) {
-        p.registry = std::make_unique<SessionRegistry>(tessaly::platform::OpenSystemRegistry());
-        p.secrets = std::make_unique<tessaly::platform::MemorySecretStore>();
-    } else {
-        p.registry = tessaly::platform::OpenSystemRegistry();
-        p.secrets = tessaly::platform::OpenKeyringSecretStore();
-    }
+    // Opening writes neither the settings nor the keyring (KeepSettings does, for the commands
+    // that change them), and a command never opens a keyring dialog: what would need one fails.
+    p.registry = std::make_unique<SessionRegistry>(tessaly::platform::OpenSystemRegistry());
+    if (otherFile)
+        p.keyring = std::make_unique<tessaly::platform::MemorySecretStore>();
+    else
+        p.keyring =
+            tessaly::platform::OpenKeyringSecretStore(tessaly::platform::KeyringPrompts::Never);
+    p.secrets = std::make_unique<tessaly::platform::OverlaySecretStore>(*p.keyring);
     p.settings = std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry,
                                                          *p.secrets);
     p.settings->Load();
+    if (const auto damage = p.registry->TakeHiveDamage())
+        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
 
     std::string password;
     if (otherFile) {
@@ -87,3 +92,16 @@ int DbSession::Open() {
 tessaly::store::TDM1& DbSession::Dm() { return *parts_->dm; }
 
 tessaly::TAppSettings& DbSession::Settings() { return *parts_->settings; }
+
+bool DbSession::KeepSettings(bool withPassword) {
+    Parts& p = *parts_;
+    if (!options_.dbPath.empty()) return true; // another file: nothing is kept, by design
+    p.registry->WriteThrough(true);
+    p.secrets->WriteThrough(withPassword);
+    const bool kept = p.settings->Save();
+    p.registry->WriteThrough(false);
+    p.secrets->WriteThrough(false);
+    if (const auto damage = p.registry->TakeHiveDamage())
+        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
+    return kept;
+}

@@ -1,6 +1,6 @@
 // The birthday database for one command. Without --db it is the configured database with the
-// configured (or --password-stdin) password, opened like the manager opens it; with --db FILE the
-// settings are read but nothing a command changes in them is kept.
+// configured (or --password-stdin) password, opened like the manager opens it but without writing
+// the settings or the keyring; with --db FILE nothing a command changes in the settings is kept.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,9 @@ public:
     int Open();
     tessaly::store::TDM1& Dm();
     tessaly::TAppSettings& Settings();
+    // Writes the settings as the command changed them (nothing with --db); the password goes to
+    // the keyring only `withPassword`. False when the keyring did not take the password.
+    bool KeepSettings(bool withPassword = false);
     // The next line of standard input without its line end; false at the end of input.
     static bool ReadLine(std::string& line);
 

@@ -21,7 +21,9 @@ RegStatus SessionRegistry::KeyExists(RootKey root, const std::string& key) {
     return real_->KeyExists(root, key);
 }
 
-RegStatus SessionRegistry::CreateKey(RootKey, const std::string&) { return RegStatus::Ok; }
+RegStatus SessionRegistry::CreateKey(RootKey root, const std::string& key) {
+    return through_ ? real_->CreateKey(root, key) : RegStatus::Ok;
+}
 
 RegResult<std::string> SessionRegistry::ReadString(RootKey root, const std::string& key,
                                                    const std::string& name) {
@@ -44,18 +46,34 @@ RegResult<std::uint32_t> SessionRegistry::ReadDword(RootKey root, const std::str
 
 RegStatus SessionRegistry::WriteString(RootKey root, const std::string& key,
                                        const std::string& name, const std::string& value) {
+    if (through_) {
+        written_.erase(Slot(root, key, name));
+        return real_->WriteString(root, key, name, value);
+    }
     written_[Slot(root, key, name)] = value;
     return RegStatus::Ok;
 }
 
 RegStatus SessionRegistry::WriteDword(RootKey root, const std::string& key,
                                       const std::string& name, std::uint32_t value) {
+    if (through_) {
+        written_.erase(Slot(root, key, name));
+        return real_->WriteDword(root, key, name, value);
+    }
     written_[Slot(root, key, name)] = value;
     return RegStatus::Ok;
 }
 
 RegStatus SessionRegistry::DeleteValue(RootKey root, const std::string& key,
                                        const std::string& name) {
+    if (through_) {
+        written_.erase(Slot(root, key, name));
+        return real_->DeleteValue(root, key, name);
+    }
     written_[Slot(root, key, name)] = std::nullopt;
     return RegStatus::Ok;
+}
+
+std::optional<tessaly::platform::HiveDamage> SessionRegistry::TakeHiveDamage() {
+    return real_->TakeHiveDamage();
 }

@@ -1,5 +1,5 @@
-// Settings for a command run on another database file: values are read from the real settings,
-// changes stay in memory and end with the command.
+// Settings for a command: values are read from the real settings, changes stay in memory and end
+// with the command, unless writes are switched through to the real settings.
 #pragma once
 
 #include <map>
@@ -14,6 +14,8 @@
 class SessionRegistry : public tessaly::platform::Registry {
 public:
     explicit SessionRegistry(std::unique_ptr<tessaly::platform::Registry> real);
+    // On: every later change goes to the real settings.
+    void WriteThrough(bool on) { through_ = on; }
 
     tessaly::platform::RegStatus KeyExists(tessaly::platform::RootKey root,
                                            const std::string& key) override;
@@ -34,6 +36,7 @@ public:
     tessaly::platform::RegStatus DeleteValue(tessaly::platform::RootKey root,
                                              const std::string& key,
                                              const std::string& name) override;
+    std::optional<tessaly::platform::HiveDamage> TakeHiveDamage() override;
 
 private:
     // A value written (text or number) or deleted (nothing) during the session.
@@ -43,4 +46,5 @@ private:
 
     std::unique_ptr<tessaly::platform::Registry> real_;
     std::map<std::string, Written> written_;
+    bool through_ = false;
 };

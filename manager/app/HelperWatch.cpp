@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace tessaly {
@@ -17,8 +16,7 @@ HelperWatch::HelperWatch(const platform::Started& started)
 
 HelperWatch::~HelperWatch() {
     if (fd_ >= 0) close(fd_);
-    // The helper may still run; it is reaped when it ends by platform::ReapChildren.
-    if (pid_ > 0) waitpid(pid_, nullptr, WNOHANG);
+    platform::ReapWhenEnded(pid_); // the helper may still run
 }
 
 void HelperWatch::ShowLines(UserDialogs& dialogs, bool all) {
@@ -53,7 +51,9 @@ bool HelperWatch::Pump(UserDialogs& dialogs) {
     ShowLines(dialogs, true);
     close(fd_);
     fd_ = -1;
-    if (pid_ > 0 && waitpid(pid_, nullptr, 0) == pid_) pid_ = -1;
+    // Its output closed, the helper is about to end; it is collected without waiting for it.
+    platform::ReapWhenEnded(pid_);
+    pid_ = -1;
     return false;
 }
 

@@ -54,7 +54,7 @@ void TAppSettings::Load() {
     registry.CloseKey();
 }
 
-void TAppSettings::Save() {
+bool TAppSettings::Save() {
     if (!registry.OpenKey(keyPath, true))
         throw ERegistryException("cannot open the settings key \"" + keyPath + "\"");
     registry.WriteBool("DelayShowNotify", DelayShowNotify);
@@ -72,12 +72,7 @@ void TAppSettings::Save() {
     const std::string module = GetModuleFilePath();
     registry.WriteString("apppath", module.substr(0, module.rfind('/') + 1));
 
-    // Without a keyring the password is not kept anywhere; the manager asks for it at start.
-    if (wsp.empty())
-        secrets_.Clear(keyPath, "wsp");
-    else
-        secrets_.Store(keyPath, "wsp", wsp);
-    registry.DeleteValue("wsp"); // never leave a password in the clear in the hive
+    const bool passwordKept = KeepPassword();
 
     if (FirstRun) registry.WriteBool("runonce", false);
     registry.WriteBool("m_total_count_readonly", m_total_count_readonly);
@@ -85,6 +80,23 @@ void TAppSettings::Save() {
     registry.WriteString("UpdateServer2", UpdateServer2);
     registry.WriteString("SupportPage", SupportPage);
     registry.CloseKey();
+    return passwordKept;
+}
+
+bool TAppSettings::KeepPassword() {
+    const bool opened = registry.HasCurrentKey();
+    if (!opened && !registry.OpenKey(keyPath, true))
+        throw ERegistryException("cannot open the settings key \"" + keyPath + "\"");
+    bool kept = true;
+    if (wsp.empty())
+        secrets_.Clear(keyPath, "wsp"); // nothing to keep; a keyring that is not there holds none
+    else
+        kept = secrets_.Store(keyPath, "wsp", wsp);
+    // The hive never keeps a password in the clear; one carried over from Windows is removed only
+    // once the keyring holds the password, so that it is not lost without a keyring.
+    if (kept) registry.DeleteValue("wsp");
+    if (!opened) registry.CloseKey();
+    return kept;
 }
 
 DatabaseOpenParams TAppSettings::GetConnectionParams(const std::string& password) const {
@@ -94,6 +106,17 @@ DatabaseOpenParams TAppSettings::GetConnectionParams(const std::string& password
     auto full = std::filesystem::absolute(file, ec);
     if (ec) full = file;
     return {full.lexically_normal().string(), password};
+}
+
+std::string HiveDamageMessage(const platform::HiveDamage& damage) {
+    std::string text = "设置文件已损坏：" + damage.file + "\r其中 " +
+                       std::to_string(damage.damagedLines) +
+                       " 行无法完整读取，读不出的设置使用默认值。";
+    if (damage.copy.empty())
+        text += "\r保存设置之前会先保留损坏文件的副本。";
+    else
+        text += "\r损坏的原文件已另存为：" + damage.copy;
+    return text;
 }
 
 } // namespace tessaly

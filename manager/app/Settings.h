@@ -52,8 +52,12 @@ public:
 
     // Reads every setting; a missing or wrong-typed value gives its default.
     void Load();
-    // Writes every setting; raises ERegistryException when the registry refuses a write.
-    void Save();
+    // Writes every setting; raises ERegistryException when the registry refuses a write. False
+    // when the password could not be kept in the keyring: it is then kept nowhere, and a
+    // password carried over in the hive stays there until a keyring takes it.
+    bool Save();
+    // Only the password part of Save: true when the keyring keeps wsp (or wsp is empty).
+    bool KeepPassword();
     // The database file as an absolute path (a relative DBFileName resolves against BaseFolder)
     // and the password.
     DatabaseOpenParams GetConnectionParams(const std::string& password) const;
@@ -61,5 +65,8 @@ public:
 private:
     platform::SecretStore& secrets_;
 };
+
+// What the user is told about a settings file that could not be read whole.
+std::string HiveDamageMessage(const platform::HiveDamage& damage);
 
 } // namespace tessaly

@@ -12,11 +12,12 @@
 #include "HelperWatchPump.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
-#include "Translations.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "StartUp.h"
 #include "TDM1.h"
 #include "Takeover.h"
+#include "Translations.h"
 #include "platform/Launch.h"
 #include "platform/MessagePort.h"
 #include "platform/NamedMutex.h"
@@ -35,14 +36,14 @@ constexpr char kDaemonMissing[] =
 
 int Run(int argc, char** argv) {
     std::unique_ptr<platform::NamedMutex> instance;
-    if (platform::NamedMutex::Create("rlkmgr", instance) ==
-        platform::NamedMutex::Outcome::AlreadyExists)
-        return 0;
+    const auto guard = platform::NamedMutex::Create("rlkmgr", instance);
+    if (guard == platform::NamedMutex::Outcome::AlreadyExists) return 0;
 
     QApplication app(argc, argv);
     LoadChineseTranslations(app);
     QApplication::setFont(SongFont(15));
     QtUserDialogs dialogs;
+    if (!MayRunManager(guard, dialogs)) return 1;
 
     const std::string programFolder = platform::GetProgramFolder();
     if (chdir(programFolder.c_str()) != 0) std::perror(programFolder.c_str());
@@ -67,6 +68,8 @@ int Run(int argc, char** argv) {
         dialogs.ShowMessage(e.what(), ApplicationTitle);
         return 1;
     }
+    if (const auto damage = companions.registry->TakeHiveDamage())
+        dialogs.ShowMessage(HiveDamageMessage(*damage), ApplicationTitle);
 
     TMainF mainWindow(*settings, *dm, dialogs,
                       platform::GetFileVersionText(platform::GetModuleFilePath()));

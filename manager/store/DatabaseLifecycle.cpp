@@ -83,7 +83,9 @@ bool TDM1::CheckDatabase(std::string& password) {
         db.Open(path, *typed); // a second wrong password ends the open with its error
         settings_.wsp = *typed;
         password = *typed;
-        settings_.wspsah = false;
+        // Asking at start is switched off only when the keyring keeps the password from now on;
+        // without one the user's choice stands.
+        if (settings_.KeepPassword()) settings_.wspsah = false;
         settings_.Save();
     }
 

@@ -9,6 +9,21 @@
 
 namespace tessaly::platform {
 
+namespace {
+
+// Writes all of `data`; 0 or the errno of the failing write.
+int WriteAll(int fd, const std::string& data) {
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace
+
 ReadOutcome ReadWholeFile(const std::string& path, std::string& out) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return (errno == ENOENT || errno == ENOTDIR) ? ReadOutcome::Missing : ReadOutcome::Failed;
@@ -37,6 +52,16 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+int WriteNewFile(const std::string& path, const std::string& data, unsigned mode) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0) return errno;
+    int err = WriteAll(fd, data);
+    if (err == 0 && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) unlink(path.c_str());
+    return err;
+}
+
 int ReplaceFileAtomically(const std::string& path, const std::string& data, unsigned mode) {
     std::string tmpl = path + ".XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -45,12 +70,7 @@ int ReplaceFileAtomically(const std::string& path, const std::string& data, unsi
     if (fd < 0) return errno;
     int err = 0;
     if (fchmod(fd, mode) != 0) err = errno;
-    for (std::size_t done = 0; err == 0 && done < data.size();) {
-        const ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) err = errno;
-        else done += static_cast<std::size_t>(n);
-    }
+    if (err == 0) err = WriteAll(fd, data);
     if (err == 0 && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && err == 0) err = errno;
     if (err == 0) err = RenameDurably(name.data(), path);

@@ -65,7 +65,9 @@ bool IsUtf8(std::string_view s) {
 }
 
 // REGEDIT4 exports of a Chinese Windows are in the ANSI code page (GBK, a subset of GB18030).
-std::string FromGb18030(std::string_view bytes) {
+// `errors` receives the number of undecodable bytes, each replaced by '?'.
+std::string FromGb18030(std::string_view bytes, std::size_t& errors) {
+    errors = 0;
     iconv_t cd = iconv_open("UTF-8", "GB18030");
     if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(bytes);
     std::string in(bytes), out(bytes.size() * 2 + 16, '\0');
@@ -75,10 +77,11 @@ std::string FromGb18030(std::string_view bytes) {
     while (il > 0) {
         if (iconv(cd, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1)) {
             if (ol < 4) break;
-            *op++ = '?'; // an undecodable byte only spoils its own line
+            *op++ = '?';
             --ol;
             ++ip;
             --il;
+            ++errors;
         }
     }
     iconv_close(cd);
@@ -86,12 +89,73 @@ std::string FromGb18030(std::string_view bytes) {
     return out;
 }
 
-std::string Decode(std::string_view bytes) {
+// UTF-16LE without its byte order mark: ASCII text with a NUL after nearly every byte.
+bool LooksLikeUtf16Le(std::string_view bytes) {
+    if (bytes.size() < 8 || bytes[0] == '\0' || bytes[1] != '\0') return false;
+    std::size_t zeros = 0;
+    for (std::size_t i = 1; i < bytes.size(); i += 2)
+        zeros += bytes[i] == '\0';
+    return zeros * 4 >= bytes.size() / 2 * 3;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        const auto nl = text.find('\n', pos);
+        const auto end = nl == std::string_view::npos ? text.size() : nl;
+        lines.emplace_back(text.substr(pos, end - pos));
+        if (nl == std::string_view::npos) break;
+        pos = nl + 1;
+    }
+    return lines;
+}
+
+struct Line {
+    std::string text;
+    bool mended = false; // repaired to be read
+};
+
+// The file's lines as UTF-8 without their line ends. The encoding is chosen for the whole file
+// when it fits; otherwise line by line, so that a damaged line spoils only itself. NUL bytes are
+// dropped.
+std::vector<Line> DecodeLines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    bool perLine = false;
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE)
-        return FromUtf16Le(bytes.substr(2));
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-    return IsUtf8(bytes) ? std::string(bytes) : FromGb18030(bytes);
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        lines = SplitLines(FromUtf16Le(bytes.substr(2)));
+    } else if (LooksLikeUtf16Le(bytes)) {
+        lines = SplitLines(FromUtf16Le(bytes));
+    } else {
+        if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+        std::size_t errors = 0;
+        std::string gbk;
+        if (IsUtf8(bytes)) {
+            lines = SplitLines(bytes);
+        } else if (gbk = FromGb18030(bytes, errors); errors == 0) {
+            lines = SplitLines(gbk);
+        } else {
+            lines = SplitLines(bytes);
+            perLine = true;
+        }
+    }
+    std::vector<Line> out;
+    out.reserve(lines.size());
+    for (auto& text : lines) {
+        Line line{std::move(text), false};
+        if (perLine && !IsUtf8(line.text)) {
+            std::size_t errors = 0;
+            line.text = FromGb18030(line.text, errors);
+            line.mended = errors > 0;
+        }
+        const auto nul = std::remove(line.text.begin(), line.text.end(), '\0');
+        if (nul != line.text.end()) {
+            line.text.erase(nul, line.text.end());
+            line.mended = true;
+        }
+        out.push_back(std::move(line));
+    }
+    return out;
 }
 
 std::string_view Trim(std::string_view s) {
@@ -189,6 +253,44 @@ bool IsRootName(std::string_view root) {
     return false;
 }
 
+std::size_t FindNoCase(std::string_view s, std::string_view what) {
+    for (std::size_t i = 0; i + what.size() <= s.size(); ++i)
+        if (EqualsNoCase(s.substr(i, what.size()), what)) return i;
+    return std::string_view::npos;
+}
+
+// A key line, possibly with junk before its bracket.
+bool IsKeyLine(std::string_view line) {
+    if (line.front() == '[') return true;
+    return line.front() != '"' && line.front() != '@' &&
+           FindNoCase(line, "[HKEY_") != std::string_view::npos;
+}
+
+// Reads the key path of "[path]". Junk before or after the brackets, a missing closing bracket
+// and control characters are mended (`mended` set). False when no key path can be made out, and
+// for a deleting section "[-path]".
+bool ParseKeyLine(std::string_view line, std::string& path, bool& mended) {
+    std::size_t open = 0;
+    if (line.front() != '[') {
+        open = FindNoCase(line, "[HKEY_");
+        mended = true;
+    }
+    std::string_view body = line.substr(open + 1);
+    const auto close = body.rfind(']');
+    if (close == std::string_view::npos || close + 1 != body.size()) mended = true;
+    if (close != std::string_view::npos) body = body.substr(0, close);
+    path.clear();
+    for (const char c : Trim(body)) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            mended = true;
+        else
+            path += c;
+    }
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return !path.empty() && path.front() != '-' && IsRootName(RootOf(path));
+}
+
 } // namespace
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -244,34 +346,34 @@ bool Hive::Remove(std::string_view path, std::string_view name) {
 }
 
 Hive Parse(std::string_view bytes, std::size_t* damagedLines) {
-    const std::string text = Decode(bytes);
-    std::vector<std::string> lines;
-    for (std::size_t pos = 0; pos <= text.size();) {
-        const auto nl = text.find('\n', pos);
-        const auto end = nl == std::string::npos ? text.size() : nl;
-        lines.emplace_back(Trim(std::string_view(text).substr(pos, end - pos)));
-        if (nl == std::string::npos) break;
-        pos = nl + 1;
-    }
+    std::vector<Line> lines = DecodeLines(bytes);
+    for (auto& line : lines)
+        line.text = std::string(Trim(line.text));
 
     Hive hive;
     std::size_t damaged = 0;
     std::string current; // path of the key section being read; empty: none yet or a bad one
     bool seenContent = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::string line = lines[i];
-        if (line.empty() || line.front() == ';') continue;
+        std::string line = lines[i].text;
+        bool mended = lines[i].mended;
+        if (line.empty() || line.front() == ';') {
+            damaged += mended;
+            continue;
+        }
         if (!seenContent) {
             seenContent = true;
-            if (line == "REGEDIT4" || line == "Windows Registry Editor Version 5.00") continue;
+            if (line == "REGEDIT4" || line == "Windows Registry Editor Version 5.00") {
+                damaged += mended;
+                continue;
+            }
         }
-        if (line.front() == '[') {
-            const bool closed = line.back() == ']';
-            std::string path = closed ? line.substr(1, line.size() - 2) : std::string();
-            while (!path.empty() && path.back() == '\\') path.pop_back();
-            if (closed && !path.empty() && path.front() != '-' && IsRootName(RootOf(path))) {
+        if (IsKeyLine(line)) {
+            std::string path;
+            if (ParseKeyLine(line, path, mended)) {
                 current = path;
                 hive.EnsureKey(current);
+                damaged += mended;
             } else {
                 current.clear(); // the values of a damaged or deleting section are skipped
                 ++damaged;
@@ -282,7 +384,8 @@ Hive Parse(std::string_view bytes, std::size_t* damagedLines) {
         while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
                i + 1 < lines.size()) {
             line.pop_back();
-            line += lines[++i];
+            line += lines[++i].text;
+            mended = mended || lines[i].mended;
         }
         Value value;
         bool deleted = false;
@@ -290,6 +393,7 @@ Hive Parse(std::string_view bytes, std::size_t* damagedLines) {
             ++damaged;
             continue;
         }
+        damaged += mended;
         if (deleted)
             hive.Remove(current, value.name);
         else

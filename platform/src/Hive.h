@@ -7,9 +7,10 @@
 //   "DBFileName"="/home/u/.local/share/rlk2009/BirthNty.Dat"
 //
 // Reading accepts what Windows exports write (UTF-16LE with BOM, UTF-8, or GBK bytes; CR LF or
-// LF; "Windows Registry Editor Version 5.00"; comments; hex values over continuation lines) and
-// skips lines it cannot understand, keeping the good ones. Values of other types (hex:, hex(2):
-// ...) are kept as written so that rewriting the hive never drops them.
+// LF; "Windows Registry Editor Version 5.00"; comments; hex values over continuation lines),
+// mends what it can of a damaged line and skips lines it cannot understand, keeping the good ones.
+// Values of other types (hex:, hex(2): ...) are kept as written so that rewriting the hive never
+// drops them.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,8 @@ struct Hive {
     bool Remove(std::string_view path, std::string_view name);
 };
 
-// Parses a hive from its bytes; `damagedLines` (optional) receives the number of skipped lines.
+// Parses a hive from its bytes; `damagedLines` (optional) receives the number of lines that were
+// skipped or had to be mended (undecodable bytes, NULs, junk around a key line's brackets).
 Hive Parse(std::string_view bytes, std::size_t* damagedLines = nullptr);
 // The hive as REGEDIT4 text, UTF-8, CR LF line ends.
 std::string Serialize(const Hive& hive);

@@ -1,5 +1,6 @@
 #include "platform/Paths.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
@@ -128,16 +129,50 @@ bool MakeFolders(const std::string& path, unsigned mode) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string RuntimeFolder() {
-    const char* rt = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder = (rt && *rt == '/') ? std::string(rt) + "/rlk"
-                                                  : "/tmp/rlk-" + std::to_string(getuid());
+namespace {
+
+// A real folder (a symbolic link is followed only when `follow`) of the current user, without any
+// of the `forbidden` mode bits.
+bool OwnFolder(const std::string& path, mode_t forbidden, bool follow) {
+    struct stat st {};
+    const int rc = follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
+    return rc == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & forbidden) == 0;
+}
+
+// <base>/<name>, created with mode 0700 when missing. Empty when it is not a folder of ours closed
+// to everyone else: a folder we cannot trust is never used, nor replaced by another one, so that
+// every program of the user meets in the same place or fails.
+std::string PrivateFolderIn(const std::string& base, const std::string& name) {
+    const std::string folder = base + "/" + name;
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    struct stat st{};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-        (st.st_mode & 0077) != 0)
-        return {};
-    return folder;
+    return OwnFolder(folder, 0077, false) ? folder : std::string();
+}
+
+// This machine's name as a file name component: a home folder may be shared between machines.
+std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+    std::string out;
+    for (const char* c = name; *c; ++c)
+        out += (std::isalnum(static_cast<unsigned char>(*c)) || *c == '.' || *c == '-') ? *c : '_';
+    return out;
+}
+
+} // namespace
+
+std::string RuntimeFolder() {
+    // The session's runtime folder, when the session names one that is ours.
+    const char* rt = std::getenv("XDG_RUNTIME_DIR");
+    if (rt && *rt == '/')
+        return OwnFolder(rt, 0022, true) ? PrivateFolderIn(rt, "rlk") : std::string();
+    // Without it: the runtime folder the system keeps for the user, else a folder in the user's
+    // own cache folder. Never a name in /tmp, which another user could create first.
+    const std::string run = "/run/user/" + std::to_string(geteuid());
+    if (OwnFolder(run, 0077, false)) return PrivateFolderIn(run, "rlk");
+    const std::string cache = EnvOr("XDG_CACHE_HOME", HomeFolder() + "/.cache");
+    if (!MakeFolders(cache, 0700) || !OwnFolder(cache, 0022, true)) return {};
+    return PrivateFolderIn(cache, "rlk-" + HostName());
 }
 
 } // namespace tessaly::platform

@@ -11,12 +11,18 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <functional>
 #include <vector>
+#include <utility>
 
 namespace tessaly::platform {
 
 Registry::~Registry() = default;
+
+std::optional<HiveDamage> Registry::TakeHiveDamage() {
+    return std::nullopt;
+}
 
 const char* ToString(RegStatus status) {
     switch (status) {
@@ -58,17 +64,12 @@ class UserHive {
 public:
     RegStatus Load(hive::Hive& out) {
         std::string bytes;
-        switch (ReadWholeFile(UserHivePath(), bytes)) {
-        case ReadOutcome::Missing: out = {}; return RegStatus::Ok;
-        case ReadOutcome::Failed: return RegStatus::Unreadable;
-        case ReadOutcome::Ok: break;
-        }
-        out = hive::Parse(bytes);
-        return RegStatus::Ok;
+        return Load(out, bytes);
     }
 
     // Re-reads the hive under the lock, applies `change` and writes the result whole. Another
     // process's change made in between is read here first, so concurrent writers lose nothing.
+    // A hive that was not read whole is copied aside first: what could not be read is not lost.
     RegStatus Modify(const std::function<RegStatus(hive::Hive&)>& change) {
         const std::string path = UserHivePath();
         const std::string folder = FolderOf(path);
@@ -77,9 +78,12 @@ public:
         if (lock < 0) return errno == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
         while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
         hive::Hive h;
-        RegStatus st = Load(h);
+        std::string bytes;
+        std::size_t damaged = 0;
+        RegStatus st = Load(h, bytes, &damaged);
         if (st == RegStatus::Unreadable) st = RegStatus::WriteFailed; // never overwrite what we could not read
         if (st == RegStatus::Ok) st = change(h);
+        if (st == RegStatus::Ok && damaged > 0) st = KeepCopy(path, bytes);
         if (st == RegStatus::Ok) {
             const int err = ReplaceFileAtomically(path, hive::Serialize(h), 0600);
             if (err != 0) st = err == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
@@ -87,6 +91,52 @@ public:
         close(lock); // releases the lock
         return st;
     }
+
+    std::optional<HiveDamage> TakeDamage() { return std::exchange(damage_, std::nullopt); }
+
+private:
+    RegStatus Load(hive::Hive& out, std::string& bytes, std::size_t* damagedOut = nullptr) {
+        switch (ReadWholeFile(UserHivePath(), bytes)) {
+        case ReadOutcome::Missing:
+            out = {};
+            bytes.clear();
+            return RegStatus::Ok;
+        case ReadOutcome::Failed:
+            return RegStatus::Unreadable;
+        case ReadOutcome::Ok:
+            break;
+        }
+        std::size_t damaged = 0;
+        out = hive::Parse(bytes, &damaged);
+        if (damaged > 0) {
+            if (!damage_) damage_ = HiveDamage{UserHivePath(), 0, {}};
+            damage_->damagedLines = damaged;
+        }
+        if (damagedOut) *damagedOut = damaged;
+        return RegStatus::Ok;
+    }
+
+    // Writes the damaged file's bytes to a new file beside it, named with the time.
+    RegStatus KeepCopy(const std::string& path, const std::string& bytes) {
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        for (int n = 1; n < 100; ++n) {
+            const std::string copy =
+                path + ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+            const int err = WriteNewFile(copy, bytes, 0600);
+            if (err == EEXIST) continue;
+            if (err != 0) return err == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
+            if (!damage_) damage_ = HiveDamage{path, 0, {}};
+            damage_->copy = copy;
+            return RegStatus::Ok;
+        }
+        return RegStatus::WriteFailed;
+    }
+
+    std::optional<HiveDamage> damage_;
 };
 
 // ---- HKEY_LOCAL_MACHINE\...\Run: the autostart folder ---------------------------------------
@@ -340,6 +390,9 @@ private:
 
     UserHive user_;
     RunFolder run_;
+
+public:
+    std::optional<HiveDamage> TakeHiveDamage() override { return user_.TakeDamage(); }
 };
 
 } // namespace

@@ -140,6 +140,54 @@ TEST_F(Settings, RefusedWriteRaisesAndLeavesTheObjectAlone) {
     EXPECT_EQ(s.NotifyDays, 40);
 }
 
+TEST_F(Settings, DamagedSettingsFileKeepsTheUserValuesAndACopy) {
+    const std::string key = "[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]";
+    const std::string values = "\"runonce\"=dword:00000000\r\n"
+                               "\"NotifyDays\"=dword:0000000c\r\n"
+                               "\"orderindex\"=dword:00000003\r\n"
+                               "\"orderasc\"=dword:00000000\r\n"
+                               "\"DBFileName\"=\"/srv/生日/BirthNty.Dat\"\r\n";
+    std::string nulAtLineEnds;
+    for (const char c : "REGEDIT4\r\n\r\n" + key + "\r\n" + values) {
+        if (c == '\r') nulAtLineEnds += '\0';
+        nulAtLineEnds += c;
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"damaged key line",
+         "REGEDIT4\r\n\r\n" + key.substr(0, key.size() - 1) + "\x03\r\n" + values},
+        {"a NUL at each line end", nulAtLineEnds},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(box.configHome() + "/rlk2009");
+        std::filesystem::create_directories(box.configHome() + "/rlk2009");
+        test::WriteFile(box.hivePath(), c.bytes, 0600);
+
+        TAppSettings s = Loaded();
+        EXPECT_FALSE(s.FirstRun);
+        EXPECT_EQ(s.NotifyDays, 12);
+        EXPECT_EQ(s.orderindex, 3);
+        EXPECT_FALSE(s.orderasc);
+        EXPECT_EQ(s.DBFileName, "/srv/生日/BirthNty.Dat");
+        reg->TakeHiveDamage(); // the reading's report; the one after Save names the copy
+
+        s.Save();
+        const auto damage = reg->TakeHiveDamage();
+        ASSERT_TRUE(damage);
+        EXPECT_EQ(test::ReadFile(damage->copy), c.bytes);
+        EXPECT_EQ(
+            HiveDamageMessage(*damage),
+            "设置文件已损坏：" + box.hivePath() + "\r其中 " + std::to_string(damage->damagedLines) +
+                " 行无法完整读取，读不出的设置使用默认值。\r损坏的原文件已另存为：" + damage->copy);
+        TAppSettings again = Loaded();
+        EXPECT_EQ(again.NotifyDays, 12);
+        EXPECT_EQ(again.DBFileName, "/srv/生日/BirthNty.Dat");
+    }
+}
+
 TEST_F(Settings, PasswordLivesInTheKeyringNeverInTheHive) {
     TAppSettings s = Loaded();
     s.wsp = "pa\"ss";
@@ -156,18 +204,29 @@ TEST_F(Settings, PasswordLivesInTheKeyringNeverInTheHive) {
     // without a Secret Service nothing is kept, and the next start has no password
     secrets.answers = false;
     s.wsp = "lost";
-    s.Save();
+    EXPECT_FALSE(s.Save());
     EXPECT_EQ(Loaded().wsp, "");
     EXPECT_EQ(test::ReadFile(box.hivePath()).find("lost"), std::string::npos);
 }
 
-TEST_F(Settings, PasswordCarriedOverInAWindowsExportMovesToTheKeyring) {
-    PutString("wsp", "old");
-    TAppSettings s = Loaded();
-    EXPECT_EQ(s.wsp, "old");
-    s.Save();
-    EXPECT_EQ(secrets.items[std::string(kSettingsKey) + "|wsp"], "old");
-    EXPECT_EQ(reg->ReadString(RootKey::CurrentUser, kSettingsKey, "wsp").status, RegStatus::NotFound);
+TEST_F(Settings, PasswordCarriedOverInAWindowsExportLeavesTheHiveOnlyForTheKeyring) {
+    for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
+        secrets.items.clear();
+        secrets.answers = keyring;
+        PutString("wsp", "old");
+        TAppSettings s = Loaded();
+        EXPECT_EQ(s.wsp, "old");
+        EXPECT_EQ(s.Save(), keyring);
+        const auto inHive = reg->ReadString(RootKey::CurrentUser, kSettingsKey, "wsp");
+        if (keyring) {
+            EXPECT_EQ(secrets.items[std::string(kSettingsKey) + "|wsp"], "old");
+            EXPECT_EQ(inHive.status, RegStatus::NotFound);
+        } else {
+            EXPECT_EQ(inHive.value, "old"); // still there for the next start
+            EXPECT_EQ(Loaded().wsp, "old");
+        }
+    }
 }
 
 TEST_F(Settings, DatabaseParametersKeepPathAndPasswordApart) {

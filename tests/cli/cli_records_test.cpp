@@ -190,7 +190,8 @@ TEST_F(CliRecords, AnImpossibleDateIsCalledSoByEveryCommand) {
 TEST_F(CliRecords, PasswordProtectedFileGivenWithDb) {
     // Make a protected copy through the configured database, then work on the copy.
     ASSERT_EQ(Run("add --name 秘密的人 --gregorian 1990-1-1").exitCode, 0);
-    ASSERT_EQ(Run("passwd", "s3cret\n").out, "好像成功了！\n");
+    // no keyring here: the new password is not remembered, and passwd says so
+    ASSERT_EQ(Run("passwd", "s3cret\n").exitCode, 1);
     EXPECT_EQ(ReadFile(ConfiguredDb()).find("秘密的人"), std::string::npos);
     const std::string copy = sandbox.root() + "/copy.dat";
     WriteFile(copy, ReadFile(ConfiguredDb()));

@@ -63,6 +63,63 @@ TEST(Hive, ReadsUnicodeAndGbkExports) {
     }
 }
 
+// Each case damages one hive the way files get damaged; the user's values must still be read.
+TEST(Hive, MendsDamagedLinesAndReadsTheRest) {
+    const std::string key = "[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]";
+    const std::string values = "\"NotifyDays\"=dword:00000009\r\n"
+                               "\"DBFileName\"=\"/home/张三/生日.Dat\"\r\n";
+    const auto withNulAtLineEnds = [](const std::string& text) {
+        std::string out;
+        for (const char c : text) {
+            if (c == '\r') out += '\0';
+            out += c;
+        }
+        return out;
+    };
+    const auto utf16WithoutMark = [](const std::string& ascii) {
+        std::string out;
+        for (const char c : ascii)
+            out += std::string{c, '\0'};
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string dbFile;
+        std::size_t damaged;
+    };
+    const Case cases[] = {
+        {"key line without its closing bracket",
+         "REGEDIT4\r\n\r\n" + key.substr(0, key.size() - 1) + "\r\n" + values,
+         "/home/张三/生日.Dat", 1},
+        {"junk after the key line's bracket",
+         "REGEDIT4\r\n\r\n" + key + "\x01\x7f" + "x\r\n" + values, "/home/张三/生日.Dat", 1},
+        {"junk before the key line's bracket", "REGEDIT4\r\n\r\n\x02~" + key + "\r\n" + values,
+         "/home/张三/生日.Dat", 1},
+        {"a NUL at each line end", withNulAtLineEnds("REGEDIT4\r\n\r\n" + key + "\r\n" + values),
+         "/home/张三/生日.Dat", 5},
+        {"one line of undecodable bytes in a UTF-8 file",
+         "REGEDIT4\r\n\r\n" + key + "\r\n\"Junk\"=\"\x80\xff\"\r\n" + values, "/home/张三/生日.Dat",
+         1},
+        {"UTF-16 without its byte order mark",
+         utf16WithoutMark("REGEDIT4\r\n\r\n" + key +
+                          "\r\n\"NotifyDays\"=dword:00000009\r\n\"DBFileName\"=\"/d/x.Dat\"\r\n"),
+         "/d/x.Dat", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t damaged = 99;
+        Hive h = Parse(c.bytes, &damaged);
+        EXPECT_EQ(damaged, c.damaged);
+        Key* k = h.FindKey(kKey);
+        ASSERT_NE(k, nullptr);
+        ASSERT_NE(Hive::FindValue(*k, "NotifyDays"), nullptr);
+        EXPECT_EQ(Hive::FindValue(*k, "NotifyDays")->dword, 9u);
+        ASSERT_NE(Hive::FindValue(*k, "DBFileName"), nullptr);
+        EXPECT_EQ(Hive::FindValue(*k, "DBFileName")->text, c.dbFile);
+    }
+}
+
 TEST(Hive, SetReplacesWithoutRegardToCaseAndRemoveReportsMissing) {
     Hive h;
     h.Set(kKey, Value{"NotifyDays", Value::Kind::String, "x", 0});

@@ -30,17 +30,62 @@ TEST(NamedMutex, OneHolderUntilReleased) {
     EXPECT_EQ(NamedMutex::Create("../escape", second), NamedMutex::Outcome::Failed);
 }
 
-TEST(NamedMutex, RuntimeFolderFallsBackAndRefusesAFolderOpenToOthers) {
+TEST(NamedMutex, UnsafeRuntimeFolderFailsClosed) {
+    const struct {
+        const char* name;
+        bool (*spoil)(const Sandbox& box); // after the folder was made once; false: not here
+    } cases[] = {
+        {"our folder opened to others",
+         [](const Sandbox& box) { return chmod((box.runtimeDir() + "/rlk").c_str(), 0777) == 0; }},
+        {"the session's runtime folder opened to others",
+         [](const Sandbox& box) { return chmod(box.runtimeDir().c_str(), 0777) == 0; }},
+        {"our folder replaced by a symbolic link",
+         [](const Sandbox& box) {
+             const std::string rlk = box.runtimeDir() + "/rlk";
+             return rmdir(rlk.c_str()) == 0 &&
+                    mkdir((box.root() + "/elsewhere").c_str(), 0700) == 0 &&
+                    symlink((box.root() + "/elsewhere").c_str(), rlk.c_str()) == 0;
+         }},
+        {"our folder owned by another user",
+         [](const Sandbox& box) {
+             // only root can give a folder away
+             return geteuid() == 0 && chown((box.runtimeDir() + "/rlk").c_str(), 65534, 65534) == 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sandbox box;
+        ASSERT_EQ(RuntimeFolder(), box.runtimeDir() + "/rlk");
+        if (!c.spoil(box)) {
+            EXPECT_NE(geteuid(), 0u) << "could not set the case up";
+            continue;
+        }
+        EXPECT_EQ(RuntimeFolder(), "");
+        std::unique_ptr<NamedMutex> m;
+        EXPECT_EQ(NamedMutex::Create("rlkmgr", m), NamedMutex::Outcome::Failed);
+        std::unique_ptr<MessagePort> port;
+        EXPECT_EQ(MessagePort::Create("rolarkdm", port), MessagePort::Outcome::Failed);
+    }
+}
+
+TEST(NamedMutex, WithoutASessionRuntimeFolderNoSharedTempNameIsUsed) {
+    if (access(("/run/user/" + std::to_string(geteuid())).c_str(), F_OK) == 0)
+        GTEST_SKIP() << "the system keeps a runtime folder for this user; it would be used";
     Sandbox box;
     box.SetEnv("XDG_RUNTIME_DIR", std::nullopt);
-    const std::string fallback = "/tmp/rlk-" + std::to_string(getuid());
-    EXPECT_EQ(RuntimeFolder(), fallback);
-    box.SetEnv("XDG_RUNTIME_DIR", box.runtimeDir());
-    ASSERT_EQ(RuntimeFolder(), box.runtimeDir() + "/rlk");
-    chmod((box.runtimeDir() + "/rlk").c_str(), 0777);
-    EXPECT_EQ(RuntimeFolder(), "");
-    std::unique_ptr<NamedMutex> m;
-    EXPECT_EQ(NamedMutex::Create("rlkmgr", m), NamedMutex::Outcome::Failed);
+    box.SetEnv("XDG_CACHE_HOME", box.root() + "/cache");
+    const std::string folder = RuntimeFolder();
+    EXPECT_EQ(folder.rfind(box.root() + "/cache/rlk-", 0), 0u) << folder;
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // two programs of the user meet there
+    std::unique_ptr<NamedMutex> first, second;
+    ASSERT_EQ(NamedMutex::Create("rlkmgr", first), NamedMutex::Outcome::Created);
+    EXPECT_EQ(NamedMutex::Create("rlkmgr", second), NamedMutex::Outcome::AlreadyExists);
+    std::unique_ptr<MessagePort> daemon;
+    ASSERT_EQ(MessagePort::Create("rolarkdm", daemon), MessagePort::Outcome::Created);
+    EXPECT_TRUE(FindWindowClass("rolarkdm"));
 }
 
 TEST(MessagePort, PostFindAndBroadcast) {

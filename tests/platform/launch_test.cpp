@@ -8,6 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
 namespace tessaly::platform {
 namespace {
 
@@ -41,6 +48,82 @@ TEST(Launch, MissingOrNonExecutableProgramIsReported) {
     test::WriteFile(box.programFolder() + "plain", "#!/bin/sh\n", 0644);
     EXPECT_FALSE(Launch(box.programFolder() + "plain", {}));
     EXPECT_FALSE(Launch("", {}));
+    // the same through a start that does not wait for the program
+    for (const char* program : {"WendelNtyP", "plain"})
+        EXPECT_FALSE(Launch(box.programFolder() + program, {}, {.detached = true})) << program;
+    EXPECT_FALSE(Launch("no-such-program-here", {}, {.detached = true}));
+}
+
+// The children of this process that have ended and were not collected.
+std::vector<pid_t> OurZombies() {
+    std::vector<pid_t> zombies;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (state == 'Z' && parent == getpid()) zombies.push_back(std::stoi(name));
+    }
+    return zombies;
+}
+
+// Waits until the file exists (the started program wrote it and is about to end).
+bool AppearsWithin10s(const std::string& path) {
+    for (int i = 0; i < 200; ++i) {
+        if (test::Exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+TEST(Launch, ProgramsStartedForTheManagerNeverStayItsZombies) {
+    Sandbox box;
+    const std::string done = box.root() + "/done";
+    // a program that tells it ran and ends; xdg-open stands for the desktop's opener
+    const std::string script = "#!/bin/sh\ntouch '" + done + "'\n";
+    test::WriteFile(box.programFolder() + "RolarkDaemonP", script, 0755);
+    test::WriteFile(box.programFolder() + "xdg-open", script, 0755);
+    box.SetEnv("PATH", box.programFolder() + ":/usr/bin:/bin");
+    const auto launcher = SystemLauncher();
+    const struct {
+        const char* name;
+        std::function<bool()> start;
+    } cases[] = {
+        {"the daemon",
+         [&] { return launcher->Start(box.programFolder() + "RolarkDaemonP", {"nostartcheck"}); }},
+        {"a web page", [&] { return launcher->Open("https://example.org/"); }},
+        {"a document", [&] { return OpenDocument(box.root() + "/a file.ntd"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(done);
+        ASSERT_TRUE(c.start());
+        ASSERT_TRUE(AppearsWithin10s(done));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the program ends
+        EXPECT_EQ(OurZombies(), std::vector<pid_t>{});
+    }
+}
+
+TEST(Launch, TheDaemonOutlivesTheManagerThatStartedIt) {
+    Sandbox box;
+    const std::string alive = box.root() + "/alive";
+    test::WriteFile(box.programFolder() + "RolarkDaemonP",
+                    "#!/bin/sh\nsleep 0.5\ntouch '" + alive + "'\n", 0755);
+    const pid_t manager = fork();
+    ASSERT_GE(manager, 0);
+    if (manager == 0) {
+        const bool started = SystemLauncher()->Start(box.programFolder() + "RolarkDaemonP", {});
+        _exit(started ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(manager, &status, 0), manager);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(AppearsWithin10s(alive)); // still ran after the manager had ended
 }
 
 TEST(Launch, ElevatedStartRunsDirectlyWhenAlreadyRoot) {

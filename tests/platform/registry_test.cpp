@@ -41,6 +41,44 @@ TEST(UserHive, TypedValuesAndTheirFailures) {
     EXPECT_EQ(reg->DeleteValue(HKCU, kKey, "NotifyDays"), RegStatus::NotFound);
 }
 
+TEST(UserHive, DamagedHiveIsCopiedAsItWasBeforeItIsRewritten) {
+    Sandbox box;
+    const std::string damaged =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09\r\n"
+        "\"NotifyDays\"=dword:00000009\r\n"
+        "what is this line\r\n";
+    std::filesystem::create_directories(box.configHome() + "/rlk2009");
+    test::WriteFile(box.hivePath(), damaged, 0600);
+    auto reg = OpenSystemRegistry();
+    EXPECT_EQ(reg->ReadDword(HKCU, kKey, "NotifyDays").value, 9u);
+    auto report = reg->TakeHiveDamage();
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->file, box.hivePath());
+    EXPECT_EQ(report->damagedLines, 2u);
+    EXPECT_EQ(report->copy, ""); // nothing rewritten yet
+    EXPECT_EQ(test::ReadFile(box.hivePath()), damaged);
+
+    ASSERT_EQ(reg->WriteDword(HKCU, kKey, "orderindex", 2), RegStatus::Ok);
+    report = reg->TakeHiveDamage();
+    ASSERT_TRUE(report);
+    ASSERT_NE(report->copy, "");
+    EXPECT_EQ(report->copy.rfind(box.hivePath() + ".damaged-", 0), 0u);
+    EXPECT_EQ(test::ReadFile(report->copy), damaged);
+    struct stat st {};
+    ASSERT_EQ(stat(report->copy.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(reg->ReadDword(HKCU, kKey, "NotifyDays").value, 9u);
+    EXPECT_EQ(reg->ReadDword(HKCU, kKey, "orderindex").value, 2u);
+
+    // the rewritten hive reads whole: no more copies, nothing more to report
+    ASSERT_EQ(reg->WriteDword(HKCU, kKey, "orderindex", 3), RegStatus::Ok);
+    EXPECT_FALSE(reg->TakeHiveDamage());
+    std::size_t copies = 0;
+    for (const auto& e : std::filesystem::directory_iterator(box.configHome() + "/rlk2009"))
+        copies += e.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(copies, 1u);
+}
+
 TEST(UserHive, UnreadableHiveIsReportedAndNeverOverwritten) {
     Sandbox box;
     // A folder in the hive's place cannot be read, whoever we are.

@@ -1,79 +1,89 @@
-// The keyring tests run on a private session bus (the program re-starts itself under
-// dbus-run-session) with a real gnome-keyring-daemon that the suite starts and ends.
+// The keyring tests run on a private session bus with a real gnome-keyring-daemon that each suite
+// starts and ends.
+#include "KeyringDaemon.h"
 #include "Sandbox.h"
-#include "platform/Launch.h"
 #include "platform/SecretStore.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <chrono>
 #include <cstdlib>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <future>
 
 namespace tessaly::platform {
 namespace {
 
 const char kKey[] = "Software\\Orvelle\\WendelMgr09";
 
-bool SecretServiceOnBus() {
-    return std::system("dbus-send --session --print-reply --dest=org.freedesktop.DBus "
-                       "/org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner "
-                       "string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'") == 0;
+// Runs `step` on a thread and gives up on it after a minute: a keyring call that waits for a
+// dialog nobody answers would otherwise hang the suite. A hung call ends the test program.
+template <typename F> auto WithinAMinute(F step) {
+    auto result = std::async(std::launch::async, step);
+    if (result.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+        ADD_FAILURE() << "the keyring call waits for a dialog";
+        std::_Exit(1);
+    }
+    return result.get();
 }
 
-class Keyring : public ::testing::Test {
+template <const char* LoginPassword> class KeyringSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         box_ = new test::Sandbox();
-        int in[2];
-        ASSERT_EQ(pipe(in), 0);
-        daemon_ = fork();
-        ASSERT_GE(daemon_, 0);
-        if (daemon_ == 0) {
-            dup2(in[0], STDIN_FILENO);
-            close(in[0]);
-            close(in[1]);
-            execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock",
-                   "--components=secrets", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        // the login keyring's password; a new keyring is created with it, unlocked
-        ASSERT_EQ(write(in[1], "test-login\n", 11), 11);
-        close(in[1]);
-        for (int i = 0; i < 200 && !SecretServiceOnBus(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(SecretServiceOnBus()) << "gnome-keyring-daemon did not come up";
+        daemon_ = new test::KeyringDaemon(LoginPassword);
     }
-
     static void TearDownTestSuite() {
-        if (daemon_ > 0) {
-            kill(daemon_, SIGTERM);
-            waitpid(daemon_, nullptr, 0);
-        }
+        delete daemon_;
         delete box_;
     }
+    void SetUp() override { ASSERT_TRUE(daemon_->Up()) << "gnome-keyring-daemon did not come up"; }
 
-    static inline pid_t daemon_ = -1;
     static inline test::Sandbox* box_ = nullptr;
+    static inline test::KeyringDaemon* daemon_ = nullptr;
 };
 
+constexpr char kLoginPassword[] = "test-login";
+constexpr const char* kNoLogin = nullptr;
+using Keyring = KeyringSuite<kLoginPassword>;
+using LockedKeyring = KeyringSuite<kLoginPassword>;
+using NoKeyring = KeyringSuite<kNoLogin>;
+
 TEST_F(Keyring, StoresLooksUpAndClearsPerKeyAndName) {
-    auto store = OpenKeyringSecretStore();
-    EXPECT_EQ(store->Lookup(kKey, "wsp"), std::nullopt);
-    ASSERT_TRUE(store->Store(kKey, "wsp", "pa\"ss 密码"));
-    EXPECT_EQ(store->Lookup(kKey, "wsp"), "pa\"ss 密码");
-    EXPECT_EQ(store->Lookup("Software\\Orvelle\\WendelMgr07", "wsp"), std::nullopt);
-    ASSERT_TRUE(store->Store(kKey, "wsp", "second"));
-    EXPECT_EQ(store->Lookup(kKey, "wsp"), "second");
-    EXPECT_TRUE(store->Clear(kKey, "wsp"));
-    EXPECT_EQ(store->Lookup(kKey, "wsp"), std::nullopt);
+    for (const KeyringPrompts prompts : {KeyringPrompts::Allowed, KeyringPrompts::Never}) {
+        SCOPED_TRACE(prompts == KeyringPrompts::Allowed ? "prompts allowed" : "never a prompt");
+        auto store = OpenKeyringSecretStore(prompts);
+        EXPECT_EQ(store->Lookup(kKey, "wsp"), std::nullopt);
+        ASSERT_TRUE(store->Store(kKey, "wsp", "pa\"ss 密码"));
+        EXPECT_EQ(store->Lookup(kKey, "wsp"), "pa\"ss 密码");
+        EXPECT_EQ(store->Lookup("Software\\Orvelle\\WendelMgr07", "wsp"), std::nullopt);
+        ASSERT_TRUE(store->Store(kKey, "wsp", "second"));
+        EXPECT_EQ(store->Lookup(kKey, "wsp"), "second");
+        EXPECT_TRUE(store->Clear(kKey, "wsp"));
+        EXPECT_EQ(store->Lookup(kKey, "wsp"), std::nullopt);
+    }
 
     // the secret is not in the settings hive nor anywhere in the sandbox in the clear
+    auto store = OpenKeyringSecretStore();
     ASSERT_TRUE(store->Store(kKey, "wsp", "findme-secret"));
     EXPECT_NE(std::system(("grep -r -q findme-secret '" + box_->root() + "'").c_str()), 0);
+}
+
+TEST_F(LockedKeyring, AWindowlessStoreNeitherReadsNorWritesNorAsks) {
+    ASSERT_TRUE(OpenKeyringSecretStore(KeyringPrompts::Never)->Store(kKey, "wsp", "kept"));
+    ASSERT_TRUE(test::KeyringDaemon::LockLogin());
+    test::PromptWatch watch(box_->root() + "/bus.log");
+    auto store = OpenKeyringSecretStore(KeyringPrompts::Never);
+    EXPECT_EQ(WithinAMinute([&] { return store->Lookup(kKey, "wsp"); }), std::nullopt);
+    EXPECT_FALSE(WithinAMinute([&] { return store->Store(kKey, "wsp", "new"); }));
+    EXPECT_FALSE(watch.SawPrompter());
+}
+
+TEST_F(NoKeyring, AWindowlessStoreDoesNotAskToCreateAKeyring) {
+    test::PromptWatch watch(box_->root() + "/bus.log");
+    auto store = OpenKeyringSecretStore(KeyringPrompts::Never);
+    EXPECT_FALSE(WithinAMinute([&] { return store->Store(kKey, "wsp", "x"); }));
+    EXPECT_EQ(WithinAMinute([&] { return store->Lookup(kKey, "wsp"); }), std::nullopt);
+    EXPECT_FALSE(watch.SawPrompter());
 }
 
 TEST(NoSecretService, NothingIsKeptAndNoPasswordIsRead) {
@@ -82,7 +92,7 @@ TEST(NoSecretService, NothingIsKeptAndNoPasswordIsRead) {
         {
             setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
             unsetenv("DISPLAY");
-            auto store = OpenKeyringSecretStore();
+            auto store = OpenKeyringSecretStore(KeyringPrompts::Never);
             const bool stored = store->Store(kKey, "wsp", "x");
             const bool none = !store->Lookup(kKey, "wsp").has_value();
             std::exit(!stored && none ? 0 : 1);
@@ -90,25 +100,28 @@ TEST(NoSecretService, NothingIsKeptAndNoPasswordIsRead) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(OverlaySecretStore, ChangesStayInMemoryUntilWrittenThrough) {
+    MemorySecretStore keyring;
+    ASSERT_TRUE(keyring.Store(kKey, "wsp", "real"));
+    OverlaySecretStore overlay(keyring);
+    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), "real");
+    EXPECT_FALSE(overlay.Store(kKey, "wsp", "held")); // not kept in the keyring
+    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), "held");
+    EXPECT_EQ(keyring.Lookup(kKey, "wsp"), "real");
+    overlay.Clear(kKey, "wsp");
+    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), std::nullopt);
+    EXPECT_EQ(keyring.Lookup(kKey, "wsp"), "real");
+    overlay.WriteThrough(true);
+    EXPECT_TRUE(overlay.Store(kKey, "wsp", "new"));
+    EXPECT_EQ(keyring.Lookup(kKey, "wsp"), "new");
+    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), "new");
+}
+
 } // namespace
 } // namespace tessaly::platform
 
 int main(int argc, char** argv) {
-    if (!std::getenv("TESSALY_PRIVATE_BUS")) {
-        setenv("TESSALY_PRIVATE_BUS", "1", 1);
-        std::vector<char*> args{const_cast<char*>("dbus-run-session"), const_cast<char*>("--"),
-                                const_cast<char*>("/proc/self/exe")};
-        args.insert(args.end(), argv + 1, argv + argc);
-        args.push_back(nullptr);
-        // /proc/self/exe is resolved by dbus-run-session to its own file: pass ours by path
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        if (n <= 0) return 2;
-        self[n] = '\0';
-        args[2] = self;
-        execvp("dbus-run-session", args.data());
-        return 2;
-    }
+    tessaly::test::RunOnPrivateBus(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

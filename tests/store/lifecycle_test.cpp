@@ -151,16 +151,36 @@ TEST_F(LifecycleTest, PasswordPrompts) {
     }
 }
 
-TEST_F(LifecycleTest, PasswordTakenAtTheFirstPromptTurnsTheStartPromptOff) {
+TEST_F(LifecycleTest, PasswordTakenAtTheFirstPromptTurnsTheStartPromptOffOnlyWhenKept) {
     MakeDatabaseFile(DbPath(), 4, "good");
-    settings->wspsah = true;
-    ui.AnswerPassword("good");
-    ASSERT_TRUE(Dm().LoadDB("", ""));
-    EXPECT_FALSE(settings->wspsah);
-    TAppSettings reloaded(kSettingsKey, *registry, secrets);
-    reloaded.Load();
-    EXPECT_FALSE(reloaded.wspsah);
-    EXPECT_EQ(reloaded.wsp, "good");
+    AbsentSecrets noKeyring;
+    struct Case {
+        const char* name;
+        platform::SecretStore& keyring;
+        bool asksAtStart; // wspsah afterwards
+        const char* kept; // the password the next start knows
+    };
+    const Case cases[] = {
+        {"keyring keeps the password", secrets, false, "good"},
+        {"no keyring: the choice to be asked stays", noKeyring, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAppSettings s(kSettingsKey, *registry, c.keyring);
+        s.Load();
+        s.DBFileName = DbPath();
+        s.wspsah = true;
+        s.wsp.clear();
+        ui.Clear();
+        ui.AnswerPassword("good");
+        store::TDM1 dm(s, ui, launcher);
+        ASSERT_TRUE(dm.LoadDB("", ""));
+        EXPECT_EQ(s.wspsah, c.asksAtStart);
+        TAppSettings reloaded(kSettingsKey, *registry, c.keyring);
+        reloaded.Load();
+        EXPECT_EQ(reloaded.wspsah, c.asksAtStart);
+        EXPECT_EQ(reloaded.wsp, c.kept);
+    }
 }
 
 TEST_F(LifecycleTest, WrongPasswordAtTheFirstPromptEndsTheOpen) {

@@ -14,6 +14,18 @@ namespace tessaly::test {
 
 using MemorySecrets = platform::MemorySecretStore;
 
+// A keyring that never answers, as without a Secret Service: nothing is found, nothing is kept.
+class AbsentSecrets : public platform::SecretStore {
+public:
+    std::optional<std::string> Lookup(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    bool Store(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
+    bool Clear(const std::string&, const std::string&) override { return false; }
+};
+
 class RecordingLauncher : public platform::Launcher {
 public:
     bool elevation = true;                           // what NeedsElevation answers

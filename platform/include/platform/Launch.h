@@ -12,6 +12,9 @@ namespace tessaly::platform {
 struct LaunchOptions {
     bool newSession = false;    // the child outlives our session and process group (setsid)
     bool captureOutput = false; // the child's standard output goes to a pipe we read
+    // The program is not our child: started through a process that ends at once, it is adopted
+    // by the system, so it never stays our zombie and outlives us. Nobody waits for it.
+    bool detached = false;
 };
 
 struct Started {
@@ -20,8 +23,8 @@ struct Started {
 };
 
 // Starts `program` (a path, or a bare name looked up in PATH) with `args`. Nothing when it could
-// not be started (missing file, no execute right). The caller does not wait unless it wants to;
-// ReapChildren collects those that ended.
+// not be started (missing file, no execute right). Unless detached, the caller waits for the
+// child, or hands it to ReapWhenEnded or ReapChildren, so that it does not stay a zombie.
 std::optional<Started> Launch(const std::string& program, const std::vector<std::string>& args,
                               const LaunchOptions& options = {});
 
@@ -39,6 +42,8 @@ bool OpenDocument(const std::string& pathOrUrl);
 
 // Collects the exit status of children that have ended, so none stays a zombie.
 void ReapChildren();
+// Collects the exit status of this child when it ends, without blocking the caller.
+void ReapWhenEnded(pid_t pid);
 
 // What a companion-program starter needs; the system one starts real processes, tests record.
 class Launcher {

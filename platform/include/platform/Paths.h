@@ -38,10 +38,11 @@ std::string ConfigHome();
 // default /etc/xdg.
 std::vector<std::string> ConfigDirs();
 
-// The folder of named mutexes and message ports: $XDG_RUNTIME_DIR/rlk, or /tmp/rlk-<uid> when
-// that variable is unset. Created with mode 0700 when missing; a folder that is not owned by the
-// current user or is open to others is refused (empty result), so no other user can plant or
-// read our sockets and locks.
+// The folder of named mutexes and message ports: $XDG_RUNTIME_DIR/rlk; when that variable is
+// unset, /run/user/<uid>/rlk, or else $XDG_CACHE_HOME/rlk-<host> (default ~/.cache). Created with
+// mode 0700 when missing. A folder (or its parent) that is not the current user's, is a symbolic
+// link or is open to others is refused (empty result: callers fail closed), so no other user can
+// plant or read our sockets and locks.
 std::string RuntimeFolder();
 
 // A name that may be used as one file name component (mutex and window class names).

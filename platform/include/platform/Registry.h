@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,21 @@ template <typename T> struct RegResult {
     bool ok() const { return status == RegStatus::Ok; }
 };
 
+// A hive file that could not be read whole: lines were skipped or mended. Before a write replaces
+// such a file, a copy of it as it was is kept beside it.
+struct HiveDamage {
+    std::string file;             // the hive
+    std::size_t damagedLines = 0; // in the last damaged reading
+    std::string copy;             // the copy of the damaged file; empty until a write made one
+};
+
 class Registry {
 public:
     virtual ~Registry();
+
+    // The damage met in the user's hive since the last call, then forgotten; nothing when every
+    // reading was whole.
+    virtual std::optional<HiveDamage> TakeHiveDamage();
 
     // Key paths are given without the root, with '\' between components ("Software\Orvelle\X");
     // key paths and value names compare without regard to ASCII letter case. The name "" is the

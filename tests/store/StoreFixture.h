@@ -47,7 +47,6 @@ std::vector<std::string> ColumnsOf(const std::string& path, const std::string& p
 std::vector<std::string> RecordLines(store::SqlDatabase& db);
 // The records of the files in tests/fixtures/store written by the older cipher library.
 extern const std::vector<std::string> kOldLibraryRecords;
-inline const std::string kStoreFixtures = TESSALY_STORE_FIXTURES;
 
 // The first column of the first row of a query, as text (empty when there is no row).
 std::string QueryText(const std::string& path, const std::string& password,

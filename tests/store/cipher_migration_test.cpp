@@ -11,6 +11,8 @@
 namespace tessaly::store {
 namespace {
 
+const std::string kStoreFixtures = TESSALY_STORE_FIXTURES;
+
 namespace fs = std::filesystem;
 
 constexpr char kOldPassword[] = "旧密码1";
@@ -24,7 +26,7 @@ std::string PageSize(SqlDatabase& db) {
 class CipherMigrationTest : public ::testing::Test {
 protected:
     CipherMigrationTest() {
-        fs::copy_file(test::kStoreFixtures + "/v3_password.Dat", path);
+        fs::copy_file(kStoreFixtures + "/v3_password.Dat", path);
         fs::permissions(path,
                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     }
@@ -73,7 +75,7 @@ TEST_F(CipherMigrationTest, WrongPasswordIsTheSameErrorInBothSettings) {
         EXPECT_TRUE(e.IsWrongPassword()) << e.what();
     }
     EXPECT_THROW(MigrateCipherFormat(path, "旧密码2"), SqlError);
-    EXPECT_EQ(test::ReadFile(path), test::ReadFile(test::kStoreFixtures + "/v3_password.Dat"));
+    EXPECT_EQ(test::ReadFile(path), test::ReadFile(kStoreFixtures + "/v3_password.Dat"));
 }
 
 TEST_F(CipherMigrationTest, FailedRewriteLeavesTheFileAsItWas) {

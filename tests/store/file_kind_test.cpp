@@ -11,6 +11,8 @@
 namespace tessaly::store {
 namespace {
 
+const std::string kStoreFixtures = TESSALY_STORE_FIXTURES;
+
 namespace fs = std::filesystem;
 using Kind = DatabaseFileKind;
 
@@ -73,7 +75,7 @@ TEST(DatabaseFileKindTest, ClassifiesFilesOnDisk) {
     fs::create_symlink(root + "unmounted/BirthNty.Dat", root + "dangling");
     test::WriteFile(root + "empty", "");
     test::WriteFile(root + "notes.txt", "张三 1980-5-17\n");
-    const std::string fixtures = test::kStoreFixtures;
+    const std::string fixtures = kStoreFixtures;
     struct Case {
         std::string path;
         Kind kind;

@@ -11,6 +11,8 @@
 namespace tessaly::test {
 namespace {
 
+const std::string kStoreFixtures = TESSALY_STORE_FIXTURES;
+
 namespace fs = std::filesystem;
 using Kind = RecordedDialog::Kind;
 

@@ -180,7 +180,8 @@ TEST_F(CliRecords, MissingConfiguredFileStopsAndChangesNothing) {
         EXPECT_NE(r.err.find("找不到数据库文件：" + away), std::string::npos) << r.err;
     }
     EXPECT_EQ(ReadFile(sandbox.hivePath()), hive);
-    EXPECT_FALSE(tessaly::test::Exists(away));
+    // Not even the folder appears: it may be where the drive is mounted.
+    EXPECT_FALSE(tessaly::test::Exists(sandbox.root() + "/usb"));
     EXPECT_EQ(ReadFile(ConfiguredDb()), records);
 }
 

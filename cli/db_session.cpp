@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "ErrorText.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "Takeover.h"
@@ -79,10 +80,16 @@ int DbSession::Open() {
     }
 
     p.dm = std::make_unique<tessaly::store::TDM1>(*p.settings, p.dialogs, *p.launcher);
+    // The manager asks what to do about a missing file; here nothing is asked, so nothing is
+    // made or changed either.
+    if (const std::string missing = p.dm->MissingConfiguredFile(); !missing.empty())
+        return failWith(
+            "找不到数据库文件：" + missing +
+            "（它可能在一个没有连接的磁盘上，或者已被移动、改名或删除）。设置没有改动。");
     try {
         if (p.dm->LoadDB(password, "")) return 0;
     } catch (const std::exception& e) {
-        return failWith(std::string("打开数据库失败: ") + e.what());
+        return failWith("打开数据库失败: " + tessaly::store::DescribeError(e));
     }
     const std::string path = p.settings->GetConnectionParams(password).path;
     if (p.dialogs.passwordAsked) return failWith("数据库密码错误: " + path);

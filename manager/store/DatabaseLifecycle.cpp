@@ -1,5 +1,8 @@
 // Opening the birthday database: where the file is, creating it, upgrading an older file, and
 // the password prompts and file choice when it does not open.
+#include "CipherMigration.h"
+#include "DatabaseFileKind.h"
+#include "ErrorText.h"
 #include "FileOps.h"
 #include "Maintenance.h"
 #include "RegistryEx.h"
@@ -19,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kPasswordLabel[] = "请输入密码：";
+constexpr char kDatabaseFilter[] = "Tessaly数据库文件|*.dat|所有文件|*.*";
 
 // 0 when the file has no readable version row.
 int ReadVersion(SqlDatabase& db) {
@@ -44,49 +48,90 @@ void ExecIgnoringError(SqlDatabase& db, const std::string& sql) {
     }
 }
 
-// The chosen file as the settings keep it: relative to the current (program) folder.
-std::string RelativeToCurrentFolder(const std::string& path) {
+bool HasBirthDayTable(SqlDatabase& db) {
+    SqlStatement tables = db.Prepare(
+        "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='BirthDay' COLLATE NOCASE");
+    return tables.Step() && tables.Column(0) != SqlValue(std::int64_t{0});
+}
+
+// The chosen file as the settings keep it: relative to the folder relative paths resolve against
+// (the program folder), or absolute when it has no relative form.
+std::string RelativeToBaseFolder(const std::string& path, const std::string& baseFolder) {
     std::error_code ec;
-    const fs::path relative = fs::relative(path, fs::current_path(ec), ec);
+    const fs::path base = baseFolder.empty() ? fs::current_path(ec) : fs::path(baseFolder);
+    const fs::path relative = fs::relative(path, base, ec);
     if (ec || relative.empty()) return path;
     return relative.string();
 }
 
 } // namespace
 
+bool TDM1::CreateNewDatabase(const std::string& path, const std::string& password) {
+    std::error_code ec;
+    const bool nothingThere = fs::symlink_status(path, ec).type() == fs::file_type::not_found;
+    try {
+        CreateDatabaseFile(path, password);
+    } catch (const std::exception& error) {
+        // A half-made file would later pass for an old one. Only what this step made goes: an
+        // empty file that was there before is emptied again.
+        if (nothingThere)
+            RemoveFile(path);
+        else if (FileExists(path))
+            fs::resize_file(path, 0, ec);
+        dialogs_.ShowMessage(std::string("创建数据库错误：\r") + DescribeError(error));
+        return false;
+    }
+    return true;
+}
+
+void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& password) {
+    try {
+        MigrateCipherFormat(path, password);
+    } catch (const std::exception& error) {
+        dialogs_.ShowMessage("数据库文件转换为新的加密格式失败：\r" + path + "\r原因：" +
+                             DescribeError(error) + "\r\r文件没有改动，这次仍按原来的格式打开。");
+    }
+}
+
 bool TDM1::CheckDatabase(std::string& password) {
     MoveVirtualStoreCopy();
     const std::string path = settings_.GetConnectionParams(password).path;
+    const DatabaseFileKind kind = ClassifyDatabaseFile(path);
+    if (kind == DatabaseFileKind::Missing || kind == DatabaseFileKind::Empty)
+        return CreateNewDatabase(path, password);
+    // The open of LoadDB meets every other file that cannot be read, says why and lets the user
+    // choose another file.
+    if (kind != DatabaseFileKind::Plain && kind != DatabaseFileKind::Encrypted) return true;
 
-    if (!FileExists(path)) {
-        try {
-            CreateDatabaseFile(path, password);
-        } catch (const std::exception& error) {
-            // A half-made file would later pass for an old one; there was no file before.
-            RemoveFile(path);
-            dialogs_.ShowMessage(std::string("创建数据库错误：\r") + error.what());
-            return false;
-        }
-        return true;
-    }
-
+    // A plain file has no password, whatever the settings say.
+    const std::string key = kind == DatabaseFileKind::Plain ? std::string() : password;
     SqlDatabase db;
     try {
-        db.Open(path, password);
+        db.Open(path, key);
     } catch (const SqlError& error) {
-        if (!error.IsWrongPassword()) {
-            // The open of LoadDB meets the same error and lets the user choose another file.
-            return true;
-        }
+        if (kind != DatabaseFileKind::Encrypted || !error.IsWrongPassword()) return true;
         const std::optional<std::string> typed = dialogs_.AskPassword(kPasswordLabel);
         if (!typed) return true;
-        db.Open(path, *typed); // a second wrong password ends the open with its error
+        try {
+            db.Open(path, *typed);
+        } catch (const SqlError& again) {
+            // A second wrong password ends the open.
+            if (!again.IsWrongPassword()) throw;
+            throw std::runtime_error("数据库密码错误，无法打开数据库文件：\r" + path);
+        }
         settings_.wsp = *typed;
         password = *typed;
         // Asking at start is switched off only when the keyring keeps the password from now on;
         // without one the user's choice stands.
         if (settings_.KeepPassword()) settings_.wspsah = false;
         settings_.Save();
+    }
+    if (!HasBirthDayTable(db)) return true; // not ours: never changed, LoadDB says so
+
+    if (db.OldCipherFormat()) {
+        db.Close();
+        MigrateOldCipherFile(path, password);
+        db.Open(path, password);
     }
 
     const int version = ReadVersion(db);
@@ -96,7 +141,7 @@ bool TDM1::CheckDatabase(std::string& password) {
     const std::string backup = path + ".bak";
     std::error_code copyError;
     if (!CopyFileTo(path, backup, true, copyError))
-        throw std::runtime_error("备份数据库文件失败，原因：" + copyError.message());
+        throw std::runtime_error("备份数据库文件失败，原因：" + DescribeSystemError(copyError));
     ShowInfo("数据库备份副本：\r" + backup);
 
     if (version == 0) {
@@ -118,23 +163,64 @@ bool TDM1::CheckDatabase(std::string& password) {
     return true;
 }
 
+std::string TDM1::MissingConfiguredFile() const {
+    const std::string path = settings_.GetConnectionParams("").path;
+    if (ClassifyDatabaseFile(path) != DatabaseFileKind::Missing) return {};
+    // The default file is missing only before the first run has made it.
+    if (path == fs::path(SharedDataFilePath()).lexically_normal().string()) return {};
+    return path;
+}
+
+bool TDM1::AskForMissingFile(const std::string& path) {
+    const std::string question =
+        "找不到数据库文件：\r" + path +
+        "\r\r它可能在一个没有连接的磁盘上，或者已被移动、改名或删除。\r\r"
+        "点击“是”选择数据库文件；\r点击“否”使用默认位置的数据库（没有时新建）：\r" +
+        SharedDataFilePath() + "\r点击“取消”退出。";
+    for (;;) {
+        const DialogButton answer =
+            dialogs_.Confirm(question, {DialogButton::Yes, DialogButton::No, DialogButton::Cancel});
+        if (answer == DialogButton::No) {
+            settings_.DBFileName = SharedDataFilePath();
+            return true;
+        }
+        if (answer != DialogButton::Yes) return false;
+        FileDialogRequest request;
+        request.mode = FileDialogRequest::Mode::Open;
+        request.filter = kDatabaseFilter;
+        request.mustExist = true;
+        if (const std::optional<FileChoice> choice = dialogs_.ChooseFile(request)) {
+            settings_.DBFileName = RelativeToBaseFolder(choice->path, settings_.BaseFolder);
+            return true;
+        }
+    }
+}
+
 bool TDM1::LoadDB(std::string password, const std::string& ordering) {
-    if (!FileExists(settings_.GetConnectionParams(password).path)) {
+    // A file the user had is never replaced behind their back (its drive may only be away for
+    // now): they choose. Only the default file is made or found without a question.
+    if (const std::string missing = MissingConfiguredFile(); !missing.empty()) {
+        if (!AskForMissingFile(missing)) return false;
+    } else if (ClassifyDatabaseFile(settings_.GetConnectionParams(password).path) ==
+               DatabaseFileKind::Missing) {
         const std::string local = ProgramFolder + kDataFileName;
         settings_.DBFileName = FileExists(local) ? local : SharedDataFilePath();
         settings_.Save();
     }
     RemoveLeftoverWorkFiles(settings_.GetConnectionParams(password).path);
 
-    if (!CheckDatabase(password)) {
-        dialogs_.ShowMessage("创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
-        return false;
-    }
-
     bool carryOn = true;
     bool askPassword = false;
+    bool check = true;
     for (;;) {
         TotalADOConnection.Close();
+        if (check) {
+            check = false;
+            if (!CheckDatabase(password)) {
+                dialogs_.ShowMessage("创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
+                return false;
+            }
+        }
         if (askPassword) {
             const std::optional<std::string> typed = dialogs_.AskPassword(kPasswordLabel);
             if (!typed) {
@@ -146,28 +232,43 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering) {
         const DatabaseOpenParams params = settings_.GetConnectionParams(password);
         BtdNtyADOQuery.SetSQL(ordering.empty() ? "select * from BirthDay"
                                                : "select * from BirthDay\n" + ordering);
-        try {
-            TotalADOConnection.Open(params.path, params.password);
-            settings_.wsp = password;
-            break;
-        } catch (const SqlError& error) {
-            if (error.IsWrongPassword()) {
-                askPassword = true;
-                continue;
+        const DatabaseFileKind kind = ClassifyDatabaseFile(params.path);
+        FileRefusal refusal = DatabaseFileRefusal(kind);
+        if (refusal.reason.empty()) {
+            const std::string key =
+                kind == DatabaseFileKind::Plain ? std::string() : params.password;
+            try {
+                TotalADOConnection.Open(params.path, key);
+                if (HasBirthDayTable(TotalADOConnection.Database())) {
+                    password = key;
+                    settings_.wsp = key;
+                    break;
+                }
+                TotalADOConnection.Close();
+                refusal = DatabaseFileRefusal(DatabaseFileKind::Foreign);
+            } catch (const SqlError& error) {
+                if (kind == DatabaseFileKind::Encrypted && error.IsWrongPassword()) {
+                    askPassword = true;
+                    continue;
+                }
+                refusal = {error.Code(), DescribeSqlError(error)};
             }
-            dialogs_.ShowMessage("打开数据文件失败:\r" + params.path + "\r\r错误码:" +
-                                 std::to_string(error.Code()) + "\r原因：\r" + error.what() +
-                                 "\r\r请指定数据库文件或者输入正确的密码！");
-            FileDialogRequest request;
-            request.mode = FileDialogRequest::Mode::Open;
-            request.filter = "Tessaly数据库文件|*.dat|所有文件|*.*";
-            const std::optional<FileChoice> choice = dialogs_.ChooseFile(request);
-            if (!choice) {
-                carryOn = false;
-                break;
-            }
-            settings_.DBFileName = RelativeToCurrentFolder(choice->path);
         }
+        dialogs_.ShowMessage("打开数据文件失败:\r" + params.path +
+                             "\r\r错误码:" + std::to_string(refusal.code) + "\r原因：\r" +
+                             refusal.reason + "\r\r请指定数据库文件或者输入正确的密码！");
+        FileDialogRequest request;
+        request.mode = FileDialogRequest::Mode::Open;
+        request.filter = kDatabaseFilter;
+        const std::optional<FileChoice> choice = dialogs_.ChooseFile(request);
+        if (!choice) {
+            carryOn = false;
+            break;
+        }
+        settings_.DBFileName = RelativeToBaseFolder(choice->path, settings_.BaseFolder);
+        // The chosen file is made, upgraded or migrated like the configured one.
+        check = true;
+        askPassword = false;
     }
     if (!carryOn) return false;
     settings_.Save();

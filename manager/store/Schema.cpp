@@ -2,6 +2,8 @@
 
 #include "SqlCipher.h"
 
+#include <filesystem>
+
 namespace tessaly::store {
 
 std::string InsertVersionStatement(int version) {
@@ -15,6 +17,10 @@ std::string UpdateVersionStatement(int version) {
 void CreateDatabaseFile(const std::string& path, const std::string& password) {
     SqlDatabase db;
     db.Open(path, password, SqlDatabase::OpenMode::ReadWriteCreate);
+    // Like the settings file: the records are the user's alone. The engine gives its journal
+    // the file's permissions.
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
     db.Exec("BEGIN");
     db.Exec(kCreateBirthDay);
     db.Exec(kCreateVersionTable);

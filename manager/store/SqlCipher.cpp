@@ -26,12 +26,14 @@ bool SqlError::IsWrongPassword() const { return code_ == SQLITE_NOTADB; }
 SqlDatabase::~SqlDatabase() { Close(); }
 
 SqlDatabase::SqlDatabase(SqlDatabase&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      oldCipherFormat_(std::exchange(other.oldCipherFormat_, false)) {}
 
 SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
     if (this != &other) {
         Close();
         db_ = std::exchange(other.db_, nullptr);
+        oldCipherFormat_ = std::exchange(other.oldCipherFormat_, false);
     }
     return *this;
 }
@@ -42,6 +44,23 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
     // every call would only cost time.
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
+    try {
+        OpenWithCompatibility(path, key, flags, false);
+    } catch (const SqlError& error) {
+        // Every file written before the current cipher library uses its predecessor's settings;
+        // a key that fails in both is the wrong key.
+        if (key.empty() || !error.IsWrongPassword()) throw;
+        try {
+            OpenWithCompatibility(path, key, flags, true);
+        } catch (const SqlError&) {
+            throw error;
+        }
+    }
+}
+
+void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_view key, int flags,
+                                        bool oldCipherFormat) {
+    Close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -50,12 +69,18 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
         throw error;
     }
     db_ = db;
+    oldCipherFormat_ = oldCipherFormat;
     try {
         sqlite3_extended_result_codes(db_, 0);
         sqlite3_busy_timeout(db_, busyTimeoutMs);
         if (!key.empty()) {
             rc = sqlite3_key(db_, key.data(), static_cast<int>(key.size()));
             if (rc != SQLITE_OK) Fail(db_, rc);
+            // The cipher library writes its own lines to stderr (a wrong key logs three); our
+            // callers report every failure themselves. The level is process-wide but only
+            // takes once a key is set.
+            Exec("PRAGMA cipher_log_level = NONE");
+            if (oldCipherFormat) Exec("PRAGMA cipher_compatibility = 3");
         }
         // The first read decrypts page 1: a wrong key shows up here as SQLITE_NOTADB.
         Exec("SELECT count(*) FROM sqlite_master");
@@ -73,6 +98,7 @@ void SqlDatabase::Close() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    oldCipherFormat_ = false;
 }
 
 void SqlDatabase::Exec(const std::string& sql) {

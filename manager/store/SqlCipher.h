@@ -47,12 +47,17 @@ public:
     SqlDatabase& operator=(SqlDatabase&& other) noexcept;
 
     // Opens the file with the key (the raw bytes of the password; empty: a plain file) and reads
-    // its schema, so that a wrong key fails here and not at the first statement. Other programs
-    // may open the same file at the same time; a lock they hold is waited for up to the busy
-    // timeout before it counts as an error.
+    // its schema, so that a wrong key fails here and not at the first statement. An encrypted
+    // file that the key does not open in the current cipher settings is tried once more in the
+    // settings of the older cipher library that wrote every file before (see OldCipherFormat).
+    // Other programs may open the same file at the same time; a lock they hold is waited for up
+    // to the busy timeout before it counts as an error.
     void Open(const std::string& path, std::string_view key, OpenMode mode = OpenMode::ReadWrite);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
+    // The open file is encrypted in the older cipher settings (1 KiB pages, SHA1 key derivation
+    // and HMAC); it reads and writes in them until it is migrated.
+    bool OldCipherFormat() const { return oldCipherFormat_; }
 
     // Runs statements without parameters or results (schema changes, transactions).
     void Exec(const std::string& sql);
@@ -66,7 +71,11 @@ public:
     static void SetBusyTimeout(int milliseconds);
 
 private:
+    void OpenWithCompatibility(const std::string& path, std::string_view key, int flags,
+                               bool oldCipherFormat);
+
     sqlite3* db_ = nullptr;
+    bool oldCipherFormat_ = false;
 };
 
 class SqlStatement {

@@ -62,12 +62,8 @@ void TDM1::ReleaseTempQuery(Query& query) { query.Tag = kTempQueryFree; }
 
 bool TDM1::ExecUpdate(const std::string& table, const std::string& field,
                       const std::string& condition, const std::string& value) {
-    // Yes/no values are numbers here: TRUE is stored as 1, FALSE as 0.
-    std::string upper = value;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const std::string written = upper == "TRUE" ? "1" : upper == "FALSE" ? "0" : value;
-    std::string sql = "Update " + table + " set " + field + "=" + written;
+    // The engine reads TRUE and FALSE as 1 and 0, the values of the yes/no columns.
+    std::string sql = "Update " + table + " set " + field + "=" + value;
     if (!condition.empty()) sql += " where " + condition;
     WorkQuery work(*this);
     return work.Run(sql);

@@ -53,6 +53,9 @@ public:
     bool LoadDB(std::string password, const std::string& ordering);
     // The virtual-store move, then creation, or version check and upgrade, of the file.
     bool CheckDatabase(std::string& password);
+    // The configured file's full path when there is no file there and it is not the default file
+    // (which is made at the first run); empty otherwise.
+    std::string MissingConfiguredFile() const;
 
     void ShowInfo(const std::string& text);
 
@@ -62,7 +65,6 @@ public:
     bool RunSQL(Query& query, const std::string& sql, std::vector<SqlValue> parameters = {});
     void ReleaseTempQuery(Query& query);
     // "Update <table> set <field>=<value>[ where <condition>]"; the pieces are program text.
-    // The values TRUE and FALSE are written as 1 and 0.
     bool ExecUpdate(const std::string& table, const std::string& field,
                     const std::string& condition, const std::string& value);
 
@@ -87,6 +89,16 @@ public:
     platform::Launcher& Launcher() { return launcher_; }
 
 private:
+    // Makes a new, empty database of the current version at `path` (nothing or an empty file is
+    // there), readable by the user alone. False after telling the user why it failed.
+    bool CreateNewDatabase(const std::string& path, const std::string& password);
+    // Rewrites a file of the older cipher settings in the current ones; a failure is told and
+    // leaves the file as it was.
+    void MigrateOldCipherFile(const std::string& path, const std::string& password);
+    // The configured file is missing: the user chooses another file or the default one. False
+    // when they cancel.
+    bool AskForMissingFile(const std::string& path);
+
     void BtdNtyADOTableaAfterScroll(Query& dataSet);
     void BtdNtyDataSourceStateChange(DataSource& source);
     void BtdNtyADOTableaBeforeCancel(Query& dataSet);

@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "Settings.h"
 #include "UserDialogs.h"
+#include "VirtualStore.h"
 
 #include <cctype>
 #include <filesystem>
@@ -49,7 +50,11 @@ void Tell(UserDialogs& dialogs, const std::string& text) {
 } // namespace
 
 void EnsureDataFolder(TAppSettings& settings) {
-    const fs::path folder = fs::path(settings.GetConnectionParams("").path).parent_path();
+    // A folder missing under a file the user chose may be a drive that is not mounted now: a
+    // folder made there would hide the drive's files. Opening asks about such a file instead.
+    const fs::path file = settings.GetConnectionParams("").path;
+    if (file != fs::path(SharedDataFilePath()).lexically_normal()) return;
+    const fs::path folder = file.parent_path();
     std::error_code ec;
     if (!folder.empty() && !fs::exists(folder, ec)) fs::create_directories(folder);
 }

@@ -17,7 +17,8 @@ namespace tessaly::store {
 
 inline constexpr char kPreviousSettingsKey[] = "Software\\Orvelle\\WendelMgr07";
 
-// Creates the folder of the configured database file with its missing parents.
+// Creates the folder of the default database file with its missing parents when that file is
+// the configured one; the folder of a file the user chose is never made.
 void EnsureDataFolder(TAppSettings& settings);
 
 bool HasPreviousVersion(platform::Registry& registry);

@@ -229,4 +229,63 @@ TEST_F(CliRecords, PasswordProtectedFileGivenWithDb) {
     EXPECT_NE(missing.err.find("数据库文件不存在"), std::string::npos);
 }
 
+// Files that are no database of ours end with the reason in Chinese, never with a signal and never
+// with a password question.
+TEST_F(CliRecords, FilesThatAreNotOursGiveTheReason) {
+    const std::string fixtures = TESSALY_STORE_FIXTURES;
+    struct Case {
+        std::string content;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {ReadFile(fixtures + "/damaged_schema_1.Dat"),
+         "数据库文件已损坏（malformed database schema"},
+        {ReadFile(fixtures + "/damaged_schema_2.Dat"),
+         "数据库文件已损坏（malformed database schema"},
+        {"张三,1980-5-17\n", "这是一个文本文件，不是数据库文件。"},
+    };
+    const std::string file = sandbox.root() + "/given.dat";
+    for (const Case& c : cases) {
+        WriteFile(file, c.content);
+        const Outcome r = Run("--db " + file + " add --name x --gregorian 1990-1-1");
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("数据库密码错误"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(file), c.content);
+    }
+}
+
+TEST_F(CliRecords, OldLibraryFileWithItsPassword) {
+    const std::string file = sandbox.root() + "/old.dat";
+    WriteFile(file, ReadFile(std::string(TESSALY_STORE_FIXTURES) + "/v3_password.Dat"));
+    const Outcome r = Run("--db " + file + " --password-stdin list", "旧密码1\n");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t张三\t公历 1980-5-17\t13800138000\t老同学\n"
+                     "2\t李四\t农历 2023-闰2-10\t\t\n"
+                     "3\tAlice\t公历 2000-2-29\t\t\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// A configured file that is away (a drive not mounted) is never replaced by a new empty one.
+TEST_F(CliRecords, MissingConfiguredFileStopsAndChangesNothing) {
+    ASSERT_EQ(Run("add --name 张三 --gregorian 1990-3-12").exitCode, 0);
+    const std::string away = sandbox.root() + "/usb/BirthNty.Dat";
+    std::string hive = ReadFile(sandbox.hivePath());
+    const std::string line = "\"DBFileName\"=\"" + ConfiguredDb() + "\"";
+    ASSERT_NE(hive.find(line), std::string::npos) << hive;
+    hive.replace(hive.find(line), line.size(), "\"DBFileName\"=\"" + away + "\"");
+    WriteFile(sandbox.hivePath(), hive, 0600);
+    const std::string records = ReadFile(ConfiguredDb());
+
+    for (const char* args : {"list", "add --name 李四 --gregorian 1990-3-12"}) {
+        const Outcome r = Run(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.err.find("找不到数据库文件：" + away), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(sandbox.hivePath()), hive);
+    // Not even the folder appears: it may be where the drive is mounted.
+    EXPECT_FALSE(tessaly::test::Exists(sandbox.root() + "/usb"));
+    EXPECT_EQ(ReadFile(ConfiguredDb()), records);
+}
+
 } // namespace

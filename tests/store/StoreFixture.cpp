@@ -54,6 +54,26 @@ std::vector<std::string> ColumnsOf(const std::string& path, const std::string& p
     return names;
 }
 
+std::vector<std::string> RecordLines(store::SqlDatabase& db) {
+    store::SqlStatement rows = db.Prepare(
+        "select IID,FName,BYear,BMonth,BDay,FGregorian,TelNum1,FCaption,EMail2,accountvalue "
+        "from BirthDay order by IID");
+    std::vector<std::string> lines;
+    while (rows.Step()) {
+        std::string line;
+        for (int i = 0; i < rows.ColumnCount(); ++i)
+            line += (i ? "|" : "") + store::ValueAsString(rows.Column(i));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::vector<std::string> kOldLibraryRecords = {
+    "1|张三|1980|5|17|1|13800138000|老同学||0",
+    "2|李四|2023|-2|10|0|||女|0",
+    "3|Alice|2000|2|29|1||||12",
+};
+
 std::string QueryText(const std::string& path, const std::string& password,
                       const std::string& sql) {
     store::SqlDatabase db;

@@ -42,6 +42,12 @@ private:
 void MakeDatabaseFile(const std::string& path, int version, const std::string& password = "");
 std::vector<std::string> ColumnsOf(const std::string& path, const std::string& password,
                                    const std::string& table);
+// The rows of BirthDay as "IID|FName|BYear|BMonth|BDay|FGregorian|TelNum1|FCaption|EMail2|
+// accountvalue", in IID order.
+std::vector<std::string> RecordLines(store::SqlDatabase& db);
+// The records of the files in tests/fixtures/store written by the older cipher library.
+extern const std::vector<std::string> kOldLibraryRecords;
+
 // The first column of the first row of a query, as text (empty when there is no row).
 std::string QueryText(const std::string& path, const std::string& password,
                       const std::string& sql);

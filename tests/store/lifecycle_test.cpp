@@ -5,10 +5,13 @@
 #include "StoreFixture.h"
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace tessaly::test {
 namespace {
+
+const std::string kStoreFixtures = TESSALY_STORE_FIXTURES;
 
 namespace fs = std::filesystem;
 using Kind = RecordedDialog::Kind;
@@ -43,6 +46,8 @@ TEST_F(LifecycleTest, CreatesAnEmptyFileOfTheCurrentVersion) {
                             "tbl_name='BirthDay' and sql like '%FName%'"),
                   "1");
         EXPECT_EQ(settings->wsp, password);
+        EXPECT_EQ(fs::status(DbPath()).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
         const bool plainHeader = ReadFile(DbPath()).starts_with("SQLite format 3");
         EXPECT_EQ(plainHeader, password.empty());
     }
@@ -60,13 +65,14 @@ TEST_F(LifecycleTest, UpgradesEveryOlderVersionAfterABackup) {
             store::TDM1 dm(*settings, ui, launcher);
             ASSERT_TRUE(dm.LoadDB(password, ""));
 
-            EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                                      kTooOld, "数据库备份副本：\r" + DbPath() + ".bak"}));
+            EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kTooOld, "数据库备份副本：\r" +
+                                                                         DbPath() + ".bak"}));
             EXPECT_EQ(ui.Log()[0].kind, Kind::Information);
             const auto after = ColumnsOf(DbPath(), password, "BirthDay");
             for (const char* column : {"NotifyType", "multiselcheck", "cardnum", "accountvalue"})
                 EXPECT_TRUE(HasColumn(after, column)) << column;
-            EXPECT_EQ(QueryText(DbPath(), password, "select group_concat(vervalue) from versiontb"), "4");
+            EXPECT_EQ(QueryText(DbPath(), password, "select group_concat(vervalue) from versiontb"),
+                      "4");
             EXPECT_EQ(ColumnsOf(DbPath() + ".bak", password, "BirthDay"), before);
             ASSERT_EQ(dm.BtdNtyADOQuery.RecordCount(), 1);
             EXPECT_EQ(dm.BtdNtyADOQuery.FieldByName("FName").AsString(), "旧人");
@@ -134,7 +140,8 @@ TEST_F(LifecycleTest, PasswordPrompts) {
         MakeDatabaseFile(DbPath(), 4, "good");
         ui.Clear();
         settings->wspsah = true;
-        for (const auto& answer : c.typed) ui.AnswerPassword(answer);
+        for (const auto& answer : c.typed)
+            ui.AnswerPassword(answer);
         store::TDM1 dm(*settings, ui, launcher);
         EXPECT_EQ(dm.LoadDB("stale", ""), c.opens);
         EXPECT_EQ(ui.Log().size(), static_cast<std::size_t>(c.prompts));
@@ -183,14 +190,14 @@ TEST_F(LifecycleTest, PasswordTakenAtTheFirstPromptTurnsTheStartPromptOffOnlyWhe
     }
 }
 
-TEST_F(LifecycleTest, WrongPasswordAtTheFirstPromptEndsTheOpen) {
+TEST_F(LifecycleTest, WrongPasswordAtTheFirstPromptEndsTheOpenInChinese) {
     MakeDatabaseFile(DbPath(), 4, "good");
     ui.AnswerPassword("bad");
     try {
         Dm().LoadDB("", "");
         FAIL();
-    } catch (const store::SqlError& e) {
-        EXPECT_TRUE(e.IsWrongPassword());
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "数据库密码错误，无法打开数据库文件：\r" + DbPath());
     }
 }
 
@@ -218,7 +225,8 @@ TEST_F(LifecycleTest, OtherOpenErrorOffersAnotherFileStoredRelative) {
     ASSERT_TRUE(opened);
     ASSERT_EQ(ui.Log().size(), 2u);
     const std::string& text = ui.Log()[0].text;
-    EXPECT_TRUE(text.starts_with("打开数据文件失败:\r" + original + "\r\r错误码:11\r原因：\r")) << text;
+    EXPECT_TRUE(text.starts_with("打开数据文件失败:\r" + original + "\r\r错误码:11\r原因：\r"))
+        << text;
     EXPECT_TRUE(text.ends_with("\r\r请指定数据库文件或者输入正确的密码！"));
     EXPECT_EQ(ui.Log()[1].kind, Kind::File);
     EXPECT_EQ(ui.Log()[1].request->filter, "Tessaly数据库文件|*.dat|所有文件|*.*");
@@ -234,10 +242,10 @@ TEST_F(LifecycleTest, OtherOpenErrorWithFileChoiceCancelledFails) {
     EXPECT_EQ(ui.Log().size(), 2u);
 }
 
-TEST_F(LifecycleTest, MissingFileAdoptsTheProgramFoldersFile) {
-    settings->DBFileName = sandbox.root() + "/gone/BirthNty.Dat";
+TEST_F(LifecycleTest, MissingDefaultFileAdoptsTheProgramFoldersFile) {
     MakeDatabaseFile(sandbox.programFolder() + "BirthNty.Dat", 4);
     ASSERT_TRUE(Dm().LoadDB("", ""));
+    EXPECT_TRUE(ui.Log().empty());
     EXPECT_EQ(settings->DBFileName, sandbox.programFolder() + "BirthNty.Dat");
     TAppSettings reloaded(kSettingsKey, *registry, secrets);
     reloaded.Load();
@@ -245,11 +253,70 @@ TEST_F(LifecycleTest, MissingFileAdoptsTheProgramFoldersFile) {
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
 }
 
-TEST_F(LifecycleTest, MissingFileFallsBackToTheSharedDataFolder) {
-    settings->DBFileName = sandbox.root() + "/gone/BirthNty.Dat";
-    ASSERT_TRUE(Dm().LoadDB("", ""));
-    EXPECT_EQ(settings->DBFileName, sandbox.dataHome() + "/rlk2009/BirthNty.Dat");
-    EXPECT_TRUE(Exists(sandbox.dataHome() + "/rlk2009/BirthNty.Dat"));
+// A file the user had may only be away (a drive not mounted): it is never replaced without
+// their choice, and nothing at its path is touched.
+TEST_F(LifecycleTest, MissingFileOfTheUserIsAskedFor) {
+    const std::string defaultFile = DbPath();
+    const std::string away = sandbox.root() + "/usb/BirthNty.Dat";
+    const std::string other = sandbox.root() + "/other.dat";
+    fs::create_directories(sandbox.root() + "/usb");
+    // The configured path is a link into a drive that is not there.
+    fs::create_symlink("/nonexistent-drive/BirthNty.Dat", away);
+    MakeDatabaseFile(sandbox.programFolder() + "BirthNty.Dat", 4);
+    const std::string question =
+        "找不到数据库文件：\r" + away +
+        "\r\r它可能在一个没有连接的磁盘上，或者已被移动、改名或删除。\r\r"
+        "点击“是”选择数据库文件；\r点击“否”使用默认位置的数据库（没有时新建）：\r" +
+        defaultFile + "\r点击“取消”退出。";
+    struct Case {
+        const char* name;
+        std::vector<DialogButton> buttons;             // answers to the question, in order
+        std::vector<std::optional<std::string>> files; // answers to the file choices
+        bool opens;
+        std::string configured;
+    };
+    const Case cases[] = {
+        {"cancelled", {DialogButton::Cancel}, {}, false, away},
+        {"another file chosen", {DialogButton::Yes}, {other}, true, other},
+        {"file choice cancelled, then the default",
+         {DialogButton::Yes, DialogButton::No},
+         {std::nullopt},
+         true,
+         defaultFile},
+        {"the default", {DialogButton::No}, {}, true, defaultFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(defaultFile);
+        fs::remove(other);
+        MakeDatabaseFile(other, 4);
+        settings->DBFileName = away;
+        settings->Save();
+        ui.Clear();
+        for (std::size_t i = 0; i < c.buttons.size(); ++i) {
+            ui.Answer(c.buttons[i]);
+            if (i < c.files.size()) {
+                if (c.files[i])
+                    ui.AnswerFile(*c.files[i]);
+                else
+                    ui.AnswerFile(std::nullopt);
+            }
+        }
+        store::TDM1 dm(*settings, ui, launcher);
+        EXPECT_EQ(dm.LoadDB("", ""), c.opens);
+        EXPECT_EQ(ui.PendingAnswers(), 0u);
+        ASSERT_FALSE(ui.Log().empty());
+        EXPECT_EQ(ui.Log()[0].kind, Kind::Confirm);
+        EXPECT_EQ(ui.Log()[0].text, question);
+        EXPECT_EQ(
+            ui.Log()[0].buttons,
+            (std::vector<DialogButton>{DialogButton::Yes, DialogButton::No, DialogButton::Cancel}));
+        EXPECT_TRUE(fs::is_symlink(away));
+        TAppSettings reloaded(kSettingsKey, *registry, secrets);
+        reloaded.Load();
+        EXPECT_EQ(reloaded.GetConnectionParams("").path, c.configured);
+        EXPECT_EQ(Exists(defaultFile), c.configured == defaultFile);
+    }
 }
 
 TEST_F(LifecycleTest, CreationFailureIsReportedTwice) {
@@ -279,6 +346,127 @@ TEST_F(LifecycleTest, VirtualisedCopyReplacesTheSharedFileWhichIsKept) {
     EXPECT_FALSE(Exists(virtualised));
     EXPECT_EQ(ReadFile(shared + ".rename." + store::TodayStamp()), sharedBytes);
     EXPECT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "虚拟");
+}
+
+TEST_F(LifecycleTest, OldLibraryFilesOpenMigratedWithTheirRecords) {
+    struct Case {
+        const char* fixture;
+        std::string password; // the one the settings hold
+        std::string kept;     // the password the settings hold afterwards
+    };
+    const Case cases[] = {
+        {"v3_password.Dat", "旧密码1", "旧密码1"},
+        {"v3_plain.Dat", "", ""},
+        // A file without password opens without one, whatever the settings say.
+        {"v3_plain.Dat", "旧密码1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " '" + c.password + "'");
+        fs::remove(DbPath());
+        fs::copy_file(kStoreFixtures + "/" + c.fixture, DbPath());
+        ui.Clear();
+        settings->wsp = c.password;
+        store::TDM1 dm(*settings, ui, launcher);
+        ASSERT_TRUE(dm.LoadDB(c.password, ""));
+        EXPECT_TRUE(ui.Log().empty());
+        EXPECT_EQ(dm.BtdNtyADOQuery.RecordCount(), 3);
+        EXPECT_EQ(settings->wsp, c.kept);
+        dm.TotalADOConnection.Close();
+
+        store::SqlDatabase db;
+        db.Open(DbPath(), c.kept);
+        EXPECT_FALSE(db.OldCipherFormat());
+        EXPECT_EQ(RecordLines(db), kOldLibraryRecords);
+    }
+}
+
+TEST_F(LifecycleTest, FailedMigrationIsToldAndTheOldFileStillOpens) {
+    fs::copy_file(kStoreFixtures + "/v3_password.Dat", DbPath());
+    fs::create_directories(DbPath() + ".migrating/busy");
+    ASSERT_TRUE(Dm().LoadDB("旧密码1", ""));
+    ASSERT_EQ(ui.Log().size(), 1u);
+    const std::string& text = ui.Log()[0].text;
+    EXPECT_TRUE(text.starts_with("数据库文件转换为新的加密格式失败：\r" + DbPath() +
+                                 "\r原因：无法打开文件（"))
+        << text;
+    EXPECT_TRUE(text.ends_with("\r\r文件没有改动，这次仍按原来的格式打开。")) << text;
+    EXPECT_EQ(ReadFile(DbPath()), ReadFile(kStoreFixtures + "/v3_password.Dat"));
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 3);
+}
+
+TEST_F(LifecycleTest, EmptyFileIsMadeLikeAMissingOne) {
+    settings->DBFileName = sandbox.root() + "/mine.dat";
+    WriteFile(settings->DBFileName, "");
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    EXPECT_TRUE(ui.Log().empty());
+    EXPECT_FALSE(Exists(settings->DBFileName + ".bak"));
+    EXPECT_EQ(QueryText(DbPath(), "", "select vervalue from versiontb"), "4");
+    EXPECT_TRUE(HasColumn(ColumnsOf(DbPath(), "", "BirthDay"), "accountvalue"));
+    EXPECT_EQ(settings->DBFileName, sandbox.root() + "/mine.dat");
+}
+
+// Files that cannot be ours are told apart before any password is asked for, and are never
+// changed: the open error says why and offers another file.
+TEST_F(LifecycleTest, FilesThatAreNotOursGetTheOpenErrorAndTheFileChoice) {
+    const std::string jet =
+        std::string("\x00\x01\x00\x00Standard Jet DB\x00", 20) + std::string(4096 - 20, '\x07');
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        int code;
+        std::string reason; // the start of it
+    };
+    const auto bytes = [](std::string content) {
+        return [content](const std::string& path) { WriteFile(path, content); };
+    };
+    const auto fixture = [](const char* name) {
+        return
+            [name](const std::string& path) { fs::copy_file(kStoreFixtures + "/" + name, path); };
+    };
+    const Case cases[] = {
+        {"text file", bytes("姓名,生日\r\n张三,1980-5-17\r\n"), 26,
+         "这是一个文本文件，不是数据库文件。"},
+        {"Jet file", bytes(jet), 26,
+         "这是Windows版的数据库文件（Jet格式），本程序不能直接打开。请在Windows版中把全部记录导出为"
+         "记录文件（.ntd），再在本程序中导入。"},
+        {"cut off inside a page", bytes(std::string(1000, '\x07')), 11,
+         "文件长度不是整页的倍数，文件不完整或已损坏。"},
+        {"damaged schema 1", fixture("damaged_schema_1.Dat"), 11,
+         "数据库文件已损坏（malformed database schema"},
+        {"damaged schema 2", fixture("damaged_schema_2.Dat"), 11,
+         "数据库文件已损坏（malformed database schema"},
+        {"another program's database",
+         [](const std::string& path) {
+             store::SqlDatabase db;
+             db.Open(path, "", store::SqlDatabase::OpenMode::ReadWriteCreate);
+             db.Exec("create table Orders(a)");
+         },
+         26, "文件中没有生日表BirthDay，不是Tessaly的数据库文件。"},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }, 14,
+         "这个路径不是一个文件（可能是文件夹）。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(DbPath());
+        c.make(DbPath());
+        const std::string before = fs::is_regular_file(DbPath()) ? ReadFile(DbPath()) : "";
+        ui.Clear();
+        ui.AnswerFile(std::nullopt);
+        settings->wspsah = true;
+        store::TDM1 dm(*settings, ui, launcher);
+        EXPECT_FALSE(dm.LoadDB("pw", ""));
+        ASSERT_EQ(ui.Log().size(), 2u);
+        EXPECT_EQ(ui.Log()[0].kind, Kind::Message);
+        const std::string& text = ui.Log()[0].text;
+        EXPECT_TRUE(text.starts_with("打开数据文件失败:\r" + DbPath() + "\r\r错误码:" +
+                                     std::to_string(c.code) + "\r原因：\r" + c.reason))
+            << text;
+        EXPECT_EQ(ui.Log()[1].kind, Kind::File);
+        if (fs::is_regular_file(DbPath())) {
+            EXPECT_EQ(ReadFile(DbPath()), before);
+        }
+        EXPECT_FALSE(Exists(DbPath() + ".bak"));
+    }
 }
 
 } // namespace

@@ -217,6 +217,7 @@ TEST_F(RecordsTest, RefusedWriteRepairsAndReopens) {
 TEST_F(RecordsTest, RightsRepairGrantsOnlyTheCurrentUser) {
     // A path that cannot be opened for writing.
     settings->DBFileName = sandbox.root() + "/locked/BirthNty.Dat";
+    ui.Answer(DialogButton::No); // the reopen misses the file: the default one is taken
     EXPECT_TRUE(store::RepairDatabaseRights(Dm()));
     ASSERT_FALSE(ui.Log().empty());
     EXPECT_EQ(ui.Log()[0].text,

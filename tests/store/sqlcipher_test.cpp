@@ -59,6 +59,16 @@ TEST_F(SqlCipherTest, PlainFileIsReadableAndRefusesAKey) {
     }
 }
 
+// The cipher library's own log lines would land in the terminal of the command line and in the
+// journal of the manager; every failure is reported by its caller instead.
+TEST_F(SqlCipherTest, WrongKeyWritesNothingToStandardError) {
+    Make("right");
+    ::testing::internal::CaptureStderr();
+    SqlDatabase db;
+    EXPECT_THROW(db.Open(path, "wrong"), SqlError);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(SqlCipherTest, MissingFileIsNotAPasswordError) {
     SqlDatabase db;
     try {

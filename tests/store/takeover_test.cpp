@@ -2,6 +2,7 @@
 #include "ApplicationTitle.h"
 #include "StoreFixture.h"
 #include "Takeover.h"
+#include "VirtualStore.h"
 
 #include <filesystem>
 
@@ -101,10 +102,16 @@ TEST_F(TakeoverTest, FailedCopyIsReported) {
     EXPECT_EQ(ui.Texts().back(), "文件" + DbPath() + "已经存在！");
 }
 
-TEST_F(TakeoverTest, DataFolderIsCreated) {
-    settings->DBFileName = sandbox.root() + "/a/b/BirthNty.Dat";
+TEST_F(TakeoverTest, OnlyTheDefaultDataFolderIsCreated) {
+    const std::string defaultFolder = fs::path(store::SharedDataFilePath()).parent_path();
+    fs::remove_all(defaultFolder);
     store::EnsureDataFolder(*settings);
-    EXPECT_TRUE(fs::is_directory(sandbox.root() + "/a/b"));
+    EXPECT_TRUE(fs::is_directory(defaultFolder));
+
+    // A file on a drive that is not mounted: no folder appears in its place.
+    settings->DBFileName = sandbox.root() + "/usb/b/BirthNty.Dat";
+    store::EnsureDataFolder(*settings);
+    EXPECT_FALSE(fs::exists(sandbox.root() + "/usb"));
 }
 
 } // namespace

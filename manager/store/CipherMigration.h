@@ -1,0 +1,20 @@
+// Every encrypted file made before the current cipher library uses its predecessor's settings
+// (1 KiB pages, SHA1 key derivation and HMAC). Such a file is rewritten once in the current
+// settings, under the same password and with the same records.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessaly::store {
+
+// Rewrites the file at `path` (encrypted with `key` in the older settings) into a new file next
+// to it and puts that in its place in one rename, keeping the file's permissions: `path` is the
+// old file or the new one, never half of each, and a failure leaves the old file as it was.
+// Throws SqlError or std::filesystem::filesystem_error.
+void MigrateCipherFormat(const std::string& path, std::string_view key);
+
+// The name of the new file while it is written.
+std::string MigrationStagingPath(const std::string& path);
+
+} // namespace tessaly::store

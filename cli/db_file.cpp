@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "DatabaseFileKind.h"
 #include "Schema.h"
 #include "cli_output.h"
 #include "platform/NewFile.h"
@@ -12,25 +13,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file SQLite writes is a whole number of pages, and no page is smaller than this.
-constexpr std::uintmax_t kSmallestPage = 512;
-
 } // namespace
 
 std::optional<std::string> databaseFileProblem(const std::string& path, bool mustExist) {
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
+    using tessaly::store::DatabaseFileKind;
+    switch (const DatabaseFileKind kind = tessaly::store::ClassifyDatabaseFile(path)) {
+    case DatabaseFileKind::Missing:
         if (mustExist) return "数据库文件不存在: " + path;
         return std::nullopt;
+    case DatabaseFileKind::Empty:
+        // A configured file that is empty is made like a missing one; a file named with --db
+        // is never made without --create.
+        if (mustExist) return "文件是空的，不是数据库文件: " + path;
+        return std::nullopt;
+    case DatabaseFileKind::NotAFile:
+        if (fs::is_directory(path)) return "这是一个文件夹，不是数据库文件: " + path;
+        return "这不是普通文件，不能作为数据库: " + path;
+    case DatabaseFileKind::Jet:
+    case DatabaseFileKind::Text:
+    case DatabaseFileKind::PartialPage:
+        return path + ": " + tessaly::store::DatabaseFileRefusal(kind).reason;
+    default:
+        return std::nullopt;
     }
-    if (fs::is_directory(status)) return "这是一个文件夹，不是数据库文件: " + path;
-    if (!fs::is_regular_file(status)) return "这不是普通文件，不能作为数据库: " + path;
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return std::nullopt; // the open that follows reports what is wrong
-    if (size == 0) return "文件是空的，不是数据库文件: " + path;
-    if (size % kSmallestPage != 0) return "这不是数据库文件: " + path;
-    return std::nullopt;
 }
 
 int createDatabaseFile(const std::string& path, const std::string& password) {

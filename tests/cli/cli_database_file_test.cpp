@@ -105,7 +105,8 @@ TEST_F(CliDatabaseFile, MessagesSayWhatIsWrongWithTheFile) {
         std::string err;
     } cases[] = {
         {"--db folder list", "tessaly: 这是一个文件夹，不是数据库文件: " + work + "/folder\n"},
-        {"--db notes.txt list", "tessaly: 这不是数据库文件: " + work + "/notes.txt\n"},
+        {"--db notes.txt list",
+         "tessaly: " + work + "/notes.txt: 这是一个文本文件，不是数据库文件。\n"},
         {"--db empty.dat list", "tessaly: 文件是空的，不是数据库文件: " + work + "/empty.dat\n"},
         {"--db none.dat add --name 甲 --gregorian 1990-1-1",
          "tessaly: 数据库文件不存在: " + work + "/none.dat\n"},
@@ -163,6 +164,8 @@ TEST_F(CliDatabaseFile, FileNamesAreRelativeToTheCallersFolder) {
 // and stays relative in the settings.
 TEST_F(CliDatabaseFile, ARelativeConfiguredDatabaseBelongsToTheProgramFolder) {
     const std::string db = Path("data/birth.Dat");
+    // The folder of a file the user chose is never made: it may be a drive that is away.
+    fs::create_directories(fs::path(db).parent_path());
     const std::string relative = fs::relative(db, ProgramFolder()).string();
     ASSERT_FALSE(relative.empty());
     fs::create_directories(fs::path(sandbox.hivePath()).parent_path());
@@ -173,7 +176,8 @@ TEST_F(CliDatabaseFile, ARelativeConfiguredDatabaseBelongsToTheProgramFolder) {
     WriteFile(sandbox.hivePath(), hive);
     const std::string work = WorkIn("elsewhere");
 
-    EXPECT_EQ(Run("init").out, "已新建数据库: " + db + "\n");
+    const Outcome init = Run("init");
+    EXPECT_EQ(init.out, "已新建数据库: " + db + "\n") << init.err;
     EXPECT_EQ(Run("add --name 丙 --gregorian 1990-1-1").out, "1\n");
     EXPECT_EQ(Run("list").out, "1\t丙\t公历 1990-1-1\t\t\n");
     EXPECT_TRUE(Exists(db));

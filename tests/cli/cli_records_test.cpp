@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -270,10 +271,10 @@ TEST_F(CliRecords, OldLibraryFileWithItsPassword) {
 TEST_F(CliRecords, MissingConfiguredFileStopsAndChangesNothing) {
     ASSERT_EQ(Run("add --name 张三 --gregorian 1990-3-12").exitCode, 0);
     const std::string away = sandbox.root() + "/usb/BirthNty.Dat";
-    std::string hive = ReadFile(sandbox.hivePath());
-    const std::string line = "\"DBFileName\"=\"" + ConfiguredDb() + "\"";
-    ASSERT_NE(hive.find(line), std::string::npos) << hive;
-    hive.replace(hive.find(line), line.size(), "\"DBFileName\"=\"" + away + "\"");
+    const std::string hive =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+        "\"DBFileName\"=\"" + away + "\"\r\n";
+    std::filesystem::create_directories(std::filesystem::path(sandbox.hivePath()).parent_path());
     WriteFile(sandbox.hivePath(), hive, 0600);
     const std::string records = ReadFile(ConfiguredDb());
 

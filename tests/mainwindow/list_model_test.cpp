@@ -76,8 +76,9 @@ TEST_F(ListModelTest, CellsShowLeapMonthsKindsAndAges) {
     EXPECT_EQ(model.CellText(1, 6), "36岁");
 
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+    // The colour value FFFBF0 is blue FF, green FB, red F0: a pale blue.
     EXPECT_EQ(model.data(model.index(1, 0), Qt::BackgroundRole).value<QBrush>().color(),
-              QColor(0xFF, 0xFB, 0xF0));
+              QColor(0xF0, 0xFB, 0xFF));
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "姓名");
 }
 

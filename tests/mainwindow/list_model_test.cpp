@@ -69,7 +69,7 @@ TEST_F(ListModelTest, CellsShowLeapMonthsKindsAndAges) {
     ASSERT_EQ(model.rowCount(), 4);
     ASSERT_EQ(model.columnCount(), 8);
     EXPECT_EQ(Row(model, 0), (QStringList{"张三", "", "1990", "5", "1", "公历", "36岁", "13800000000"}));
-    EXPECT_EQ(Row(model, 1), (QStringList{"李四", "", "1990", "润6", "12", "农历", "35岁", ""}));
+    EXPECT_EQ(Row(model, 1), (QStringList{"李四", "", "1990", "闰6", "12", "农历", "35岁", ""}));
     EXPECT_EQ(Row(model, 2), (QStringList{"王五", "", "2026", "1", "1", "公历", "", ""}));
     EXPECT_EQ(Row(model, 3), (QStringList{"赵六", "", "1985", "12", "30", "农历", "40岁", "139"}));
     model.SetToday(2026, 2026);
@@ -93,7 +93,7 @@ TEST_F(ListModelTest, FollowsSortingEditsAndReopening) {
     query_.Edit();
     query_.FieldByName("BMonth").SetAsInteger(-4);
     query_.Post();
-    EXPECT_EQ(model.CellText(0, 3), "润4");
+    EXPECT_EQ(model.CellText(0, 3), "闰4");
 
     query_.Insert();
     query_.FieldByName("FName").SetAsString("新人");

@@ -102,6 +102,18 @@ TEST_F(MainWindowTest, TitleClicksSortAndAreStoredAtOnce) {
     EXPECT_EQ(StoredSort(), std::make_pair(0, false));
 }
 
+TEST_F(MainWindowTest, NamesSortByPinyinAndLeapMonthsAfterTheirMonth) {
+    OpenWith({Person("张三", 1990, 5, 1, true), Person("李四", 1990, -4, 2, false),
+              Person("王五", 1990, 4, 3, false), Person("阿明", 1990, 1, 4, true),
+              Person("Bob", 1990, 12, 5, true), Person("alice", 1990, -12, 6, false)});
+    EXPECT_EQ(Names(), (QStringList{"alice", "Bob", "阿明", "李四", "王五", "张三"}));
+
+    emit window->DBGrid1->horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(Title(3), "月▲");
+    EXPECT_EQ(Names(), (QStringList{"阿明", "王五", "李四", "张三", "Bob", "alice"}));
+    EXPECT_EQ(window->Model()->CellText(2, 3), "闰4");
+}
+
 TEST_F(MainWindowTest, StoredSortIsRestored) {
     settings->orderindex = 4;
     settings->orderasc = false;
@@ -177,9 +189,9 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
 
     // A title click (姓名 turns descending) sorts the recent list; leaving recent mode keeps it.
     emit window->DBGrid1->horizontalHeader()->sectionClicked(0);
-    EXPECT_EQ(Names(), (QStringList{"甲", "乙"}));
+    EXPECT_EQ(Names(), (QStringList{"乙", "甲"})); // yi, jia
     window->RecentAction->trigger();
-    EXPECT_EQ(Names(), (QStringList{"远", "甲", "乙"}));  // 姓名▼ by code point
+    EXPECT_EQ(Names(), (QStringList{"远", "乙", "甲"})); // 姓名▼: yuan, yi, jia
 }
 
 TEST_F(MainWindowTest, StartPasswordPaths) {

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -19,6 +23,8 @@
 
 namespace tessaly {
 namespace {
+
+const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";
 
 class MainWindowTest : public test::StoreFixture {
 protected:
@@ -120,6 +126,34 @@ TEST_F(MainWindowTest, StoredSortIsRestored) {
     OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1985, 6, 9, false)});
     EXPECT_EQ(Title(4), "日▼");
     EXPECT_EQ(Names(), (QStringList{"乙", "甲"}));
+}
+
+TEST_F(MainWindowTest, StoredPlacementIsFittedOnTheWorkArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QRect stored;
+        const char* what;
+    } cases[] = {
+        {QRect(area.x() + 100, area.y() + 80, area.width() * 2, area.height() * 2), "too large"},
+        {QRect(area.right() - 200, area.bottom() - 150, 600, 400), "hanging off the corner"},
+        {QRect(area.x() + 10, area.y() + 10, 300, 200), "already on screen"},
+    };
+    for (const auto& c : cases) {
+        QMainWindow donor;
+        donor.setGeometry(c.stored);
+        registry->CreateKey(platform::RootKey::CurrentUser, kPlacementKey);
+        registry->WriteString(platform::RootKey::CurrentUser, kPlacementKey, "MainF",
+                              donor.saveGeometry().toHex().toStdString());
+        window.reset();
+        OpenWith({});
+        window->show();
+        QTest::qWait(1);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << c.what;
+        const QRect statusBar(window->statusBar()->mapToGlobal(QPoint(0, 0)),
+                              window->statusBar()->size());
+        EXPECT_TRUE(area.contains(statusBar)) << c.what;
+    }
 }
 
 TEST_F(MainWindowTest, SearchBarFiltersWithQuotesAndWildcards) {

@@ -253,5 +253,48 @@ TEST_F(MainWindowTest, ProtectionWithoutAStoredPasswordOpensWithoutPrompt) {
     for (const auto& d : ui.Log()) EXPECT_NE(d.kind, RecordedDialog::Kind::Password);
 }
 
+TEST_F(MainWindowTest, DataFolderThatCannotBeCreatedFallsBack) {
+    // A regular file where a folder should be: no folder can be made below it, not even by root.
+    const std::string blocker = sandbox.root() + "/blocker";
+    test::WriteFile(blocker, "");
+    const std::string blocked = blocker + "/sub/BirthNty.Dat";
+    const std::string local = sandbox.programFolder() + "BirthNty.Dat";
+    const std::string shared = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
+    const std::string reason = "\r原因：路径上有同名的文件";
+    const struct {
+        bool localFile, sharedBlocked;
+        bool opened;
+        std::string file, message;
+    } cases[] = {
+        {true, false, true, local,
+         "无法创建数据文件夹：\r" + blocker + "/sub" + reason + "\r\r改用数据文件：\r" + local},
+        {false, false, true, shared,
+         "无法创建数据文件夹：\r" + blocker + "/sub" + reason + "\r\r改用数据文件：\r" + shared},
+        {false, true, false, "",
+         "无法创建数据文件夹：\r" + blocker + "/sub" + reason + "\r\r无法创建数据文件夹：\r" +
+             blocker + "/data/rlk2009" + reason + "\r\r生日数据无处保存，程序即将退出。"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(sandbox.programFolder());
+        std::filesystem::remove_all(sandbox.dataHome());
+        if (c.localFile) test::WriteFile(local, "");
+        sandbox.SetEnv("XDG_DATA_HOME", c.sharedBlocked ? blocker + "/data" : sandbox.dataHome());
+        settings->DBFileName = blocked;
+        ui.Clear();
+        EXPECT_EQ(PrepareDataFolder(*settings, sandbox.programFolder(), ui), c.opened) << c.file;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
+        if (!c.opened) continue;
+        EXPECT_EQ(settings->DBFileName, c.file);
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.file).parent_path()));
+    }
+    // A folder that can be made is made, without a word.
+    settings->DBFileName = sandbox.root() + "/new/deeper/BirthNty.Dat";
+    ui.Clear();
+    EXPECT_TRUE(PrepareDataFolder(*settings, sandbox.programFolder(), ui));
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox.root() + "/new/deeper"));
+    EXPECT_EQ(settings->DBFileName, sandbox.root() + "/new/deeper/BirthNty.Dat");
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
 }  // namespace
 }  // namespace tessaly

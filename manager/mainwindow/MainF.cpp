@@ -227,7 +227,7 @@ void TMainF::DBGrid1TitleClick(int column) {
     try {
         settings_.Save();
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(e.what());
+        dialogs_.ShowInformation(std::string("保存排序设置失败：\r") + e.what());
     }
 }
 
@@ -258,7 +258,7 @@ void TMainF::RequeryList(const QString& keyword) {
         query.Open();
         query.SetSort(sort_.SortText());
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(e.what());
+        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + e.what());
     }
     ShowRecordCount();
 }

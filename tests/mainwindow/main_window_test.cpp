@@ -120,6 +120,16 @@ TEST_F(MainWindowTest, NamesSortByPinyinAndLeapMonthsAfterTheirMonth) {
     EXPECT_EQ(window->Model()->CellText(2, 3), "闰4");
 }
 
+TEST_F(MainWindowTest, SortThatCannotBeStoredIsReportedInChinese) {
+    OpenWith({Person("甲", 1990, 1, 2, true)});
+    std::filesystem::remove(sandbox.hivePath());
+    std::filesystem::create_directories(sandbox.hivePath()); // a folder cannot hold the hive
+    emit window->DBGrid1->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(Title(2), "年▲");
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_TRUE(ui.Texts()[0].starts_with("保存排序设置失败：\r")) << ui.Texts()[0];
+}
+
 TEST_F(MainWindowTest, StoredSortIsRestored) {
     settings->orderindex = 4;
     settings->orderasc = false;

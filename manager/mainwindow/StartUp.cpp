@@ -63,18 +63,22 @@ bool PrepareDataFolder(TAppSettings& settings, const std::string& programFolder,
                        UserDialogs& dialogs) {
     std::error_code error;
     if (CreateFolderOf(settings, error)) return true;
-    const std::string failure = CannotCreate(FolderOf(settings.DBFileName), error);
+    const std::string configured = settings.DBFileName;
+    std::string text = CannotCreate(FolderOf(configured), error);
 
     const std::string local = programFolder + store::kDataFileName;
-    settings.DBFileName = fs::exists(local, error) ? local : store::SharedDataFilePath();
-    if (!CreateFolderOf(settings, error)) {
-        dialogs.ShowMessage(failure + "\r\r" + CannotCreate(FolderOf(settings.DBFileName), error) +
-                                "\r\r生日数据无处保存，程序即将退出。",
-                            ApplicationTitle);
-        return false;
+    const std::string fallback = fs::exists(local, error) ? local : store::SharedDataFilePath();
+    if (fallback != configured) {
+        settings.DBFileName = fallback;
+        if (CreateFolderOf(settings, error)) {
+            dialogs.ShowInformation(text + "\r\r改用数据文件：\r" + fallback);
+            return true;
+        }
+        text += "\r\r" + CannotCreate(FolderOf(fallback), error);
+        settings.DBFileName = configured;
     }
-    dialogs.ShowInformation(failure + "\r\r改用数据文件：\r" + settings.DBFileName);
-    return true;
+    dialogs.ShowMessage(text + "\r\r生日数据无处保存，程序即将退出。", ApplicationTitle);
+    return false;
 }
 
 bool OpenDatabaseAtStart(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs) {

@@ -271,31 +271,34 @@ TEST_F(MainWindowTest, DataFolderThatCannotBeCreatedFallsBack) {
     const std::string local = sandbox.programFolder() + "BirthNty.Dat";
     const std::string shared = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
     const std::string reason = "\r原因：路径上有同名的文件";
+    const std::string cannot = "无法创建数据文件夹：\r" + blocker + "/sub" + reason;
+    const std::string cannotShared = "无法创建数据文件夹：\r" + blocker + "/data/rlk2009" + reason;
+    const std::string giveUp = "\r\r生日数据无处保存，程序即将退出。";
     const struct {
-        bool localFile, sharedBlocked;
-        bool opened;
+        std::string configured;
+        bool localFile, sharedBlocked, opened;
         std::string file, message;
     } cases[] = {
-        {true, false, true, local,
-         "无法创建数据文件夹：\r" + blocker + "/sub" + reason + "\r\r改用数据文件：\r" + local},
-        {false, false, true, shared,
-         "无法创建数据文件夹：\r" + blocker + "/sub" + reason + "\r\r改用数据文件：\r" + shared},
-        {false, true, false, "",
-         "无法创建数据文件夹：\r" + blocker + "/sub" + reason + "\r\r无法创建数据文件夹：\r" +
-             blocker + "/data/rlk2009" + reason + "\r\r生日数据无处保存，程序即将退出。"},
+        {blocked, true, false, true, local, cannot + "\r\r改用数据文件：\r" + local},
+        {blocked, false, false, true, shared, cannot + "\r\r改用数据文件：\r" + shared},
+        {blocked, false, true, false, blocked, cannot + "\r\r" + cannotShared + giveUp},
+        // The configured file is the shared one: it is not tried twice.
+        {blocker + "/data/rlk2009/BirthNty.Dat", false, true, false,
+         blocker + "/data/rlk2009/BirthNty.Dat", cannotShared + giveUp},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(sandbox.programFolder());
         std::filesystem::remove_all(sandbox.dataHome());
         if (c.localFile) test::WriteFile(local, "");
         sandbox.SetEnv("XDG_DATA_HOME", c.sharedBlocked ? blocker + "/data" : sandbox.dataHome());
-        settings->DBFileName = blocked;
+        settings->DBFileName = c.configured;
         ui.Clear();
-        EXPECT_EQ(PrepareDataFolder(*settings, sandbox.programFolder(), ui), c.opened) << c.file;
+        EXPECT_EQ(PrepareDataFolder(*settings, sandbox.programFolder(), ui), c.opened) << c.message;
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
-        if (!c.opened) continue;
         EXPECT_EQ(settings->DBFileName, c.file);
-        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.file).parent_path()));
+        if (c.opened) {
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.file).parent_path()));
+        }
     }
     // A folder that can be made is made, without a word.
     settings->DBFileName = sandbox.root() + "/new/deeper/BirthNty.Dat";

@@ -18,10 +18,23 @@ GregorianDate decode(double date) {
     return {y, m, d};
 }
 
+// The character earlier versions wrote for the leap mark.
+constexpr std::string_view kMistakenLeapMark = "润";
+
 }  // namespace
 
+bool TakeLeapMark(std::string& text) {
+    for (const std::string_view mark : {kLeapMark, kMistakenLeapMark}) {
+        if (std::string_view(text).starts_with(mark)) {
+            text.erase(0, mark.size());
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string LunarDateText(int month, int day, int leap) {
-    std::string text = leap == 1 ? "润" : "";
+    std::string text = leap == 1 ? std::string(kLeapMark) : "";
     text += month >= 1 && month <= 12 ? LunarMonthNames[month - 1] : "?";
     text += "月";
     if (day >= 1 && day <= 30)
@@ -36,7 +49,7 @@ std::string LunarDayCaption(double date) {
     std::int32_t y = 0, m = 0, d = 0, leap = 0;
     if (GDateToPDate(g.year, g.month, g.day, &y, &m, &d, &leap) != 1) return {};
     if (d != 1) return std::string(LunarDayNames[d - 1]);
-    return (leap ? "润" : "") + std::string(LunarMonthNames[m - 1]) + "月";
+    return std::string(leap ? kLeapMark : "") + std::string(LunarMonthNames[m - 1]) + "月";
 }
 
 void DateToLunar(int& year, int& month, int& day, int& leap, double date) {

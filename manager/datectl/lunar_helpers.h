@@ -14,11 +14,18 @@ inline constexpr std::array<std::string_view, 30> LunarDayNames = {
     "十一", "十二", "十三", "十四", "十五", "十六", "十七", "十八", "十九", "二十",
     "廿一", "廿二", "廿三", "廿四", "廿五", "廿六", "廿七", "廿八", "廿九", "三十"};
 
-// "润" for a leap month, the month's name (or "?" outside 1-12), "月", then the day's name,
+// The mark written before a leap month's number or name.
+inline constexpr std::string_view kLeapMark = "闰";
+
+// Takes a leading leap mark off text and tells whether there was one. Besides 闰 it reads 润,
+// the slip of the pen that earlier versions wrote into their texts.
+bool TakeLeapMark(std::string& text);
+
+// "闰" for a leap month, the month's name (or "?" outside 1-12), "月", then the day's name,
 // or the day in digits followed by "日" outside 1-30.
 std::string LunarDateText(int month, int day, int leap);
 
-// A calendar cell's caption: the month's name on the first day of a lunar month ("润"
+// A calendar cell's caption: the month's name on the first day of a lunar month ("闰"
 // before it in a leap month), the day's name on the others; empty outside the lunar range.
 std::string LunarDayCaption(double date);
 

@@ -2,6 +2,7 @@
 
 #include "FieldEscaping.h"
 #include "GbkCodec.h"
+#include "lunar_helpers.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,10 +12,6 @@
 namespace tessaly::interchange {
 
 namespace {
-
-// A leap lunar month in a CSV date: "闰" before the month ("1990-闰04-03"), so the date still
-// splits into three numbers at its "-".
-constexpr std::string_view kLeapMark = "\xE9\x97\xB0";
 
 bool ContainsTrue(std::string_view text) {
     std::string upper(text);
@@ -27,6 +24,8 @@ std::string TwoDigits(long long n) {
     return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
 }
 
+// A leap lunar month in a CSV date: the leap mark before the month ("1990-闰04-03"), so the date
+// still splits into three numbers at its "-".
 std::string CsvDate(const store::TPersonInfoRecord& r) {
     long long month = 0, day = 0;
     std::string monthText = r.BMonth;
@@ -68,9 +67,8 @@ bool SplitCsvDate(const std::string& date, store::TPersonInfoRecord& r) {
     if (separator == '-' && parts.size() == 4 && parts[1] == "0") {
         leap = true;
         parts.erase(parts.begin() + 1);
-    } else if (parts.size() == 3 && std::string_view(parts[1]).starts_with(kLeapMark)) {
-        leap = true;
-        parts[1].erase(0, kLeapMark.size());
+    } else if (parts.size() == 3) {
+        leap = TakeLeapMark(parts[1]);
     }
     long long month = 0;
     if (parts.size() != 3 || !ParseDecimal(parts[1], month) || month < 0) return false;

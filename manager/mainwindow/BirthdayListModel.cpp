@@ -13,8 +13,11 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// Odd rows are painted in FFFBF0, even rows in the window colour.
-const QColor kOddRowColour(0xFF, 0xFB, 0xF0);
+// Odd rows are painted in the colour value FFFBF0, even rows in the window colour. Colour values
+// hold blue, green and red from the high byte down: FFFBF0 is a pale blue, not a cream.
+constexpr unsigned kOddRowColourValue = 0xFFFBF0;
+const QColor kOddRowColour(kOddRowColourValue & 0xFF, (kOddRowColourValue >> 8) & 0xFF,
+                           (kOddRowColourValue >> 16) & 0xFF);
 
 }  // namespace
 

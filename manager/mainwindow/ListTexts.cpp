@@ -8,7 +8,8 @@
 namespace tessaly {
 
 std::string MonthCellText(int bmonth) {
-    return bmonth < 0 ? "润" + std::to_string(std::abs(bmonth)) : std::to_string(bmonth);
+    return bmonth < 0 ? std::string(kLeapMark) + std::to_string(std::abs(bmonth))
+                      : std::to_string(bmonth);
 }
 
 std::string CalendarKindText(bool gregorian) { return gregorian ? "公历" : "农历"; }

@@ -6,7 +6,7 @@
 
 namespace tessaly {
 
-// Column 3: "润" and the absolute month for a leap lunar month (negative BMonth).
+// Column 3: "闰" and the absolute month for a leap lunar month (negative BMonth).
 std::string MonthCellText(int bmonth);
 
 // Column 5: "公历" or "农历".

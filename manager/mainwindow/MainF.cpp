@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSocketNotifier>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -26,6 +28,7 @@
 #include "Settings.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
+#include "WindowPlacement.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 #include "platform/MessagePort.h"
@@ -201,12 +204,7 @@ void TMainF::FormCreate() {
 
     resize(800, 635);
     RestorePlacement();
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        const QSize frame = frameGeometry().size() - size();
-        resize(std::min(width(), area.width() - frame.width()),
-               std::min(height(), area.height() - frame.height()));
-    }
+    KeepOnWorkArea();
 }
 
 QString TMainF::CurrentTodayText() {
@@ -229,7 +227,7 @@ void TMainF::DBGrid1TitleClick(int column) {
     try {
         settings_.Save();
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(e.what());
+        dialogs_.ShowInformation(std::string("保存排序设置失败：\r") + e.what());
     }
 }
 
@@ -260,7 +258,7 @@ void TMainF::RequeryList(const QString& keyword) {
         query.Open();
         query.SetSort(sort_.SortText());
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(e.what());
+        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + e.what());
     }
     ShowRecordCount();
 }
@@ -364,6 +362,28 @@ void TMainF::SavePlacement() {
     // A window place that cannot be written only means the next start is centred again.
     registry.WriteString(platform::RootKey::CurrentUser, kPlacementKey, kPlacementValue,
                          saveGeometry().toHex().toStdString());
+}
+
+void TMainF::KeepOnWorkArea() {
+    if (isMaximized() || isFullScreen()) return;
+    const QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    const QRect fitted = FitOnWorkArea(frame, screen->availableGeometry());
+    if (fitted != frame) setGeometry(fitted.marginsRemoved(margins));
+}
+
+void TMainF::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The window manager's frame is known only once the window is on screen: fit it again then.
+    if (!event->spontaneous() && !shownOnce_) {
+        shownOnce_ = true;
+        QTimer::singleShot(0, this, &TMainF::KeepOnWorkArea);
+    }
 }
 
 void TMainF::closeEvent(QCloseEvent* event) {

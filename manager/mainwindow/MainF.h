@@ -71,6 +71,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate();
@@ -84,6 +85,8 @@ private:
     void ListenForClose();
     void RestorePlacement();
     void SavePlacement();
+    // Shrinks and moves the window so that all of it, status bar included, lies on the work area.
+    void KeepOnWorkArea();
 
     TAppSettings& settings_;
     store::TDM1& dm_;
@@ -94,6 +97,7 @@ private:
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
     int searchBarHeight_ = 50;
     bool syncingSelection_ = false;
+    bool shownOnce_ = false;
     std::unique_ptr<platform::MessagePort> closePort_;
     QSocketNotifier* closeNotifier_ = nullptr;
 };

@@ -1,10 +1,85 @@
 #include "StartUp.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "ApplicationTitle.h"
+#include "Schema.h"
 #include "Settings.h"
 #include "TDM1.h"
+#include "Takeover.h"
 #include "UserDialogs.h"
+#include "VirtualStore.h"
 
 namespace tessaly {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The system's reason in Chinese for the common cases; the system's own words otherwise.
+std::string ReasonText(const std::error_code& error) {
+    switch (error.value()) {
+    case EACCES:
+    case EPERM:
+        return "没有写入权限";
+    case EROFS:
+        return "磁盘是只读的";
+    case ENOSPC:
+        return "磁盘空间不足";
+    case ENOTDIR:
+    case EEXIST:
+        return "路径上有同名的文件";
+    case ENAMETOOLONG:
+        return "路径太长";
+    default:
+        return error.message();
+    }
+}
+
+// The folder of a database path; a relative path counts from the current directory.
+fs::path FolderOf(const std::string& file) {
+    return fs::absolute(fs::path(file)).parent_path();
+}
+
+bool CreateFolderOf(TAppSettings& settings, std::error_code& error) {
+    try {
+        store::EnsureDataFolder(settings);
+        return true;
+    } catch (const fs::filesystem_error& e) {
+        error = e.code();
+        return false;
+    }
+}
+
+std::string CannotCreate(const fs::path& folder, const std::error_code& error) {
+    return "无法创建数据文件夹：\r" + folder.string() + "\r原因：" + ReasonText(error);
+}
+
+} // namespace
+
+bool PrepareDataFolder(TAppSettings& settings, const std::string& programFolder,
+                       UserDialogs& dialogs) {
+    std::error_code error;
+    if (CreateFolderOf(settings, error)) return true;
+    const std::string configured = settings.DBFileName;
+    std::string text = CannotCreate(FolderOf(configured), error);
+
+    const std::string local = programFolder + store::kDataFileName;
+    const std::string fallback = fs::exists(local, error) ? local : store::SharedDataFilePath();
+    if (fallback != configured) {
+        settings.DBFileName = fallback;
+        if (CreateFolderOf(settings, error)) {
+            dialogs.ShowInformation(text + "\r\r改用数据文件：\r" + fallback);
+            return true;
+        }
+        text += "\r\r" + CannotCreate(FolderOf(fallback), error);
+        settings.DBFileName = configured;
+    }
+    dialogs.ShowMessage(text + "\r\r生日数据无处保存，程序即将退出。", ApplicationTitle);
+    return false;
+}
 
 bool OpenDatabaseAtStart(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs) {
     std::string startPassword = settings.wsp;

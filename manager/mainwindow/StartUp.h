@@ -1,5 +1,8 @@
-// The start-up's database steps: the start password, then the open of the database.
+// The start-up's data steps: the folder of the database file, the start password, then the open
+// of the database. Plain C++: the user is asked and told through UserDialogs.
 #pragma once
+
+#include <string>
 
 namespace tessaly {
 
@@ -8,6 +11,13 @@ class UserDialogs;
 namespace store {
 class TDM1;
 }
+
+// Creates the folder of the configured database file with its missing parents. When it cannot be
+// created, the database moves, as the open does for a missing file, to BirthNty.Dat in the program
+// folder when one lies there, else to the shared data folder (created here), and the user is told.
+// False, after a message, when not even that folder can be created.
+bool PrepareDataFolder(TAppSettings& settings, const std::string& programFolder,
+                       UserDialogs& dialogs);
 
 // With password protection on and a stored password, asks for the password first (a cancel ends
 // the start-up: false, nothing opened). Then opens the database through LoadDB; false when that

@@ -57,15 +57,13 @@ int Run(int argc, char** argv) {
     try {
         settings = std::make_unique<TAppSettings>(kSettingsKey, *companions.registry, *secrets);
         settings->Load();
-        if (settings->FirstRun) {
-            store::EnsureDataFolder(*settings);
-            store::TakeOverOldData(*settings, *companions.registry, dialogs);
-        }
-        store::EnsureDataFolder(*settings);
+        if (!PrepareDataFolder(*settings, programFolder, dialogs)) return 1;
+        if (settings->FirstRun) store::TakeOverOldData(*settings, *companions.registry, dialogs);
         dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);
         if (!OpenDatabaseAtStart(*settings, *dm, dialogs)) return 0;
     } catch (const std::exception& e) {
-        dialogs.ShowMessage(e.what(), ApplicationTitle);
+        // Engine and system errors speak English; the user reads them inside a Chinese sentence.
+        dialogs.ShowMessage(std::string("程序启动失败：\r") + e.what(), ApplicationTitle);
         return 1;
     }
     if (const auto damage = companions.registry->TakeHiveDamage())

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "FieldValue.h"
 #include "Registrations.h"
+#include "SortOrder.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -167,6 +168,7 @@ void Query::ApplySort() {
     struct Key {
         int column;
         bool descending;
+        SortKind kind;
     };
     std::vector<Key> keys;
     std::istringstream parts(sort_);
@@ -176,12 +178,14 @@ void Query::ApplySort() {
         std::string name, direction;
         words >> name >> direction;
         const int column = FindField(name);
-        if (column >= 0) keys.push_back({column, SameName(direction, "DESC")});
+        if (column >= 0)
+            keys.push_back({column, SameName(direction, "DESC"),
+                            SameName(name, "BMonth") ? SortKind::StoredMonth : SortKind::Plain});
     }
     if (keys.empty()) return;
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
         for (const Key& k : keys) {
-            const int c = CompareValues(rows_[a][k.column], rows_[b][k.column]);
+            const int c = CompareForSort(rows_[a][k.column], rows_[b][k.column], k.kind);
             if (c != 0) return k.descending ? c > 0 : c < 0;
         }
         return false;

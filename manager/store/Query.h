@@ -97,7 +97,8 @@ public:
     int Tag = 0;
 
     // Client-side order, for example "FName ASC" or "BYear DESC, FName"; applied now and at
-    // every Open. Unknown column names are ignored. Empty: the statement's order.
+    // every Open. Unknown column names are ignored. Empty: the statement's order. Texts sort in
+    // pinyin order and BMonth puts a leap month after its regular month (SortOrder.h).
     void SetSort(std::string sortText);
     const std::string& Sort() const { return sort_; }
 

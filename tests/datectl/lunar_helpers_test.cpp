@@ -14,11 +14,27 @@ TEST(LunarHelpers, DateTexts) {
         int month, day, leap;
         const char* text;
     } cases[] = {
-        {4, 1, 1, "润四月初一"}, {12, 30, 0, "十二月三十"}, {3, 31, 0, "三月31日"},
+        {4, 1, 1, "闰四月初一"}, {12, 30, 0, "十二月三十"}, {3, 31, 0, "三月31日"},
         {0, 5, 0, "?月初五"},    {13, 5, 0, "?月初五"},     {11, 20, 0, "十一月二十"},
-        {1, 0, 0, "一月0日"},    {2, 21, 1, "润二月廿一"},
+        {1, 0, 0, "一月0日"},    {2, 21, 1, "闰二月廿一"},
     };
     for (const auto& c : cases) EXPECT_EQ(LunarDateText(c.month, c.day, c.leap), c.text);
+}
+
+TEST(LunarHelpers, LeapMarksReadBothSpellings) {
+    const struct {
+        const char* text;
+        bool leap;
+        const char* rest;
+    } cases[] = {
+        {"闰4", true, "4"},    {"润4", true, "4"},     {"4", false, "4"}, {"闰", true, ""},
+        {"4闰", false, "4闰"}, {"闰闰4", true, "闰4"}, {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(TakeLeapMark(text), c.leap) << c.text;
+        EXPECT_EQ(text, c.rest) << c.text;
+    }
 }
 
 TEST(LunarHelpers, DayCaptions) {
@@ -26,13 +42,12 @@ TEST(LunarHelpers, DayCaptions) {
         int y, m, d;
         const char* caption;
     } cases[] = {
-        {2023, 3, 22, "润二月"}, {2024, 2, 10, "一月"}, {2024, 2, 9, "三十"},
-        {2023, 2, 21, "初二"},   {2023, 4, 20, "三月"}, {1900, 1, 30, ""},
-        {2101, 1, 1, ""},
+        {2023, 3, 22, "闰二月"}, {2024, 2, 10, "一月"}, {2024, 2, 9, "三十"}, {2023, 2, 21, "初二"},
+        {2023, 4, 20, "三月"},   {1900, 1, 30, ""},     {2101, 1, 1, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(LunarDayCaption(dateValue(c.y, c.m, c.d)), c.caption);
     // The time of day does not count.
-    EXPECT_EQ(LunarDayCaption(dateValue(2023, 3, 22) + 0.99), "润二月");
+    EXPECT_EQ(LunarDayCaption(dateValue(2023, 3, 22) + 0.99), "闰二月");
 }
 
 TEST(LunarHelpers, ConversionsAndDaySteps) {

@@ -2,6 +2,7 @@
 #include "InterchangeFixtures.h"
 #include "RecordFileParser.h"
 #include "RecordFileWriter.h"
+#include "RecordLine.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
 
@@ -98,6 +99,29 @@ TEST(RecordParser, ReadsEveryCsvDateForm) {
         EXPECT_EQ(r.FName, cases[i].name);
         EXPECT_EQ(r.BYear + "-" + r.BMonth + "-" + r.BDay, cases[i].date) << r.FName;
         EXPECT_EQ(r.FGregorian, cases[i].gregorian) << r.FName;
+    }
+}
+
+TEST(RecordParser, CsvLeapMonthsReadEitherMark) {
+    // GBK: 闰 is C8 F2; 润 (C8 F3) is what earlier versions wrote by mistake.
+    const struct {
+        std::string date;
+        std::string month;
+    } cases[] = {
+        {"1985-\xC8\xF2"
+         "04-12",
+         "-4"},
+        {"1985-\xC8\xF3"
+         "04-12",
+         "-4"},
+        {"1985-04-12", "4"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = "a," + c.date + ",,FALSE,";
+        bool continues = false;
+        const auto r = ParseRecordFields(SplitFields(line, ','), {FileKind::Csv}, continues);
+        ASSERT_TRUE(r) << c.date;
+        EXPECT_EQ(r->BMonth, c.month) << c.date;
     }
 }
 

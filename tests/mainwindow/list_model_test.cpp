@@ -69,15 +69,16 @@ TEST_F(ListModelTest, CellsShowLeapMonthsKindsAndAges) {
     ASSERT_EQ(model.rowCount(), 4);
     ASSERT_EQ(model.columnCount(), 8);
     EXPECT_EQ(Row(model, 0), (QStringList{"张三", "", "1990", "5", "1", "公历", "36岁", "13800000000"}));
-    EXPECT_EQ(Row(model, 1), (QStringList{"李四", "", "1990", "润6", "12", "农历", "35岁", ""}));
+    EXPECT_EQ(Row(model, 1), (QStringList{"李四", "", "1990", "闰6", "12", "农历", "35岁", ""}));
     EXPECT_EQ(Row(model, 2), (QStringList{"王五", "", "2026", "1", "1", "公历", "", ""}));
     EXPECT_EQ(Row(model, 3), (QStringList{"赵六", "", "1985", "12", "30", "农历", "40岁", "139"}));
     model.SetToday(2026, 2026);
     EXPECT_EQ(model.CellText(1, 6), "36岁");
 
     EXPECT_FALSE(model.data(model.index(0, 0), Qt::BackgroundRole).isValid());
+    // The colour value FFFBF0 is blue FF, green FB, red F0: a pale blue.
     EXPECT_EQ(model.data(model.index(1, 0), Qt::BackgroundRole).value<QBrush>().color(),
-              QColor(0xFF, 0xFB, 0xF0));
+              QColor(0xF0, 0xFB, 0xFF));
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "姓名");
 }
 
@@ -92,7 +93,7 @@ TEST_F(ListModelTest, FollowsSortingEditsAndReopening) {
     query_.Edit();
     query_.FieldByName("BMonth").SetAsInteger(-4);
     query_.Post();
-    EXPECT_EQ(model.CellText(0, 3), "润4");
+    EXPECT_EQ(model.CellText(0, 3), "闰4");
 
     query_.Insert();
     query_.FieldByName("FName").SetAsString("新人");

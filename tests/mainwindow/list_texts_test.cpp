@@ -7,8 +7,8 @@ namespace tessaly {
 namespace {
 
 TEST(ListTexts, Cells) {
-    EXPECT_EQ(MonthCellText(-6), "润6");
-    EXPECT_EQ(MonthCellText(-12), "润12");
+    EXPECT_EQ(MonthCellText(-6), "闰6");
+    EXPECT_EQ(MonthCellText(-12), "闰12");
     EXPECT_EQ(MonthCellText(6), "6");
     EXPECT_EQ(CalendarKindText(true), "公历");
     EXPECT_EQ(CalendarKindText(false), "农历");
@@ -33,7 +33,7 @@ TEST(ListTexts, Cells) {
 
 TEST(ListTexts, TodayText) {
     EXPECT_EQ(TodayText(2026, 2026, 11, 5, 0), "2026年12月13日－农历2026年十一月初五");
-    EXPECT_EQ(TodayText(2023, 2023, 2, 1, 1), "2023年3月22日－农历2023年润二月初一");
+    EXPECT_EQ(TodayText(2023, 2023, 2, 1, 1), "2023年3月22日－农历2023年闰二月初一");
     // Between 1 January and the lunar new year the lunar year is the one before.
     EXPECT_EQ(TodayText(2024, 2023, 12, 30, 0), "2024年2月9日－农历2023年十二月三十");
 }

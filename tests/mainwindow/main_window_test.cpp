@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -19,6 +23,8 @@
 
 namespace tessaly {
 namespace {
+
+const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";
 
 class MainWindowTest : public test::StoreFixture {
 protected:
@@ -102,12 +108,62 @@ TEST_F(MainWindowTest, TitleClicksSortAndAreStoredAtOnce) {
     EXPECT_EQ(StoredSort(), std::make_pair(0, false));
 }
 
+TEST_F(MainWindowTest, NamesSortByPinyinAndLeapMonthsAfterTheirMonth) {
+    OpenWith({Person("张三", 1990, 5, 1, true), Person("李四", 1990, -4, 2, false),
+              Person("王五", 1990, 4, 3, false), Person("阿明", 1990, 1, 4, true),
+              Person("Bob", 1990, 12, 5, true), Person("alice", 1990, -12, 6, false)});
+    EXPECT_EQ(Names(), (QStringList{"alice", "Bob", "阿明", "李四", "王五", "张三"}));
+
+    emit window->DBGrid1->horizontalHeader()->sectionClicked(3);
+    EXPECT_EQ(Title(3), "月▲");
+    EXPECT_EQ(Names(), (QStringList{"阿明", "王五", "李四", "张三", "Bob", "alice"}));
+    EXPECT_EQ(window->Model()->CellText(2, 3), "闰4");
+}
+
+TEST_F(MainWindowTest, SortThatCannotBeStoredIsReportedInChinese) {
+    OpenWith({Person("甲", 1990, 1, 2, true)});
+    std::filesystem::remove(sandbox.hivePath());
+    std::filesystem::create_directories(sandbox.hivePath()); // a folder cannot hold the hive
+    emit window->DBGrid1->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(Title(2), "年▲");
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_TRUE(ui.Texts()[0].starts_with("保存排序设置失败：\r")) << ui.Texts()[0];
+}
+
 TEST_F(MainWindowTest, StoredSortIsRestored) {
     settings->orderindex = 4;
     settings->orderasc = false;
     OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1985, 6, 9, false)});
     EXPECT_EQ(Title(4), "日▼");
     EXPECT_EQ(Names(), (QStringList{"乙", "甲"}));
+}
+
+TEST_F(MainWindowTest, StoredPlacementIsFittedOnTheWorkArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QRect stored;
+        const char* what;
+    } cases[] = {
+        {QRect(area.x() + 100, area.y() + 80, area.width() * 2, area.height() * 2), "too large"},
+        {QRect(area.right() - 200, area.bottom() - 150, 600, 400), "hanging off the corner"},
+        {QRect(area.x() + 10, area.y() + 10, 300, 200), "already on screen"},
+    };
+    for (const auto& c : cases) {
+        QMainWindow donor;
+        donor.setGeometry(c.stored);
+        registry->CreateKey(platform::RootKey::CurrentUser, kPlacementKey);
+        registry->WriteString(platform::RootKey::CurrentUser, kPlacementKey, "MainF",
+                              donor.saveGeometry().toHex().toStdString());
+        window.reset();
+        OpenWith({});
+        window->show();
+        QTest::qWait(1);
+        const QRect frame = window->frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << c.what;
+        const QRect statusBar(window->statusBar()->mapToGlobal(QPoint(0, 0)),
+                              window->statusBar()->size());
+        EXPECT_TRUE(area.contains(statusBar)) << c.what;
+    }
 }
 
 TEST_F(MainWindowTest, SearchBarFiltersWithQuotesAndWildcards) {
@@ -177,9 +233,9 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
 
     // A title click (姓名 turns descending) sorts the recent list; leaving recent mode keeps it.
     emit window->DBGrid1->horizontalHeader()->sectionClicked(0);
-    EXPECT_EQ(Names(), (QStringList{"甲", "乙"}));
+    EXPECT_EQ(Names(), (QStringList{"乙", "甲"})); // yi, jia
     window->RecentAction->trigger();
-    EXPECT_EQ(Names(), (QStringList{"远", "甲", "乙"}));  // 姓名▼ by code point
+    EXPECT_EQ(Names(), (QStringList{"远", "乙", "甲"})); // 姓名▼: yuan, yi, jia
 }
 
 TEST_F(MainWindowTest, StartPasswordPaths) {
@@ -205,6 +261,52 @@ TEST_F(MainWindowTest, ProtectionWithoutAStoredPasswordOpensWithoutPrompt) {
     settings->wsp.clear();
     EXPECT_TRUE(OpenDatabaseAtStart(*settings, Dm(), ui));
     for (const auto& d : ui.Log()) EXPECT_NE(d.kind, RecordedDialog::Kind::Password);
+}
+
+TEST_F(MainWindowTest, DataFolderThatCannotBeCreatedFallsBack) {
+    // A regular file where a folder should be: no folder can be made below it, not even by root.
+    const std::string blocker = sandbox.root() + "/blocker";
+    test::WriteFile(blocker, "");
+    const std::string blocked = blocker + "/sub/BirthNty.Dat";
+    const std::string local = sandbox.programFolder() + "BirthNty.Dat";
+    const std::string shared = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
+    const std::string reason = "\r原因：路径上有同名的文件";
+    const std::string cannot = "无法创建数据文件夹：\r" + blocker + "/sub" + reason;
+    const std::string cannotShared = "无法创建数据文件夹：\r" + blocker + "/data/rlk2009" + reason;
+    const std::string giveUp = "\r\r生日数据无处保存，程序即将退出。";
+    const struct {
+        std::string configured;
+        bool localFile, sharedBlocked, opened;
+        std::string file, message;
+    } cases[] = {
+        {blocked, true, false, true, local, cannot + "\r\r改用数据文件：\r" + local},
+        {blocked, false, false, true, shared, cannot + "\r\r改用数据文件：\r" + shared},
+        {blocked, false, true, false, blocked, cannot + "\r\r" + cannotShared + giveUp},
+        // The configured file is the shared one: it is not tried twice.
+        {blocker + "/data/rlk2009/BirthNty.Dat", false, true, false,
+         blocker + "/data/rlk2009/BirthNty.Dat", cannotShared + giveUp},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(sandbox.programFolder());
+        std::filesystem::remove_all(sandbox.dataHome());
+        if (c.localFile) test::WriteFile(local, "");
+        sandbox.SetEnv("XDG_DATA_HOME", c.sharedBlocked ? blocker + "/data" : sandbox.dataHome());
+        settings->DBFileName = c.configured;
+        ui.Clear();
+        EXPECT_EQ(PrepareDataFolder(*settings, sandbox.programFolder(), ui), c.opened) << c.message;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(settings->DBFileName, c.file);
+        if (c.opened) {
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.file).parent_path()));
+        }
+    }
+    // A folder that can be made is made, without a word.
+    settings->DBFileName = sandbox.root() + "/new/deeper/BirthNty.Dat";
+    ui.Clear();
+    EXPECT_TRUE(PrepareDataFolder(*settings, sandbox.programFolder(), ui));
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox.root() + "/new/deeper"));
+    EXPECT_EQ(settings->DBFileName, sandbox.root() + "/new/deeper/BirthNty.Dat");
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 }  // namespace

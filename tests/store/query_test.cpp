@@ -56,15 +56,15 @@ TEST_F(QueryTest, SortsOnTheClientAndKeepsTheCurrentRecord) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"丙", "甲", "乙"}));
     query.MoveTo(1);
     query.SetSort("BYear ASC, FName DESC");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"甲", "乙", "丙"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"乙", "甲", "丙"}));
     EXPECT_EQ(query.FieldByName("FName").AsString(), "甲");
     query.SetSort("fname");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"丙", "乙", "甲"})); // UTF-8 byte order
+    EXPECT_EQ(Names(), (std::vector<std::string>{"丙", "甲", "乙"})); // bing, jia, yi
     query.SetSort("");
     EXPECT_EQ(Names(), (std::vector<std::string>{"丙", "甲", "乙"}));
-    query.SetSort("BMonth ASC");
-    query.Open(); // the sort stays for the next fill
-    EXPECT_EQ(Names(), (std::vector<std::string>{"甲", "丙", "乙"}));
+    query.SetSort("BMonth DESC");
+    query.Open(); // the sort stays for the next fill; leap month 4 lies between 4 and 5
+    EXPECT_EQ(Names(), (std::vector<std::string>{"乙", "甲", "丙"}));
 }
 
 TEST_F(QueryTest, WalkVisitsEveryRowOnceAndEndsAtEof) {

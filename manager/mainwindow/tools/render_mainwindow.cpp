@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (!dm.LoadDB("", "")) return 1;
     if (dm.BtdNtyADOQuery.IsEmpty()) {
         AddSample(dm, "张伟", 1990, 3, 12, true, "13800138000");
-        AddSample(dm, "李娜", 1986, -6, 18, false, "13912345678");
+        AddSample(dm, "李娜", 1987, -6, 18, false, "13912345678");
         AddSample(dm, "王芳", 2024, 8, 8, true, "");
         AddSample(dm, "刘洋", 1978, 11, 5, false, "13698765432");
         AddSample(dm, "陈静", 1995, 12, 24, true, "15011112222");

@@ -267,45 +267,45 @@ TEST_F(MainWindowTest, DataFolderThatCannotBeCreatedFallsBack) {
     // A regular file where a folder should be: no folder can be made below it, not even by root.
     const std::string blocker = sandbox.root() + "/blocker";
     test::WriteFile(blocker, "");
-    const std::string blocked = blocker + "/sub/BirthNty.Dat";
     const std::string local = sandbox.programFolder() + "BirthNty.Dat";
-    const std::string shared = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
+    const std::string blockedShared = blocker + "/data/rlk2009/BirthNty.Dat";
     const std::string reason = "\r原因：路径上有同名的文件";
-    const std::string cannot = "无法创建数据文件夹：\r" + blocker + "/sub" + reason;
     const std::string cannotShared = "无法创建数据文件夹：\r" + blocker + "/data/rlk2009" + reason;
     const std::string giveUp = "\r\r生日数据无处保存，程序即将退出。";
     const struct {
-        std::string configured;
-        bool localFile, sharedBlocked, opened;
+        bool localFile, opened;
         std::string file, message;
     } cases[] = {
-        {blocked, true, false, true, local, cannot + "\r\r改用数据文件：\r" + local},
-        {blocked, false, false, true, shared, cannot + "\r\r改用数据文件：\r" + shared},
-        {blocked, false, true, false, blocked, cannot + "\r\r" + cannotShared + giveUp},
+        {true, true, local, cannotShared + "\r\r改用数据文件：\r" + local},
         // The configured file is the shared one: it is not tried twice.
-        {blocker + "/data/rlk2009/BirthNty.Dat", false, true, false,
-         blocker + "/data/rlk2009/BirthNty.Dat", cannotShared + giveUp},
+        {false, false, blockedShared, cannotShared + giveUp},
     };
     for (const auto& c : cases) {
         std::filesystem::remove_all(sandbox.programFolder());
-        std::filesystem::remove_all(sandbox.dataHome());
         if (c.localFile) test::WriteFile(local, "");
-        sandbox.SetEnv("XDG_DATA_HOME", c.sharedBlocked ? blocker + "/data" : sandbox.dataHome());
-        settings->DBFileName = c.configured;
+        sandbox.SetEnv("XDG_DATA_HOME", blocker + "/data");
+        settings->DBFileName = blockedShared;
         ui.Clear();
         EXPECT_EQ(PrepareDataFolder(*settings, sandbox.programFolder(), ui), c.opened) << c.message;
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(settings->DBFileName, c.file);
-        if (c.opened) {
-            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.file).parent_path()));
-        }
     }
-    // A folder that can be made is made, without a word.
-    settings->DBFileName = sandbox.root() + "/new/deeper/BirthNty.Dat";
+    sandbox.SetEnv("XDG_DATA_HOME", sandbox.dataHome());
+
+    // The shared folder that can be made is made, without a word.
+    std::filesystem::remove_all(sandbox.dataHome());
+    settings->DBFileName = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
     ui.Clear();
     EXPECT_TRUE(PrepareDataFolder(*settings, sandbox.programFolder(), ui));
-    EXPECT_TRUE(std::filesystem::is_directory(sandbox.root() + "/new/deeper"));
-    EXPECT_EQ(settings->DBFileName, sandbox.root() + "/new/deeper/BirthNty.Dat");
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox.dataHome() + "/rlk2009"));
+    EXPECT_TRUE(ui.Texts().empty());
+
+    // The folder of a file the user chose is never made (it may be a drive that is away): the
+    // open asks about the missing file instead.
+    settings->DBFileName = blocker + "/sub/BirthNty.Dat";
+    ui.Clear();
+    EXPECT_TRUE(PrepareDataFolder(*settings, sandbox.programFolder(), ui));
+    EXPECT_EQ(settings->DBFileName, blocker + "/sub/BirthNty.Dat");
     EXPECT_TRUE(ui.Texts().empty());
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "ApplicationTitle.h"
+#include "ErrorText.h"
 #include "Schema.h"
 #include "Settings.h"
 #include "TDM1.h"
@@ -17,26 +18,6 @@ namespace tessaly {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The system's reason in Chinese for the common cases; the system's own words otherwise.
-std::string ReasonText(const std::error_code& error) {
-    switch (error.value()) {
-    case EACCES:
-    case EPERM:
-        return "没有写入权限";
-    case EROFS:
-        return "磁盘是只读的";
-    case ENOSPC:
-        return "磁盘空间不足";
-    case ENOTDIR:
-    case EEXIST:
-        return "路径上有同名的文件";
-    case ENAMETOOLONG:
-        return "路径太长";
-    default:
-        return error.message();
-    }
-}
 
 // The folder of a database path; a relative path counts from the current directory.
 fs::path FolderOf(const std::string& file) {
@@ -54,7 +35,7 @@ bool CreateFolderOf(TAppSettings& settings, std::error_code& error) {
 }
 
 std::string CannotCreate(const fs::path& folder, const std::error_code& error) {
-    return "无法创建数据文件夹：\r" + folder.string() + "\r原因：" + ReasonText(error);
+    return "无法创建数据文件夹：\r" + folder.string() + "\r原因：" + store::DescribeSystemError(error);
 }
 
 } // namespace

@@ -53,9 +53,12 @@ std::string FolderOf(const std::string& path) {
 }
 
 int WriteNewFile(const std::string& path, const std::string& data, unsigned mode) {
+    // O_EXCL also refuses a symbolic link at `path`, so nothing is written through one.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     if (fd < 0) return errno;
-    int err = WriteAll(fd, data);
+    // The umask may have taken bits away; the caller asked for this mode exactly.
+    int err = fchmod(fd, mode) == 0 ? 0 : errno;
+    if (err == 0) err = WriteAll(fd, data);
     if (err == 0 && fsync(fd) != 0) err = errno;
     if (close(fd) != 0 && err == 0) err = errno;
     if (err != 0) unlink(path.c_str());

@@ -19,7 +19,8 @@ int ReplaceFileAtomically(const std::string& path, const std::string& data, unsi
 // the errno of the rename.
 int RenameDurably(const std::string& from, const std::string& to);
 
-// Creates `path` (which must not exist yet) with `data` and `mode`, flushed to disk. Returns 0 or
+// Creates `path` (which must not exist yet, not even as a link) with `data` and exactly `mode`,
+// flushed to disk. Returns 0 or
 // the errno of the failing step (EEXIST when the file exists); a part written is removed.
 int WriteNewFile(const std::string& path, const std::string& data, unsigned mode);
 

@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, DataFolderThatCannotBeCreatedFallsBack) {
     test::WriteFile(blocker, "");
     const std::string local = sandbox.programFolder() + "BirthNty.Dat";
     const std::string blockedShared = blocker + "/data/rlk2009/BirthNty.Dat";
-    const std::string reason = "\r原因：路径上有同名的文件";
+    const std::string reason = "\r原因：路径中有一部分不是文件夹（Not a directory）";
     const std::string cannotShared = "无法创建数据文件夹：\r" + blocker + "/data/rlk2009" + reason;
     const std::string giveUp = "\r\r生日数据无处保存，程序即将退出。";
     const struct {

@@ -71,7 +71,6 @@ private:
     QRect ButtonRect() const;
     int TextLeft() const { return FrameWidth() + 1; }
     int PrefixWidth(int characters) const;
-    void Repaint();
     void UpdateHeight();
 
     std::unique_ptr<QtUserDialogs> dialogs_;

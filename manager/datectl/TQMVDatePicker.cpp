@@ -113,10 +113,6 @@ void TQMVDatePicker::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TQMVDatePicker::Repaint() {
-    update();
-}
-
 void TQMVDatePicker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool enabled = isEnabled();

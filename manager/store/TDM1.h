@@ -59,7 +59,8 @@ public:
 
     void ShowInfo(const std::string& text);
 
-    // Runs a statement on a query, marking it busy. SELECT statements open the query, others run.
+    // Runs a statement on a query, marking it busy. Statements that yield rows open the query,
+    // others run.
     // The caller reads what it needs and then calls ReleaseTempQuery, also when this throws.
     // False (nothing run) when the query is still busy.
     bool RunSQL(Query& query, const std::string& sql, std::vector<SqlValue> parameters = {});

@@ -2,6 +2,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -72,6 +73,13 @@ int busyTimeoutMs = 5000;
 
 void SqlDatabase::SetBusyTimeout(int milliseconds) {
     busyTimeoutMs = milliseconds;
+}
+
+std::int64_t SqlDatabase::PageCacheKiB(std::int64_t databaseBytes) {
+    constexpr std::int64_t kLeast = 64 * 1024;
+    constexpr std::int64_t kMost = 256 * 1024;
+    const std::int64_t wanted = databaseBytes / 1024 + databaseBytes / 4096;
+    return std::clamp(wanted, kLeast, kMost);
 }
 
 std::uint64_t SqlDatabase::PrepareCount() {
@@ -151,9 +159,19 @@ void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_vie
         }
         // The first read decrypts page 1: a wrong key shows up here as SQLITE_NOTADB.
         Exec("SELECT count(*) FROM sqlite_master");
-        // Keep up to 64 MiB of decrypted pages, so that the list and the statements that follow
-        // it read the file once rather than decrypting it again for every statement.
-        Exec("PRAGMA cache_size=-65536");
+        // Keep the decrypted pages, so that the list and the statements that follow it read the
+        // file once rather than decrypting it again for every statement.
+        std::int64_t bytes = 1;
+        for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
+            // The cipher library answers some of its pragmas as text; the engine converts it. A
+            // size that cannot be read leaves the least cache.
+            sqlite3_stmt* size = nullptr;
+            rc = sqlite3_prepare_v2(db_, pragma, -1, &size, nullptr);
+            const bool read = rc == SQLITE_OK && sqlite3_step(size) == SQLITE_ROW;
+            bytes *= read ? sqlite3_column_int64(size, 0) : 0;
+            sqlite3_finalize(size);
+        }
+        Exec("PRAGMA cache_size=-" + std::to_string(PageCacheKiB(bytes)));
     } catch (...) {
         Close();
         throw;

@@ -73,6 +73,11 @@ public:
 
     // The wait for another program's lock, for every database opened afterwards (default 5 s).
     static void SetBusyTimeout(int milliseconds);
+    // The page cache, in KiB, for a database of this many bytes: the whole file and a quarter
+    // more for its growth, so that statements after the first read no page twice (an encrypted
+    // page is decrypted at every read), but at least 64 MiB (an import into a small file grows
+    // it inside one transaction) and at most 256 MiB, which a desktop can spare.
+    static std::int64_t PageCacheKiB(std::int64_t databaseBytes);
     // How many statements this process has compiled so far, on any connection.
     static std::uint64_t PrepareCount();
 

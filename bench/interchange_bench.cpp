@@ -1,8 +1,10 @@
-// Record interchange over 100,000 records: export of the whole table to a record file and to
+// Record interchange over 100,000 records (or TESSALY_BENCH_RECORDS of them, to compare sizes
+// such as 10,000 and 1,000,000): export of the whole table to a record file and to
 // CSV, import into an empty table, and import of the same file again (every record identical).
 // Everything lives in a sandboxed home.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -15,7 +17,13 @@ using namespace tessaly;
 
 namespace {
 
-constexpr int kRecords = 100000;
+int RecordCount() {
+    const char* text = std::getenv("TESSALY_BENCH_RECORDS");
+    const int count = text ? std::atoi(text) : 0;
+    return count > 0 ? count : 100000;
+}
+
+const int kRecords = RecordCount();
 
 std::vector<store::TPersonInfoRecord> People() {
     std::vector<store::TPersonInfoRecord> people;
@@ -45,7 +53,8 @@ struct Machine : bench::SandboxedStore {
     Machine() {
         interchange::RecordListSource rows(People());
         std::string message;
-        if (!interchange::WriteRecordFile(rows, file, message, interchange::FileKind::RecordFile, ui))
+        if (!interchange::WriteRecordFile(rows, file, message, interchange::FileKind::RecordFile,
+                                          ui))
             throw std::runtime_error("cannot write " + file);
     }
 
@@ -70,7 +79,8 @@ void BM_ExportAll(benchmark::State& state) {
     Machine& m = TheMachine();
     m.Fill(state);
     const auto kind = static_cast<interchange::FileKind>(state.range(0));
-    const std::string out = m.sandbox.root() + (kind == interchange::FileKind::Csv ? "/all.csv" : "/all.ntd");
+    const std::string out =
+        m.sandbox.root() + (kind == interchange::FileKind::Csv ? "/all.csv" : "/all.ntd");
     for (auto _ : state) {
         std::string message;
         long long rows = 0;
@@ -78,7 +88,13 @@ void BM_ExportAll(benchmark::State& state) {
             state.SkipWithError("export failed");
     }
 }
-BENCHMARK(BM_ExportAll)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ExportAll)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("csv")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 void BM_ImportIntoEmpty(benchmark::State& state) {
     Machine& m = TheMachine();
@@ -94,7 +110,8 @@ BENCHMARK(BM_ImportIntoEmpty)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 void BM_ImportAgainAllIdentical(benchmark::State& state) {
     Machine& m = TheMachine();
     m.Fill(state);
-    for (auto _ : state) m.Import(state, 0);
+    for (auto _ : state)
+        m.Import(state, 0);
 }
 BENCHMARK(BM_ImportAgainAllIdentical)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -26,6 +26,7 @@
 namespace {
 
 using tessaly::store::Query;
+using ListLoad = tessaly::store::TDM1::ListLoad;
 
 // Options of one command: flags without value, options with one value, and positional words.
 struct Parsed {
@@ -123,17 +124,20 @@ void printUpcoming(std::ostream& out, Query& list, double today, int window, boo
     });
 }
 
-}  // namespace
+} // namespace
 
 int runList(const GlobalOptions& options, CommandArgs args) {
     const Parsed p = parseArgs(args, {"--json"}, {"--search"});
     if (!p.error.empty()) return failWith(p.error);
     if (!p.positional.empty()) return failWith("多余的参数: " + p.positional.front());
+    const std::string* search = p.value("--search");
+    const bool searching = search && !search->empty();
     DbSession session(options);
-    if (const int code = session.Open()) return code;
+    // A search runs its own statement instead of the list.
+    if (const int code = session.Open(searching ? ListLoad::Skip : ListLoad::Open)) return code;
     try {
         Query& list = session.Dm().BtdNtyADOQuery;
-        if (const std::string* search = p.value("--search"); search && !search->empty()) {
+        if (searching) {
             list.SetSQL("SELECT * FROM BirthDay WHERE FName LIKE ?1 OR FCaption LIKE ?1");
             list.SetParameters({"%" + *search + "%"});
             list.Open();
@@ -173,7 +177,7 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
     }
 
     DbSession session(options);
-    if (const int code = session.Open()) return code;
+    if (const int code = session.Open(ListLoad::Skip)) return code;
     const int window = days ? static_cast<int>(*days) : session.Settings().NotifyDays;
     if (!inLunarRange(today + window)) return failWith("提醒天数超出农历范围");
     const std::string* search = p.value("--search");
@@ -189,9 +193,9 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
 }
 
 int runAdd(const GlobalOptions& options, CommandArgs args) {
-    const Parsed p = parseArgs(args, {"--leap"},
-                               {"--name", "--gregorian", "--lunar", "--phone", "--note", "--card",
-                                "--points", "--sex"});
+    const Parsed p = parseArgs(
+        args, {"--leap"},
+        {"--name", "--gregorian", "--lunar", "--phone", "--note", "--card", "--points", "--sex"});
     if (!p.error.empty()) return failWith(p.error);
     if (!p.positional.empty()) return failWith("多余的参数: " + p.positional.front());
     const std::string* name = p.value("--name");
@@ -228,7 +232,7 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
         return kExitBadInput;
 
     DbSession session(options);
-    if (const int code = session.Open()) return code;
+    if (const int code = session.Open(ListLoad::Skip)) return code;
     try {
         tessaly::store::TPersonInfoRecord stored;
         if (session.Dm().FindDuplicate(record.FName, record, stored) != 0)
@@ -250,7 +254,7 @@ int runDelete(const GlobalOptions& options, CommandArgs args) {
     if (!iid) return failWith("记录编号应为整数: " + p.positional.front());
 
     DbSession session(options);
-    if (const int code = session.Open()) return code;
+    if (const int code = session.Open(ListLoad::Skip)) return code;
     try {
         tessaly::store::WorkQuery work(session.Dm());
         if (!work.Run("DELETE FROM BirthDay WHERE IID=?", {*iid})) return failWith("删除失败");

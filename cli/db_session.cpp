@@ -35,7 +35,7 @@ bool DbSession::ReadLine(std::string& line) {
     return true;
 }
 
-int DbSession::Open() {
+int DbSession::Open(tessaly::store::TDM1::ListLoad list) {
     namespace fs = std::filesystem;
     Parts& p = *parts_;
     const bool otherFile = !options_.dbPath.empty();
@@ -48,8 +48,8 @@ int DbSession::Open() {
         p.keyring =
             tessaly::platform::OpenKeyringSecretStore(tessaly::platform::KeyringPrompts::Never);
     p.secrets = std::make_unique<tessaly::platform::OverlaySecretStore>(*p.keyring);
-    p.settings = std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry,
-                                                         *p.secrets);
+    p.settings =
+        std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry, *p.secrets);
     p.settings->Load();
     if (const auto damage = p.registry->TakeHiveDamage())
         std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
@@ -87,7 +87,7 @@ int DbSession::Open() {
             "找不到数据库文件：" + missing +
             "（它可能在一个没有连接的磁盘上，或者已被移动、改名或删除）。设置没有改动。");
     try {
-        if (p.dm->LoadDB(password, "")) return 0;
+        if (p.dm->LoadDB(password, "", list)) return 0;
     } catch (const std::exception& e) {
         return failWith("打开数据库失败: " + tessaly::store::DescribeError(e));
     }
@@ -96,9 +96,13 @@ int DbSession::Open() {
     return failWith("无法打开数据库: " + path);
 }
 
-tessaly::store::TDM1& DbSession::Dm() { return *parts_->dm; }
+tessaly::store::TDM1& DbSession::Dm() {
+    return *parts_->dm;
+}
 
-tessaly::TAppSettings& DbSession::Settings() { return *parts_->settings; }
+tessaly::TAppSettings& DbSession::Settings() {
+    return *parts_->settings;
+}
 
 bool DbSession::KeepSettings(bool withPassword) {
     Parts& p = *parts_;

@@ -6,22 +6,21 @@
 #include <memory>
 #include <string>
 
+#include "TDM1.h"
 #include "commands.h"
 
 namespace tessaly {
 class TAppSettings;
-namespace store {
-class TDM1;
-}
-}  // namespace tessaly
+} // namespace tessaly
 
 class DbSession {
 public:
     explicit DbSession(const GlobalOptions& options);
     ~DbSession();
 
-    // Opens the database; 0 when it is open, otherwise the exit code after the message.
-    int Open();
+    // Opens the database and, unless skipped, its list of every record; 0 when it is open,
+    // otherwise the exit code after the message.
+    int Open(tessaly::store::TDM1::ListLoad list = tessaly::store::TDM1::ListLoad::Open);
     tessaly::store::TDM1& Dm();
     tessaly::TAppSettings& Settings();
     // Writes the settings as the command changed them (nothing with --db); the password goes to

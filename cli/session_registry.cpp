@@ -54,13 +54,29 @@ RegStatus SessionRegistry::WriteString(RootKey root, const std::string& key,
     return RegStatus::Ok;
 }
 
-RegStatus SessionRegistry::WriteDword(RootKey root, const std::string& key,
-                                      const std::string& name, std::uint32_t value) {
+RegStatus SessionRegistry::WriteDword(RootKey root, const std::string& key, const std::string& name,
+                                      std::uint32_t value) {
     if (through_) {
         written_.erase(Slot(root, key, name));
         return real_->WriteDword(root, key, name, value);
     }
     written_[Slot(root, key, name)] = value;
+    return RegStatus::Ok;
+}
+
+RegStatus SessionRegistry::WriteValues(RootKey root, const std::string& key,
+                                       const std::vector<tessaly::platform::RegValue>& values) {
+    if (through_) {
+        for (const auto& v : values)
+            written_.erase(Slot(root, key, v.name));
+        return real_->WriteValues(root, key, values);
+    }
+    for (const auto& v : values) {
+        if (const auto* text = std::get_if<std::string>(&v.data))
+            written_[Slot(root, key, v.name)] = *text;
+        else
+            written_[Slot(root, key, v.name)] = std::get<std::uint32_t>(v.data);
+    }
     return RegStatus::Ok;
 }
 

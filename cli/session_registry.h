@@ -30,12 +30,14 @@ public:
     tessaly::platform::RegStatus WriteString(tessaly::platform::RootKey root,
                                              const std::string& key, const std::string& name,
                                              const std::string& value) override;
-    tessaly::platform::RegStatus WriteDword(tessaly::platform::RootKey root,
-                                            const std::string& key, const std::string& name,
-                                            std::uint32_t value) override;
+    tessaly::platform::RegStatus WriteDword(tessaly::platform::RootKey root, const std::string& key,
+                                            const std::string& name, std::uint32_t value) override;
     tessaly::platform::RegStatus DeleteValue(tessaly::platform::RootKey root,
                                              const std::string& key,
                                              const std::string& name) override;
+    tessaly::platform::RegStatus
+    WriteValues(tessaly::platform::RootKey root, const std::string& key,
+                const std::vector<tessaly::platform::RegValue>& values) override;
     std::optional<tessaly::platform::HiveDamage> TakeHiveDamage() override;
 
 private:

@@ -44,7 +44,9 @@ bool TRegistry::ValueExists(const std::string& name) {
     return backend_.ReadDword(RootKey, current_, name).status != RegStatus::NotFound;
 }
 
-bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
+bool TRegistry::ReadBool(const std::string& name) {
+    return ReadInteger(name) != 0;
+}
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) {
     RequireKey("cannot read", name);
@@ -61,7 +63,9 @@ std::string TRegistry::ReadString(const std::string& name) {
     return r.value;
 }
 
-void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
+void TRegistry::WriteBool(const std::string& name, bool value) {
+    WriteInteger(name, value ? 1 : 0);
+}
 
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value) {
     RequireKey("cannot write", name);
@@ -76,6 +80,14 @@ void TRegistry::WriteString(const std::string& name, const std::string& value) {
     if (readOnly_) Fail("cannot write", name, RegStatus::AccessDenied);
     const RegStatus st = backend_.WriteString(RootKey, current_, name, value);
     if (st != RegStatus::Ok) Fail("cannot write", name, st);
+}
+
+void TRegistry::WriteValues(const std::vector<platform::RegValue>& values) {
+    if (values.empty()) return;
+    RequireKey("cannot write", values.front().name);
+    if (readOnly_) Fail("cannot write", values.front().name, RegStatus::AccessDenied);
+    const RegStatus st = backend_.WriteValues(RootKey, current_, values);
+    if (st != RegStatus::Ok) Fail("cannot write", values.front().name, st);
 }
 
 bool TRegistry::DeleteValue(const std::string& name) {
@@ -108,9 +120,13 @@ std::string TRegistryEx::ReadStringDef(const std::string& name, const std::strin
     }
 }
 
-std::string GetModuleFilePath() { return platform::GetModuleFilePath(); }
+std::string GetModuleFilePath() {
+    return platform::GetModuleFilePath();
+}
 
-std::string GetSpecialFolderPath(int csidl) { return platform::GetSpecialFolderPath(csidl); }
+std::string GetSpecialFolderPath(int csidl) {
+    return platform::GetSpecialFolderPath(csidl);
+}
 
 std::string GetDataFolder() {
     return GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA) + "/rlk2009";

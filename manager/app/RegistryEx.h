@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tessaly {
 
@@ -42,6 +43,8 @@ public:
     void WriteBool(const std::string& name, bool value);
     void WriteInteger(const std::string& name, std::int32_t value);
     void WriteString(const std::string& name, const std::string& value);
+    // Writes the values of the open key together (one rewrite of the settings file).
+    void WriteValues(const std::vector<platform::RegValue>& values);
     // True when the value was there and is deleted.
     bool DeleteValue(const std::string& name);
 

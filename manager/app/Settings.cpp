@@ -57,28 +57,32 @@ void TAppSettings::Load() {
 bool TAppSettings::Save() {
     if (!registry.OpenKey(keyPath, true))
         throw ERegistryException("cannot open the settings key \"" + keyPath + "\"");
-    registry.WriteBool("DelayShowNotify", DelayShowNotify);
-    registry.WriteBool("AutoStartup", AutoStartup);
-    registry.WriteBool("auto_check_update", auto_check_update);
-    registry.WriteBool("autodaemon", autodaemon);
-    registry.WriteInteger("orderindex", orderindex);
-    registry.WriteInteger("lastsaverecordcount", lastsaverecordcount);
-    registry.WriteBool("orderasc", orderasc);
-    registry.WriteBool("NoNotifyNoPsw", NoNotifyNoPsw);
-    registry.WriteBool("wspsah", wspsah);
-    registry.WriteInteger("NotifyDays", NotifyDays);
-    registry.WriteString("DBFileName", DBFileName);
-
+    // Every value in one write, so the settings file is rewritten once rather than once a value.
+    const auto flag = [](bool yes) { return std::uint32_t{yes ? 1u : 0u}; };
+    const auto number = [](std::int32_t n) { return static_cast<std::uint32_t>(n); };
     const std::string module = GetModuleFilePath();
-    registry.WriteString("apppath", module.substr(0, module.rfind('/') + 1));
+    std::vector<platform::RegValue> values = {
+        {"DelayShowNotify", flag(DelayShowNotify)},
+        {"AutoStartup", flag(AutoStartup)},
+        {"auto_check_update", flag(auto_check_update)},
+        {"autodaemon", flag(autodaemon)},
+        {"orderindex", number(orderindex)},
+        {"lastsaverecordcount", number(lastsaverecordcount)},
+        {"orderasc", flag(orderasc)},
+        {"NoNotifyNoPsw", flag(NoNotifyNoPsw)},
+        {"wspsah", flag(wspsah)},
+        {"NotifyDays", number(NotifyDays)},
+        {"DBFileName", DBFileName},
+        {"apppath", module.substr(0, module.rfind('/') + 1)},
+    };
+    if (FirstRun) values.push_back({"runonce", flag(false)});
+    values.push_back({"m_total_count_readonly", flag(m_total_count_readonly)});
+    values.push_back({"UpdateServer1", UpdateServer1});
+    values.push_back({"UpdateServer2", UpdateServer2});
+    values.push_back({"SupportPage", SupportPage});
+    registry.WriteValues(values);
 
     const bool passwordKept = KeepPassword();
-
-    if (FirstRun) registry.WriteBool("runonce", false);
-    registry.WriteBool("m_total_count_readonly", m_total_count_readonly);
-    registry.WriteString("UpdateServer1", UpdateServer1);
-    registry.WriteString("UpdateServer2", UpdateServer2);
-    registry.WriteString("SupportPage", SupportPage);
     registry.CloseKey();
     return passwordKept;
 }

@@ -196,7 +196,7 @@ bool TDM1::AskForMissingFile(const std::string& path) {
     }
 }
 
-bool TDM1::LoadDB(std::string password, const std::string& ordering) {
+bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad list) {
     // A file the user had is never replaced behind their back (its drive may only be away for
     // now): they choose. Only the default file is made or found without a question.
     if (const std::string missing = MissingConfiguredFile(); !missing.empty()) {
@@ -272,7 +272,7 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering) {
     }
     if (!carryOn) return false;
     settings_.Save();
-    if (!BtdNtyADOQuery.Active()) BtdNtyADOQuery.Open();
+    if (list == ListLoad::Open && !BtdNtyADOQuery.Active()) BtdNtyADOQuery.Open();
     return true;
 }
 

@@ -35,9 +35,11 @@ std::string TableOfStatement(const std::string& sql) {
         if (i > 0 && IsIdentChar(sql[i - 1])) continue;
         std::size_t j = i + 4;
         if (j >= sql.size() || IsIdentChar(sql[j])) continue;
-        while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j]))) ++j;
+        while (j < sql.size() && std::isspace(static_cast<unsigned char>(sql[j])))
+            ++j;
         std::size_t k = j;
-        while (k < sql.size() && IsIdentChar(sql[k])) ++k;
+        while (k < sql.size() && IsIdentChar(sql[k]))
+            ++k;
         return sql.substr(j, k - j);
     }
     return {};
@@ -58,25 +60,40 @@ const SqlValue kNull{};
 
 DataSetObserver::~DataSetObserver() = default;
 
-const std::string& Field::FieldName() const { return query_->fieldNames_.at(column_); }
+const std::string& Field::FieldName() const {
+    return query_->fieldNames_.at(column_);
+}
 
 const SqlValue& Field::Value() const {
     if (query_->current_ < 0 && query_->state_ != DataSetState::Insert) return kNull;
     return query_->CurrentValues().at(column_);
 }
 
-std::string Field::AsString() const { return ValueAsString(Value()); }
-std::int64_t Field::AsInteger() const { return ValueAsInteger(Value()); }
-bool Field::AsBoolean() const { return ValueAsBoolean(Value()); }
-bool Field::IsNull() const { return ValueIsNull(Value()); }
+std::string Field::AsString() const {
+    return ValueAsString(Value());
+}
+std::int64_t Field::AsInteger() const {
+    return ValueAsInteger(Value());
+}
+bool Field::AsBoolean() const {
+    return ValueAsBoolean(Value());
+}
+bool Field::IsNull() const {
+    return ValueIsNull(Value());
+}
 
-void Field::SetValue(SqlValue value) { query_->SetBufferValue(column_, std::move(value)); }
+void Field::SetValue(SqlValue value) {
+    query_->SetBufferValue(column_, std::move(value));
+}
 
-Query::Query(Connection* connection) { SetConnection(connection); }
+Query::Query(Connection* connection) {
+    SetConnection(connection);
+}
 
 Query::~Query() {
     SetConnection(nullptr);
-    for (DataSource* s : std::vector<DataSource*>(sources_)) s->SetDataSet(nullptr);
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        s->SetDataSet(nullptr);
 }
 
 void Query::SetConnection(Connection* connection) {
@@ -90,29 +107,52 @@ void Query::SetConnection(Connection* connection) {
 void Query::SetSQL(std::string sql) {
     Close();
     sql_ = std::move(sql);
-    updateTable_ = TableOfStatement(sql_);
+    // Found when first written to: a statement run once per record never needs it.
+    updateTable_.reset();
 }
 
 void Query::Bind(SqlStatement& statement) const {
-    const int count = std::min<int>(statement.ParameterCount(), static_cast<int>(parameters_.size()));
-    for (int i = 0; i < count; ++i) statement.Bind(i + 1, parameters_[i]);
+    const int count =
+        std::min<int>(statement.ParameterCount(), static_cast<int>(parameters_.size()));
+    for (int i = 0; i < count; ++i)
+        statement.Bind(i + 1, parameters_[i]);
 }
 
-void Query::Open() {
-    Close();
+SqlStatement Query::PrepareStatement() {
     if (!connection_ || !connection_->Connected())
         throw SqlError(SQLITE_MISUSE, "the connection is not open");
     SqlStatement statement = connection_->Database().Prepare(sql_);
     Bind(statement);
+    return statement;
+}
+
+void Query::Open() {
+    Close();
+    SqlStatement statement = PrepareStatement();
+    Fetch(statement);
+}
+
+void Query::Run() {
+    Close();
+    SqlStatement statement = PrepareStatement();
+    if (statement.ColumnCount() > 0)
+        Fetch(statement);
+    else
+        StepToEnd(statement);
+}
+
+void Query::Fetch(SqlStatement& statement) {
     const int columns = statement.ColumnCount();
     std::vector<std::string> names;
     names.reserve(columns);
-    for (int c = 0; c < columns; ++c) names.push_back(statement.ColumnName(c));
+    for (int c = 0; c < columns; ++c)
+        names.push_back(statement.ColumnName(c));
     std::vector<std::vector<SqlValue>> rows;
     while (statement.Step()) {
         std::vector<SqlValue>& row = rows.emplace_back();
         row.reserve(columns);
-        for (int c = 0; c < columns; ++c) row.push_back(statement.Column(c));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(statement.Column(c));
     }
     fieldNames_ = std::move(names);
     rows_ = std::move(rows);
@@ -127,10 +167,11 @@ void Query::Open() {
 }
 
 int Query::ExecSQL() {
-    if (!connection_ || !connection_->Connected())
-        throw SqlError(SQLITE_MISUSE, "the connection is not open");
-    SqlStatement statement = connection_->Database().Prepare(sql_);
-    Bind(statement);
+    SqlStatement statement = PrepareStatement();
+    return StepToEnd(statement);
+}
+
+int Query::StepToEnd(SqlStatement& statement) {
     while (statement.Step()) {
     }
     return connection_->Database().Changes();
@@ -158,7 +199,8 @@ void Query::SetSort(std::string sortText) {
     const int currentRow = current_ >= 0 ? order_[current_] : -1;
     ApplySort();
     if (currentRow >= 0)
-        current_ = static_cast<int>(std::find(order_.begin(), order_.end(), currentRow) - order_.begin());
+        current_ =
+            static_cast<int>(std::find(order_.begin(), order_.end(), currentRow) - order_.begin());
     NotifyReset();
 }
 
@@ -222,14 +264,16 @@ void Query::SetBufferValue(int column, SqlValue value) {
     buffer_.at(column) = std::move(value);
     changed_.at(column) = true;
     if (!ControlsDisabled())
-        for (DataSetObserver* o : observers_) o->RowChanged(current_);
+        for (DataSetObserver* o : observers_)
+            o->RowChanged(current_);
 }
 
 void Query::SetState(DataSetState state) {
     state_ = state;
     if (ControlsDisabled() || state_ == notifiedState_) return;
     notifiedState_ = state_;
-    for (DataSource* s : std::vector<DataSource*>(sources_)) s->StateChanged();
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        s->StateChanged();
 }
 
 void Query::LeaveEditForMove() {
@@ -242,12 +286,14 @@ void Query::DoAfterScroll() {
 
 void Query::NotifyReset() {
     if (ControlsDisabled()) return;
-    for (DataSetObserver* o : observers_) o->DataSetReset();
+    for (DataSetObserver* o : observers_)
+        o->DataSetReset();
 }
 
 void Query::NotifyCurrent() {
     if (ControlsDisabled()) return;
-    for (DataSetObserver* o : observers_) o->CurrentChanged(current_);
+    for (DataSetObserver* o : observers_)
+        o->CurrentChanged(current_);
 }
 
 void Query::First() {
@@ -334,20 +380,22 @@ void Query::Insert() {
     buffer_.assign(fieldNames_.size(), SqlValue{});
     changed_.assign(fieldNames_.size(), false);
     if (!ControlsDisabled())
-        for (DataSetObserver* o : observers_) o->RowInserted(position);
+        for (DataSetObserver* o : observers_)
+            o->RowInserted(position);
     NotifyCurrent();
     SetState(DataSetState::Insert);
     DoAfterScroll();
 }
 
 const std::string& Query::UpdateTable() {
-    if (updateTable_.empty()) throw DataSetError("the statement names no table to write to");
-    return updateTable_;
+    if (!updateTable_) updateTable_ = TableOfStatement(sql_);
+    if (updateTable_->empty()) throw DataSetError("the statement names no table to write to");
+    return *updateTable_;
 }
 
 void Query::ReloadRow(std::vector<SqlValue>& row, Bookmark iid) {
-    SqlStatement statement =
-        connection_->Database().Prepare("SELECT * FROM " + QuoteName(UpdateTable()) + " WHERE IID=?");
+    SqlStatement statement = connection_->Database().Prepare(
+        "SELECT * FROM " + QuoteName(UpdateTable()) + " WHERE IID=?");
     statement.Bind(1, iid);
     if (!statement.Step()) return;
     for (int c = 0; c < statement.ColumnCount(); ++c) {
@@ -375,7 +423,8 @@ void Query::Post() {
             sql += " WHERE IID=?";
             SqlStatement statement = db.Prepare(sql);
             int index = 1;
-            for (int c : columns) statement.Bind(index++, buffer_[c]);
+            for (int c : columns)
+                statement.Bind(index++, buffer_[c]);
             statement.Bind(index, row[keyColumn_]);
             statement.Step();
         }
@@ -394,7 +443,8 @@ void Query::Post() {
         }
         SqlStatement statement = db.Prepare(sql);
         int index = 1;
-        for (int c : columns) statement.Bind(index++, buffer_[c]);
+        for (int c : columns)
+            statement.Bind(index++, buffer_[c]);
         statement.Step();
         row = buffer_;
         ReloadRow(row, db.LastInsertRowId());
@@ -404,7 +454,8 @@ void Query::Post() {
     changed_.clear();
     SetState(DataSetState::Browse);
     if (!ControlsDisabled())
-        for (DataSetObserver* o : observers_) o->RowChanged(current_);
+        for (DataSetObserver* o : observers_)
+            o->RowChanged(current_);
 }
 
 void Query::Cancel() {
@@ -457,8 +508,8 @@ void Query::Delete() {
     }
     if (keyColumn_ < 0) throw DataSetError("the data set has no IID column");
     const int index = order_[current_];
-    SqlStatement statement = connection_->Database().Prepare(
-        "DELETE FROM " + QuoteName(UpdateTable()) + " WHERE IID=?");
+    SqlStatement statement =
+        connection_->Database().Prepare("DELETE FROM " + QuoteName(UpdateTable()) + " WHERE IID=?");
     statement.Bind(1, rows_[index][keyColumn_]);
     statement.Step();
 
@@ -470,7 +521,8 @@ void Query::Delete() {
     if (current_ >= RecordCount()) current_ = RecordCount() - 1;
     eof_ = bof_ = order_.empty();
     if (!ControlsDisabled()) {
-        for (DataSetObserver* o : observers_) o->RowRemoved(row);
+        for (DataSetObserver* o : observers_)
+            o->RowRemoved(row);
         NotifyCurrent();
     }
     DoAfterScroll();
@@ -511,12 +563,20 @@ void Query::EnableControls() {
     SetState(state_);
 }
 
-void Query::AddObserver(DataSetObserver* observer) { AddOnce(observers_, observer); }
+void Query::AddObserver(DataSetObserver* observer) {
+    AddOnce(observers_, observer);
+}
 
-void Query::RemoveObserver(DataSetObserver* observer) { RemoveAll(observers_, observer); }
+void Query::RemoveObserver(DataSetObserver* observer) {
+    RemoveAll(observers_, observer);
+}
 
-void Query::Attach(DataSource* source) { AddOnce(sources_, source); }
+void Query::Attach(DataSource* source) {
+    AddOnce(sources_, source);
+}
 
-void Query::Detach(DataSource* source) { RemoveAll(sources_, source); }
+void Query::Detach(DataSource* source) {
+    RemoveAll(sources_, source);
+}
 
 } // namespace tessaly::store

@@ -35,11 +35,11 @@ public:
 class DataSetObserver {
 public:
     virtual ~DataSetObserver();
-    virtual void DataSetReset() = 0;            // opened, closed, sorted, refilled
-    virtual void RowChanged(int row) = 0;       // values of one row changed
-    virtual void RowInserted(int row) = 0;      // a row appeared at this position
-    virtual void RowRemoved(int row) = 0;       // the row at this position went away
-    virtual void CurrentChanged(int row) = 0;   // the current row moved (-1: none)
+    virtual void DataSetReset() = 0;          // opened, closed, sorted, refilled
+    virtual void RowChanged(int row) = 0;     // values of one row changed
+    virtual void RowInserted(int row) = 0;    // a row appeared at this position
+    virtual void RowRemoved(int row) = 0;     // the row at this position went away
+    virtual void CurrentChanged(int row) = 0; // the current row moved (-1: none)
 };
 
 // One column of the current row (the edit buffer while editing or inserting).
@@ -89,6 +89,9 @@ public:
     void Open();
     // Runs a statement that returns no rows; the number of rows it changed.
     int ExecSQL();
+    // Runs the statement either way: one that yields columns opens the data set as Open does,
+    // any other runs as ExecSQL does.
+    void Run();
     void Close();
     bool Active() const { return state_ != DataSetState::Inactive; }
     DataSetState State() const { return state_; }
@@ -154,6 +157,9 @@ private:
     friend class DataSource;
     friend class Connection;
 
+    SqlStatement PrepareStatement();
+    void Fetch(SqlStatement& statement);
+    int StepToEnd(SqlStatement& statement);
     const std::vector<SqlValue>& CurrentValues() const;
     void SetBufferValue(int column, SqlValue value);
     void SetState(DataSetState state);
@@ -172,7 +178,7 @@ private:
     std::string sql_;
     std::vector<SqlValue> parameters_;
     std::string sort_;
-    std::string updateTable_;
+    std::optional<std::string> updateTable_;
 
     std::vector<std::string> fieldNames_;
     std::vector<std::vector<SqlValue>> rows_; // in fetch order; appended rows at the end

@@ -2,11 +2,66 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
+#include <vector>
 
 namespace tessaly::store {
 
+// The finished statements of one open connection, by their text, newest last. Statements still
+// in use are not in it; one coming back after its connection closed is finalized instead.
+class StatementCache {
+public:
+    explicit StatementCache(sqlite3* db) : db_(db) {}
+    ~StatementCache() { Clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    sqlite3* Database() const { return db_; }
+
+    sqlite3_stmt* Take(const std::string& sql) {
+        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+            if (it->first != sql) continue;
+            sqlite3_stmt* stmt = it->second;
+            entries_.erase(std::next(it).base());
+            return stmt;
+        }
+        return nullptr;
+    }
+
+    void Put(std::string sql, sqlite3_stmt* stmt) {
+        if (!db_) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        entries_.emplace_back(std::move(sql), stmt);
+        if (entries_.size() > kLimit) {
+            sqlite3_finalize(entries_.front().second);
+            entries_.erase(entries_.begin());
+        }
+    }
+
+    // Before the connection closes: every kept statement goes, and later returns are finalized.
+    void Clear() {
+        for (auto& entry : entries_)
+            sqlite3_finalize(entry.second);
+        entries_.clear();
+        db_ = nullptr;
+    }
+
+private:
+    // Statements built from changing texts (a value written into the text) would otherwise pile
+    // up; the program's fixed statements are far fewer than this.
+    static constexpr std::size_t kLimit = 32;
+
+    sqlite3* db_;
+    std::vector<std::pair<std::string, sqlite3_stmt*>> entries_;
+};
+
 namespace {
+
+std::atomic<std::uint64_t> prepareCount{0};
 
 [[noreturn]] void Fail(sqlite3* db, int rc) {
     throw SqlError(rc & 0xff, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -16,24 +71,43 @@ int busyTimeoutMs = 5000;
 
 } // namespace
 
-void SqlDatabase::SetBusyTimeout(int milliseconds) { busyTimeoutMs = milliseconds; }
+void SqlDatabase::SetBusyTimeout(int milliseconds) {
+    busyTimeoutMs = milliseconds;
+}
+
+std::int64_t SqlDatabase::PageCacheKiB(std::int64_t databaseBytes) {
+    constexpr std::int64_t kLeast = 64 * 1024;
+    constexpr std::int64_t kMost = 256 * 1024;
+    const std::int64_t wanted = databaseBytes / 1024 + databaseBytes / 4096;
+    return std::clamp(wanted, kLeast, kMost);
+}
+
+std::uint64_t SqlDatabase::PrepareCount() {
+    return prepareCount.load();
+}
 
 SqlError::SqlError(int code, const std::string& message)
     : std::runtime_error(message), code_(code) {}
 
-bool SqlError::IsWrongPassword() const { return code_ == SQLITE_NOTADB; }
+bool SqlError::IsWrongPassword() const {
+    return code_ == SQLITE_NOTADB;
+}
 
-SqlDatabase::~SqlDatabase() { Close(); }
+SqlDatabase::~SqlDatabase() {
+    Close();
+}
 
 SqlDatabase::SqlDatabase(SqlDatabase&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
-      oldCipherFormat_(std::exchange(other.oldCipherFormat_, false)) {}
+      oldCipherFormat_(std::exchange(other.oldCipherFormat_, false)),
+      cache_(std::move(other.cache_)) {}
 
 SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
     if (this != &other) {
         Close();
         db_ = std::exchange(other.db_, nullptr);
         oldCipherFormat_ = std::exchange(other.oldCipherFormat_, false);
+        cache_ = std::move(other.cache_);
     }
     return *this;
 }
@@ -70,6 +144,7 @@ void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_vie
     }
     db_ = db;
     oldCipherFormat_ = oldCipherFormat;
+    cache_ = std::make_shared<StatementCache>(db_);
     try {
         sqlite3_extended_result_codes(db_, 0);
         sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -84,9 +159,19 @@ void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_vie
         }
         // The first read decrypts page 1: a wrong key shows up here as SQLITE_NOTADB.
         Exec("SELECT count(*) FROM sqlite_master");
-        // Keep up to 64 MiB of decrypted pages, so that the list and the statements that follow
-        // it read the file once rather than decrypting it again for every statement.
-        Exec("PRAGMA cache_size=-65536");
+        // Keep the decrypted pages, so that the list and the statements that follow it read the
+        // file once rather than decrypting it again for every statement.
+        std::int64_t bytes = 1;
+        for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
+            // The cipher library answers some of its pragmas as text; the engine converts it. A
+            // size that cannot be read leaves the least cache.
+            sqlite3_stmt* size = nullptr;
+            rc = sqlite3_prepare_v2(db_, pragma, -1, &size, nullptr);
+            const bool read = rc == SQLITE_OK && sqlite3_step(size) == SQLITE_ROW;
+            bytes *= read ? sqlite3_column_int64(size, 0) : 0;
+            sqlite3_finalize(size);
+        }
+        Exec("PRAGMA cache_size=-" + std::to_string(PageCacheKiB(bytes)));
     } catch (...) {
         Close();
         throw;
@@ -94,6 +179,10 @@ void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_vie
 }
 
 void SqlDatabase::Close() {
+    if (cache_) {
+        cache_->Clear();
+        cache_.reset();
+    }
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -114,24 +203,44 @@ void SqlDatabase::Exec(const std::string& sql) {
 
 SqlStatement SqlDatabase::Prepare(const std::string& sql) {
     if (!db_) throw SqlError(SQLITE_MISUSE, "database is not open");
+    if (sqlite3_stmt* kept = cache_->Take(sql)) return SqlStatement(db_, kept, cache_, sql);
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt,
-                                      nullptr);
+    ++prepareCount;
+    const int rc =
+        sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) Fail(db_, rc);
     if (!stmt) throw SqlError(SQLITE_MISUSE, "empty statement");
-    return SqlStatement(db_, stmt);
+    return SqlStatement(db_, stmt, cache_, sql);
 }
 
-std::int64_t SqlDatabase::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t SqlDatabase::LastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-int SqlDatabase::Changes() const { return sqlite3_changes(db_); }
+int SqlDatabase::Changes() const {
+    return sqlite3_changes(db_);
+}
+
+SqlStatement::SqlStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementCache> cache,
+                           std::string sql)
+    : db_(db), stmt_(stmt), cache_(std::move(cache)), sql_(std::move(sql)) {}
 
 SqlStatement::~SqlStatement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+    if (!stmt_) return;
+    if (!cache_ || cache_->Database() != db_) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    // Reset ends the statement's read of the file, so a kept statement holds no lock; its result
+    // is the last step's error, which that step already reported.
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    cache_->Put(std::move(sql_), stmt_);
 }
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
-    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), cache_(std::move(other.cache_)),
+      sql_(std::move(other.sql_)) {}
 
 void SqlStatement::Bind(int index, const SqlValue& value) {
     int rc = SQLITE_OK;
@@ -143,13 +252,15 @@ void SqlStatement::Bind(int index, const SqlValue& value) {
         rc = sqlite3_bind_double(stmt_, index, *d);
     } else {
         const auto& s = std::get<std::string>(value);
-        rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()),
-                               SQLITE_TRANSIENT);
+        rc =
+            sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) Fail(db_, rc);
 }
 
-int SqlStatement::ParameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int SqlStatement::ParameterCount() const {
+    return sqlite3_bind_parameter_count(stmt_);
+}
 
 bool SqlStatement::Step() {
     const int rc = sqlite3_step(stmt_);
@@ -163,7 +274,9 @@ void SqlStatement::Reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int SqlStatement::ColumnCount() const { return sqlite3_column_count(stmt_); }
+int SqlStatement::ColumnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 std::string SqlStatement::ColumnName(int column) const {
     const char* name = sqlite3_column_name(stmt_, column);
@@ -172,12 +285,16 @@ std::string SqlStatement::ColumnName(int column) const {
 
 SqlValue SqlStatement::Column(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
-    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(stmt_, column)};
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, column);
-    case SQLITE_NULL: return std::monostate{};
+    case SQLITE_INTEGER:
+        return std::int64_t{sqlite3_column_int64(stmt_, column)};
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt_, column);
+    case SQLITE_NULL:
+        return std::monostate{};
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+        return std::string(text ? text : "",
+                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
     }
     }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@ private:
 using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
 
 class SqlStatement;
+class StatementCache;
 
 // One open database file. A connection belongs to one thread at a time; a worker thread opens
 // its own.
@@ -61,6 +63,8 @@ public:
 
     // Runs statements without parameters or results (schema changes, transactions).
     void Exec(const std::string& sql);
+    // A statement for the text. The connection keeps the statements of recent texts once they
+    // are done with, so a statement run again and again (an import's insert) is compiled once.
     SqlStatement Prepare(const std::string& sql);
     std::int64_t LastInsertRowId() const;
     int Changes() const;
@@ -69,6 +73,13 @@ public:
 
     // The wait for another program's lock, for every database opened afterwards (default 5 s).
     static void SetBusyTimeout(int milliseconds);
+    // The page cache, in KiB, for a database of this many bytes: the whole file and a quarter
+    // more for its growth, so that statements after the first read no page twice (an encrypted
+    // page is decrypted at every read), but at least 64 MiB (an import into a small file grows
+    // it inside one transaction) and at most 256 MiB, which a desktop can spare.
+    static std::int64_t PageCacheKiB(std::int64_t databaseBytes);
+    // How many statements this process has compiled so far, on any connection.
+    static std::uint64_t PrepareCount();
 
 private:
     void OpenWithCompatibility(const std::string& path, std::string_view key, int flags,
@@ -76,11 +87,14 @@ private:
 
     sqlite3* db_ = nullptr;
     bool oldCipherFormat_ = false;
+    std::shared_ptr<StatementCache> cache_;
 };
 
 class SqlStatement {
 public:
-    SqlStatement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    // The statement goes back to the cache, under its text, when it is destroyed.
+    SqlStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementCache> cache,
+                 std::string sql);
     ~SqlStatement();
     SqlStatement(const SqlStatement&) = delete;
     SqlStatement& operator=(const SqlStatement&) = delete;
@@ -100,6 +114,8 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_;
+    std::shared_ptr<StatementCache> cache_;
+    std::string sql_;
 };
 
 } // namespace tessaly::store

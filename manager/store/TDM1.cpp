@@ -1,20 +1,14 @@
 #include "TDM1.h"
 
 #include "UserDialogs.h"
-#include "platform/Paths.h"
 #include "WorkQuery.h"
-
-#include <algorithm>
-#include <cctype>
+#include "platform/Paths.h"
 
 namespace tessaly::store {
 
 TDM1::TDM1(TAppSettings& settings, UserDialogs& dialogs, platform::Launcher& launcher)
-    : BtdNtyADOQuery(&TotalADOConnection),
-      TempADOQuery(&TotalADOConnection),
-      BtdNtyDataSource(&BtdNtyADOQuery),
-      settings_(settings),
-      dialogs_(dialogs),
+    : BtdNtyADOQuery(&TotalADOConnection), TempADOQuery(&TotalADOConnection),
+      BtdNtyDataSource(&BtdNtyADOQuery), settings_(settings), dialogs_(dialogs),
       launcher_(launcher) {
     ProgramFolder = platform::GetProgramFolder();
     BtdNtyADOQuery.AfterScroll = [this](Query& q) { BtdNtyADOTableaAfterScroll(q); };
@@ -23,7 +17,9 @@ TDM1::TDM1(TAppSettings& settings, UserDialogs& dialogs, platform::Launcher& lau
     DataModuleCreate();
 }
 
-void TDM1::DataModuleCreate() { TempADOQuery.Tag = kTempQueryFree; }
+void TDM1::DataModuleCreate() {
+    TempADOQuery.Tag = kTempQueryFree;
+}
 
 void TDM1::BtdNtyADOTableaAfterScroll(Query& dataSet) {
     if (AfterScrollHook) AfterScrollHook(dataSet);
@@ -37,7 +33,9 @@ void TDM1::BtdNtyADOTableaBeforeCancel(Query& dataSet) {
     if (BeforeCancelHook) BeforeCancelHook(dataSet);
 }
 
-void TDM1::ShowInfo(const std::string& text) { dialogs_.ShowInformation(text); }
+void TDM1::ShowInfo(const std::string& text) {
+    dialogs_.ShowInformation(text);
+}
 
 bool TDM1::RunSQL(Query& query, const std::string& sql, std::vector<SqlValue> parameters) {
     if (query.Tag == kTempQueryBusy) {
@@ -48,17 +46,13 @@ bool TDM1::RunSQL(Query& query, const std::string& sql, std::vector<SqlValue> pa
     query.Close();
     query.SetSQL(sql);
     query.SetParameters(std::move(parameters));
-    std::string upper = sql;
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (upper.find("SELECT") != std::string::npos)
-        query.Open();
-    else
-        query.ExecSQL();
+    query.Run();
     return true;
 }
 
-void TDM1::ReleaseTempQuery(Query& query) { query.Tag = kTempQueryFree; }
+void TDM1::ReleaseTempQuery(Query& query) {
+    query.Tag = kTempQueryFree;
+}
 
 bool TDM1::ExecUpdate(const std::string& table, const std::string& field,
                       const std::string& condition, const std::string& value) {

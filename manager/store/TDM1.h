@@ -47,10 +47,15 @@ public:
     std::function<void(DataSource&)> StateChangeHook;
     std::function<void(Query&)> BeforeCancelHook;
 
+    // Whether LoadDB fetches the list: work that runs its own statements only (adding one
+    // record, the upcoming birthdays) skips reading every record of a large file.
+    enum class ListLoad { Open, Skip };
+
     // Brings the database file into place, creates or upgrades it, opens it (asking for the
-    // password or another file as needed) and opens the list query. True when the list is open.
-    // A failed backup before an upgrade and the upgrade's unguarded statements throw.
-    bool LoadDB(std::string password, const std::string& ordering);
+    // password or another file as needed) and opens the list query unless told to skip it. True
+    // when the database (and the list, when asked for) is open. A failed backup before an
+    // upgrade and the upgrade's unguarded statements throw.
+    bool LoadDB(std::string password, const std::string& ordering, ListLoad list = ListLoad::Open);
     // The virtual-store move, then creation, or version check and upgrade, of the file.
     bool CheckDatabase(std::string& password);
     // The configured file's full path when there is no file there and it is not the default file
@@ -59,7 +64,8 @@ public:
 
     void ShowInfo(const std::string& text);
 
-    // Runs a statement on a query, marking it busy. SELECT statements open the query, others run.
+    // Runs a statement on a query, marking it busy. Statements that yield rows open the query,
+    // others run.
     // The caller reads what it needs and then calls ReleaseTempQuery, also when this throws.
     // False (nothing run) when the query is still busy.
     bool RunSQL(Query& query, const std::string& sql, std::vector<SqlValue> parameters = {});

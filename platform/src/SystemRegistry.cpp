@@ -20,6 +20,17 @@ namespace tessaly::platform {
 
 Registry::~Registry() = default;
 
+RegStatus Registry::WriteValues(RootKey root, const std::string& key,
+                                const std::vector<RegValue>& values) {
+    for (const RegValue& v : values) {
+        const auto* text = std::get_if<std::string>(&v.data);
+        const RegStatus st = text ? WriteString(root, key, v.name, *text)
+                                  : WriteDword(root, key, v.name, std::get<std::uint32_t>(v.data));
+        if (st != RegStatus::Ok) return st;
+    }
+    return RegStatus::Ok;
+}
+
 std::optional<HiveDamage> Registry::TakeHiveDamage() {
     return std::nullopt;
 }
@@ -70,6 +81,8 @@ public:
     // Re-reads the hive under the lock, applies `change` and writes the result whole. Another
     // process's change made in between is read here first, so concurrent writers lose nothing.
     // A hive that was not read whole is copied aside first: what could not be read is not lost.
+    // A change that leaves the file's bytes as they are writes nothing, so the file keeps its
+    // time and other programs watching it are not woken for nothing.
     RegStatus Modify(const std::function<RegStatus(hive::Hive&)>& change) {
         const std::string path = UserHivePath();
         const std::string folder = FolderOf(path);
@@ -83,9 +96,12 @@ public:
         RegStatus st = Load(h, bytes, &damaged);
         if (st == RegStatus::Unreadable) st = RegStatus::WriteFailed; // never overwrite what we could not read
         if (st == RegStatus::Ok) st = change(h);
+        std::string serialized;
+        if (st == RegStatus::Ok) serialized = hive::Serialize(h);
+        const bool same = damaged == 0 && !bytes.empty() && serialized == bytes;
         if (st == RegStatus::Ok && damaged > 0) st = KeepCopy(path, bytes);
-        if (st == RegStatus::Ok) {
-            const int err = ReplaceFileAtomically(path, hive::Serialize(h), 0600);
+        if (st == RegStatus::Ok && !same) {
+            const int err = ReplaceFileAtomically(path, serialized, 0600);
             if (err != 0) st = err == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
         }
         close(lock); // releases the lock
@@ -361,6 +377,28 @@ public:
         hive::Value v{name, hive::Value::Kind::Dword, {}, value};
         return user_.Modify([&](hive::Hive& h) {
             h.Set(UserPath(k), v);
+            return RegStatus::Ok;
+        });
+    }
+
+    RegStatus WriteValues(RootKey root, const std::string& key,
+                          const std::vector<RegValue>& values) override {
+        if (root == RootKey::LocalMachine) return Registry::WriteValues(root, key, values);
+        std::vector<hive::Value> converted;
+        converted.reserve(values.size());
+        for (const RegValue& v : values) {
+            if (!ValidText(v.name)) return RegStatus::WriteFailed;
+            if (const auto* text = std::get_if<std::string>(&v.data)) {
+                if (!ValidText(*text)) return RegStatus::WriteFailed;
+                converted.push_back({v.name, hive::Value::Kind::String, *text, 0});
+            } else {
+                converted.push_back(
+                    {v.name, hive::Value::Kind::Dword, {}, std::get<std::uint32_t>(v.data)});
+            }
+        }
+        const std::string path = UserPath(NormalizeKey(key));
+        return user_.Modify([&](hive::Hive& h) {
+            for (hive::Value& v : converted) h.Set(path, std::move(v));
             return RegStatus::Ok;
         });
     }

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tessaly {
@@ -34,6 +36,59 @@ public:
     }
 };
 
+// Passes every call to the real registry and counts how often the settings file was replaced or
+// rewritten, looking at it after each change.
+class RewriteCounter : public platform::Registry {
+public:
+    explicit RewriteCounter(platform::Registry& real) : real_(real), last_(State()) {}
+    int rewrites = 0;
+
+    RegStatus KeyExists(RootKey r, const std::string& k) override { return real_.KeyExists(r, k); }
+    RegStatus CreateKey(RootKey r, const std::string& k) override {
+        return Counted(real_.CreateKey(r, k));
+    }
+    platform::RegResult<std::string> ReadString(RootKey r, const std::string& k,
+                                                const std::string& n) override {
+        return real_.ReadString(r, k, n);
+    }
+    platform::RegResult<std::uint32_t> ReadDword(RootKey r, const std::string& k,
+                                                 const std::string& n) override {
+        return real_.ReadDword(r, k, n);
+    }
+    RegStatus WriteString(RootKey r, const std::string& k, const std::string& n,
+                          const std::string& v) override {
+        return Counted(real_.WriteString(r, k, n, v));
+    }
+    RegStatus WriteDword(RootKey r, const std::string& k, const std::string& n,
+                         std::uint32_t v) override {
+        return Counted(real_.WriteDword(r, k, n, v));
+    }
+    RegStatus DeleteValue(RootKey r, const std::string& k, const std::string& n) override {
+        return Counted(real_.DeleteValue(r, k, n));
+    }
+    RegStatus WriteValues(RootKey r, const std::string& k,
+                          const std::vector<platform::RegValue>& v) override {
+        return Counted(real_.WriteValues(r, k, v));
+    }
+
+private:
+    static std::string State() {
+        struct stat st {};
+        if (stat(platform::UserHivePath().c_str(), &st) != 0) return "missing";
+        return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+               std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_size);
+    }
+    RegStatus Counted(RegStatus status) {
+        std::string now = State();
+        if (now != last_) ++rewrites;
+        last_ = std::move(now);
+        return status;
+    }
+
+    platform::Registry& real_;
+    std::string last_;
+};
+
 class Settings : public ::testing::Test {
 protected:
     Sandbox box;
@@ -58,8 +113,8 @@ TEST_F(Settings, ConstructorDefaultsBeforeLoad) {
     EXPECT_EQ(s.NotifyDays, 5);
     EXPECT_EQ(s.DBFileName, "BirthNty.Dat");
     EXPECT_TRUE(s.orderasc && s.autodaemon && s.auto_check_update);
-    EXPECT_FALSE(s.AutoStartup || s.wspsah || s.DelayShowNotify || s.NoNotifyNoPsw ||
-                 s.FirstRun || s.m_total_count_readonly);
+    EXPECT_FALSE(s.AutoStartup || s.wspsah || s.DelayShowNotify || s.NoNotifyNoPsw || s.FirstRun ||
+                 s.m_total_count_readonly);
     EXPECT_EQ(s.orderindex + s.lastsaverecordcount, 0);
     EXPECT_TRUE(s.wsp.empty());
 }
@@ -78,7 +133,9 @@ TEST_F(Settings, FreshUserGetsDefaultsAndTheFirstSaveWritesEveryValue) {
     s.Save();
     EXPECT_TRUE(s.FirstRun); // stays for the rest of the run
 
-    const auto dword = [&](const char* n) { return reg->ReadDword(RootKey::CurrentUser, kSettingsKey, n); };
+    const auto dword = [&](const char* n) {
+        return reg->ReadDword(RootKey::CurrentUser, kSettingsKey, n);
+    };
     EXPECT_EQ(dword("runonce").value, 0u);
     EXPECT_TRUE(dword("runonce").ok());
     for (const char* name : {"DelayShowNotify", "AutoStartup", "auto_check_update", "autodaemon",
@@ -97,6 +154,47 @@ TEST_F(Settings, FreshUserGetsDefaultsAndTheFirstSaveWritesEveryValue) {
     EXPECT_EQ(again.NotifyDays, 9);
     EXPECT_TRUE(again.wspsah);
     EXPECT_EQ(again.orderindex, 3);
+}
+
+TEST_F(Settings, SaveRewritesTheFileOnceAndNotAtAllWhenNothingChanged) {
+    TAppSettings first = Loaded(); // a fresh user: loading makes the settings key
+    ASSERT_TRUE(first.FirstRun);
+    RewriteCounter counter(*reg);
+    TAppSettings s(kSettingsKey, counter, secrets);
+    s.Load();
+    s.FirstRun = true;
+    s.Save();
+    EXPECT_EQ(counter.rewrites, 1);
+
+    const struct {
+        const char* what;
+        std::function<void(TAppSettings&)> change;
+        int rewrites;
+    } cases[] = {
+        {"nothing changed", [](TAppSettings&) {}, 0},
+        {"one number", [](TAppSettings& t) { t.NotifyDays = 12; }, 1},
+        {"several values",
+         [](TAppSettings& t) {
+             t.orderasc = false;
+             t.SupportPage = "页";
+             t.orderindex = 2;
+         },
+         1},
+        {"the same values again", [](TAppSettings&) {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TAppSettings t(kSettingsKey, counter, secrets);
+        t.Load();
+        c.change(t);
+        counter.rewrites = 0;
+        t.Save();
+        EXPECT_EQ(counter.rewrites, c.rewrites);
+    }
+    TAppSettings read = Loaded();
+    EXPECT_EQ(read.NotifyDays, 12);
+    EXPECT_EQ(read.SupportPage, "页");
+    EXPECT_FALSE(read.orderasc);
 }
 
 TEST_F(Settings, StoredValuesOfTheWrongTypeOrEmptyGiveTheirDefaults) {

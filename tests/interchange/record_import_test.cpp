@@ -345,5 +345,34 @@ TEST_F(Import, ExportOfTheListShowsItsFirstRowAgain) {
               tessaly::test::ReadFile(Fixture("export_v3.ntd")).size() + 1); // 李四's points: "0"
 }
 
+// Every record of an import runs the same few statements; compiling them again per record made a
+// large import slow. New records and records already stored (each one looked up) both count.
+TEST_F(Import, CompilesTheSameStatementsWhateverTheRecordCount) {
+    struct Counts {
+        std::uint64_t fresh;
+        std::uint64_t again;
+    };
+    const auto importOf = [this](int count) {
+        // A fresh connection, which has compiled nothing yet.
+        Dm().TotalADOConnection.Close();
+        EXPECT_TRUE(Dm().LoadDB("", ""));
+        Dm().TotalADOConnection.Database().Exec("DELETE FROM BirthDay");
+        std::vector<TPersonInfoRecord> records;
+        for (int i = 0; i < count; ++i)
+            records.push_back(MakeRecord("人" + std::to_string(i), "1990", "3", "7", true));
+        const std::string path = WriteFileOf("many" + std::to_string(count) + ".ntd", records);
+        const auto before = store::SqlDatabase::PrepareCount();
+        EXPECT_EQ(Run(path).stored, count);
+        const auto afterFresh = store::SqlDatabase::PrepareCount();
+        EXPECT_EQ(Run(path).stored, 0);
+        return Counts{afterFresh - before, store::SqlDatabase::PrepareCount() - afterFresh};
+    };
+    const Counts few = importOf(10);
+    const Counts many = importOf(200);
+    EXPECT_EQ(few.fresh, many.fresh);
+    EXPECT_EQ(few.again, many.again);
+    EXPECT_LT(many.fresh, 10u);
+}
+
 } // namespace
 } // namespace tessaly::interchange

@@ -107,6 +107,28 @@ TEST_F(LifecycleTest, CurrentFileOpensUnchangedWithoutBackup) {
     EXPECT_EQ(Dm().BtdNtyADOQuery.SQL(), "select * from BirthDay\nORDER BY FName");
 }
 
+TEST_F(LifecycleTest, OpeningWithoutTheListReadsNoRecordsButRunsStatements) {
+    MakeDatabaseFile(DbPath(), 4);
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    store::TPersonInfoRecord record;
+    record.FName = "甲";
+    record.BYear = "1990";
+    record.BMonth = "3";
+    record.BDay = "7";
+    ASSERT_TRUE(Dm().InsertPersonRecord(record));
+
+    for (const auto list : {store::TDM1::ListLoad::Skip, store::TDM1::ListLoad::Open}) {
+        Dm().TotalADOConnection.Close();
+        ASSERT_TRUE(Dm().LoadDB("", "", list));
+        const bool skipped = list == store::TDM1::ListLoad::Skip;
+        EXPECT_EQ(Dm().BtdNtyADOQuery.Active(), !skipped);
+        EXPECT_EQ(std::to_string(Dm().BtdNtyADOQuery.RecordCount()),
+                  skipped ? "0" : QueryText(DbPath(), "", "select count(*) from BirthDay"));
+        store::TPersonInfoRecord stored;
+        EXPECT_EQ(Dm().FindDuplicate("甲", record, stored), 1);
+    }
+}
+
 TEST_F(LifecycleTest, FailedBackupStopsTheUpgradeWithItsReason) {
     MakeDatabaseFile(DbPath(), 2);
     fs::create_directory(DbPath() + ".bak"); // a folder where the backup should go

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace tessaly::store {
 namespace {
 
@@ -44,6 +46,64 @@ TEST_F(SqlCipherTest, EncryptedFileHoldsNoReadableTextAndNeedsItsKey) {
         } catch (const SqlError& e) {
             EXPECT_TRUE(e.IsWrongPassword()) << e.what();
         }
+    }
+}
+
+TEST_F(SqlCipherTest, AStatementUsedAgainIsCompiledOnceAndStartsAfresh) {
+    SqlDatabase db;
+    db.Open(path, "", SqlDatabase::OpenMode::ReadWriteCreate);
+    const auto compiled = SqlDatabase::PrepareCount();
+    {
+        SqlStatement first = db.Prepare("select ?");
+        first.Bind(1, std::int64_t{5});
+        ASSERT_TRUE(first.Step());
+        EXPECT_EQ(first.Column(0), SqlValue(std::int64_t{5}));
+    }
+    {
+        SqlStatement again = db.Prepare("select ?");
+        ASSERT_TRUE(again.Step()); // no value bound this time
+        EXPECT_EQ(again.Column(0), SqlValue());
+        // Two uses at once need two statements.
+        SqlStatement second = db.Prepare("select ?");
+        EXPECT_EQ(SqlDatabase::PrepareCount() - compiled, 2u);
+    }
+    // A statement still held when its connection closes goes with it.
+    SqlStatement held = db.Prepare("select 1");
+    db.Close();
+    db.Open(path, "");
+    SqlStatement fresh = db.Prepare("select 1");
+    ASSERT_TRUE(fresh.Step());
+    EXPECT_EQ(fresh.Column(0), SqlValue(std::int64_t{1}));
+}
+
+TEST_F(SqlCipherTest, PageCacheHoldsTheWholeFileWithinItsBounds) {
+    constexpr std::int64_t MiB = 1024 * 1024;
+    const struct {
+        std::int64_t bytes;
+        std::int64_t kib;
+    } cases[] = {
+        {0, 64 * 1024},          {40 * MiB, 64 * 1024},    {100 * MiB, 125 * 1024},
+        {204 * MiB, 255 * 1024}, {2048 * MiB, 256 * 1024},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SqlDatabase::PageCacheKiB(c.bytes), c.kib) << c.bytes;
+
+    // A 96 MiB file, plain and encrypted (whose pages the cipher library counts itself).
+    for (const std::string key : {"", "k"}) {
+        SCOPED_TRACE(key);
+        std::filesystem::remove(path);
+        {
+            SqlDatabase db;
+            db.Open(path, key, SqlDatabase::OpenMode::ReadWriteCreate);
+            db.Exec("create table t(b); insert into t values(zeroblob(96*1024*1024))");
+        }
+        SqlDatabase db;
+        db.Open(path, key);
+        SqlStatement size = db.Prepare("PRAGMA cache_size");
+        ASSERT_TRUE(size.Step());
+        const auto kib = -std::get<std::int64_t>(size.Column(0));
+        EXPECT_GE(kib, 120 * 1024);
+        EXPECT_LE(kib, 125 * 1024); // an encrypted page keeps room for its checksum
     }
 }
 

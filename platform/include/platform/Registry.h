@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace tessaly::platform {
@@ -38,6 +39,12 @@ struct HiveDamage {
     std::string copy;             // the copy of the damaged file; empty until a write made one
 };
 
+// One value of a key to write: a string or a DWORD.
+struct RegValue {
+    std::string name;
+    std::variant<std::string, std::uint32_t> data;
+};
+
 class Registry {
 public:
     virtual ~Registry();
@@ -61,6 +68,10 @@ public:
                                  std::uint32_t value) = 0;
     virtual RegStatus DeleteValue(RootKey root, const std::string& key,
                                   const std::string& name) = 0;
+    // Writes several values of one key together: the user's hive is rewritten once for all of
+    // them. By default they are written one by one, stopping at the first failure.
+    virtual RegStatus WriteValues(RootKey root, const std::string& key,
+                                  const std::vector<RegValue>& values);
 };
 
 // The machine's Run key, whose values start programs at log-on.

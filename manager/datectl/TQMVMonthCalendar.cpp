@@ -1,4 +1,5 @@
 #include "TQMVMonthCalendar.h"
+#include "QtText.h"
 
 #include <QLocale>
 #include <QMouseEvent>
@@ -12,10 +13,6 @@ namespace {
 
 // The interface is Chinese whatever the system's locale.
 const QLocale Chinese(QLocale::Chinese, QLocale::China);
-
-QString Qs(const std::string& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 } // namespace
 
@@ -238,7 +235,7 @@ void TQMVMonthCalendar::PaintTitle(QPainter& painter) {
     bold.setBold(true);
     painter.setFont(bold);
     painter.setPen(paper);
-    painter.drawText(QRect(0, 1, width(), 2 * r), Qt::AlignCenter, Qs(model_.Title()));
+    painter.drawText(QRect(0, 1, width(), 2 * r), Qt::AlignCenter, qs(model_.Title()));
     painter.setFont(font());
     const int arrowSize = r;
     DrawMonthArrow(painter, QRect(6, r / 2, arrowSize, arrowSize), ArrowDirection::Left,
@@ -281,7 +278,7 @@ void TQMVMonthCalendar::PaintGrid(QPainter& painter) {
         painter.drawText(QRect(box.left(), box.top() + 2, box.width(), line), Qt::AlignCenter,
                          QString::number(cell.dayOfMonth));
         painter.drawText(QRect(box.left(), box.top() + 2 + line, box.width(), line),
-                         Qt::AlignCenter, Qs(cell.caption));
+                         Qt::AlignCenter, qs(cell.caption));
         if (cell.today) DrawTodayRing(painter, box);
     }
     if (!hoverCell_.isNull()) {
@@ -300,7 +297,7 @@ void TQMVMonthCalendar::PaintBottom(QPainter& painter) {
     painter.setFont(bold);
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(QRect(r + 6, row.top(), width() - r - 8, r), Qt::AlignVCenter | Qt::AlignLeft,
-                     Qs(model_.TodayText()));
+                     qs(model_.TodayText()));
     painter.setFont(font());
 }
 

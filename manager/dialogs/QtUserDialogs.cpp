@@ -1,4 +1,5 @@
 #include "QtUserDialogs.h"
+#include "QtText.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -22,8 +23,6 @@ QMessageBox::StandardButton toQt(DialogButton b) {
     }
     return QMessageBox::NoButton;
 }
-
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 

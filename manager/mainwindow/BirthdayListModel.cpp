@@ -1,4 +1,5 @@
 #include "BirthdayListModel.h"
+#include "QtText.h"
 
 #include <QBrush>
 #include <QColor>
@@ -10,8 +11,6 @@
 namespace tessaly {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // Odd rows are painted in the colour value FFFBF0, even rows in the window colour. Colour values
 // hold blue, green and red from the high byte down: FFFBF0 is a pale blue, not a cream.

@@ -1,4 +1,5 @@
 #include "MainF.h"
+#include "QtText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,8 +37,6 @@
 namespace tessaly {
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The window's place between runs, as Qt's geometry bytes in hexadecimal.
 const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";

@@ -1,5 +1,6 @@
 #include "GbkCodec.h"
 #include "InterchangeFixtures.h"
+#include "ReadBack.h"
 #include "RecordFileParser.h"
 #include "RecordFileWriter.h"
 #include "RecordLine.h"
@@ -232,23 +233,6 @@ TEST_F(ParserFiles, BareLineFeedsReadLikeCrLf) {
     tessaly::test::WriteFile(Path("lf.ntd"), lf);
     EXPECT_EQ(ParseFile(Path("lf.ntd")).records,
               test::ExportedRecordsReadBack(FileKind::RecordFile));
-}
-
-// What a text reads back as after export: each line break (CR LF, LF or CR) as CR LF, and in a CSV
-// file each comma as the full-width comma that stands in its place.
-std::string ReadBackAs(const std::string& text, FileKind kind) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else if (text[i] == ',' && kind == FileKind::Csv) {
-            out += "，";
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // Texts of every awkward kind go out and come back as written, in both file kinds.

@@ -3,6 +3,7 @@
 // again, must come back with the same texts, but for the line breaks (CR LF after reading) and,
 // in CSV, the commas (full-width commas after reading).
 #include "RecordFileParser.h"
+#include "ReadBack.h"
 #include "RecordLine.h"
 
 #include <cstdint>
@@ -24,21 +25,6 @@ bool SameTexts(const TPersonInfoRecord& a, const TPersonInfoRecord& b) {
            a.FGregorian == b.FGregorian && a.FCaption == b.FCaption && a.TelNum1 == b.TelNum1 &&
            a.TelNum2 == b.TelNum2 && a.EMail1 == b.EMail1 && a.EMail2 == b.EMail2 &&
            a.cardnum == b.cardnum && a.accountvalue == b.accountvalue;
-}
-
-std::string ReadBackAs(const std::string& text, FileKind kind) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' || text[i] == '\n') {
-            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else if (text[i] == ',' && kind == FileKind::Csv) {
-            out += "\xEF\xBC\x8C"; // "，"
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // The line is read on its own, in the format's own encoding: whether a whole CSV file is GBK or

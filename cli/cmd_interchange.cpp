@@ -102,7 +102,8 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
     FileArgs a;
     if (const auto error = parseArgs(args, false, a)) return failWith(*error);
     DbSession session(options);
-    if (const int code = session.Open()) return code;
+    // The export reads the table row by row; the list is not needed.
+    if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
     const FileKind kind = a.csv ? FileKind::Csv : tessaly::interchange::FileKindOf(a.file);
     std::string message;
     long long rows = 0;

@@ -4,10 +4,9 @@
 // record panel for each one. Afterwards the query stands on its first row.
 #pragma once
 
+#include "RecordColumns.h"
 #include "RecordRowSource.h"
 #include "TDM1.h"
-
-#include <array>
 
 namespace tessaly::interchange {
 
@@ -24,12 +23,10 @@ public:
     store::TPersonInfoRecord Current() const override;
 
 private:
-    std::string Text(int column) const;
-
     store::TDM1& dm_;
     store::Query& query_;
     std::function<void(store::Query&)> afterScroll_;
-    std::array<int, 12> columns_{};
+    RecordColumnPositions columns_{};
 };
 
 } // namespace tessaly::interchange

@@ -1,10 +1,9 @@
 #include "TableExport.h"
 
 #include "PhoneListWriter.h"
-#include "QueryRowSource.h"
 #include "RecordFileWriter.h"
+#include "TableRowSource.h"
 #include "UserDialogs.h"
-#include "WorkQuery.h"
 
 namespace tessaly::interchange {
 
@@ -13,11 +12,10 @@ namespace {
 template <typename Writer>
 bool ExportTable(store::TDM1& dm, const std::string& fileName, FileKind kind,
                  std::string& message, long long& rowCount, Writer write) {
-    store::WorkQuery work(dm);
-    if (!work.Run("SELECT * FROM BirthDay")) return false;
-    rowCount = work.query().RecordCount();
-    QueryRowSource rows(dm, work.query());
-    return write(rows, fileName, message, kind, dm.Dialogs());
+    TableRowSource rows(dm.TotalADOConnection.Database());
+    if (!write(rows, fileName, message, kind, dm.Dialogs())) return false;
+    rowCount = rows.RowCount();
+    return true;
 }
 
 } // namespace

@@ -48,6 +48,20 @@ void ExecIgnoringError(SqlDatabase& db, const std::string& sql) {
     }
 }
 
+// Builds the name index a file of an earlier build lacks (once; a file that refuses writes keeps
+// working with slower lookups, so a failure is ignored here).
+void EnsureNameIndex(SqlDatabase& db) {
+    {
+        // Done with before the schema changes: a statement still stepping would lock them out.
+        SqlStatement has =
+            db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?");
+        has.Bind(1, std::string(kNameIndex));
+        if (has.Step() && has.Column(0) != SqlValue(std::int64_t{0})) return;
+    }
+    ExecIgnoringError(db, kDropBinaryNameIndex);
+    ExecIgnoringError(db, kCreateNameIndex);
+}
+
 bool HasBirthDayTable(SqlDatabase& db) {
     SqlStatement tables = db.Prepare(
         "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='BirthDay' COLLATE NOCASE");
@@ -135,7 +149,11 @@ bool TDM1::CheckDatabase(std::string& password) {
     }
 
     const int version = ReadVersion(db);
-    if (version >= CurrentSchemaVersion) return true;
+    if (version >= CurrentSchemaVersion) {
+        // A file left in the older cipher settings (its migration failed) is used as it is.
+        if (!db.OldCipherFormat()) EnsureNameIndex(db);
+        return true;
+    }
 
     ShowInfo("据库版本太旧，即将更新，更新前自动备份数据库，点击确定按钮后开始备份数据库！");
     const std::string backup = path + ".bak";
@@ -158,7 +176,7 @@ bool TDM1::CheckDatabase(std::string& password) {
             // Ignored on purpose: a file that has cardnum already keeps going without accountvalue.
         }
     }
-    ExecIgnoringError(db, kCreateNameIndex);
+    EnsureNameIndex(db);
     db.Exec(UpdateVersionStatement(CurrentSchemaVersion));
     return true;
 }

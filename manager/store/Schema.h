@@ -21,9 +21,13 @@ inline constexpr char kCreateBirthDay[] =
     "TelNum2 VarChar(30),EMail1 VarChar(80),EMail2 VarChar(80),cardnum VarChar(80),"
     "accountvalue INT)";
 inline constexpr char kCreateVersionTable[] = "create table versiontb(vervalue INT)";
-// The import and the duplicate test look people up by name.
+// The import and the duplicate test look people up by name without regard to the case of ASCII
+// letters; only an index in that collation serves them. Files of earlier builds carry an index in
+// the binary collation under the old name, which no lookup uses.
+inline constexpr char kNameIndex[] = "BirthDayFNameNoCase";
 inline constexpr char kCreateNameIndex[] =
-    "create index if not exists BirthDayFName on BirthDay(FName)";
+    "create index if not exists BirthDayFNameNoCase on BirthDay(FName COLLATE NOCASE)";
+inline constexpr char kDropBinaryNameIndex[] = "drop index if exists BirthDayFName";
 
 // Upgrade steps, by the versions they apply to.
 inline constexpr char kAddNotifyType[] = "alter table BirthDay add column NotifyType INT Default 0";

@@ -1,5 +1,6 @@
 // Opening the database: creation, upgrades from every older version with the backup before it,
 // the password prompts, the detailed open error with its file choice, and where the file is.
+#include "FieldValue.h"
 #include "FileOps.h"
 #include "RegistryEx.h"
 #include "StoreFixture.h"
@@ -105,6 +106,41 @@ TEST_F(LifecycleTest, CurrentFileOpensUnchangedWithoutBackup) {
     EXPECT_FALSE(Exists(DbPath() + ".bak"));
     EXPECT_EQ(ReadFile(DbPath()), bytes);
     EXPECT_EQ(Dm().BtdNtyADOQuery.SQL(), "select * from BirthDay\nORDER BY FName");
+}
+
+// Names are looked up without regard to case; a file whose index has the binary collation would
+// make every lookup read the whole table.
+TEST_F(LifecycleTest, NameLookupsUseAnIndexAlsoInFilesOfEarlierBuilds) {
+    const std::string kIndexes =
+        "select group_concat(name) from (select name from sqlite_master where type='index' and "
+        "tbl_name='BirthDay' order by name)";
+    const auto lookupPlan = [&] {
+        store::SqlDatabase db;
+        db.Open(DbPath(), "");
+        store::SqlStatement plan = db.Prepare(
+            "explain query plan select * from BirthDay where FName=? COLLATE NOCASE");
+        std::string text;
+        while (plan.Step()) text += store::ValueAsString(plan.Column(3)) + "\n";
+        return text;
+    };
+    for (const bool earlierBuild : {false, true}) {
+        SCOPED_TRACE(earlierBuild);
+        fs::remove(DbPath());
+        MakeDatabaseFile(DbPath(), 4);
+        if (earlierBuild) {
+            store::SqlDatabase db;
+            db.Open(DbPath(), "");
+            db.Exec("drop index BirthDayFNameNoCase");
+            db.Exec("create index BirthDayFName on BirthDay(FName)");
+        }
+        for (int open = 0; open < 2; ++open) {
+            store::TDM1 dm(*settings, ui, launcher);
+            ASSERT_TRUE(dm.LoadDB("", ""));
+        }
+        EXPECT_EQ(QueryText(DbPath(), "", kIndexes), "BirthDayFNameNoCase");
+        EXPECT_NE(lookupPlan().find("USING INDEX BirthDayFNameNoCase"), std::string::npos)
+            << lookupPlan();
+    }
 }
 
 TEST_F(LifecycleTest, OpeningWithoutTheListReadsNoRecordsButRunsStatements) {

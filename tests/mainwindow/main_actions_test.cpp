@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -358,6 +360,29 @@ TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
     EXPECT_TRUE(window->SearchBarShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SearchAnimating(); }, 5000));
 
+    // Delete removes a character in the search edit and deletes the record in the grid; a
+    // reminder shortcut works in the grid only.
+    QAction* del = Action("DelAction");
+    QAction* reminder = Action("N35");
+    del->setEnabled(true);
+    reminder->setEnabled(true);
+    QSignalSpy deletes(del, &QAction::triggered);
+    QSignalSpy reminders(reminder, &QAction::triggered);
+    window->Edit1->setText("abc");
+    window->Edit1->setFocus();
+    window->Edit1->setCursorPosition(0);
+    QTest::keyClick(window->Edit1, Qt::Key_Delete);
+    QTest::keyClick(window->Edit1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(window->Edit1->text(), "bc");
+    EXPECT_EQ(deletes.count(), 0);
+    EXPECT_EQ(reminders.count(), 0);
+    window->DBGrid1->setFocus();
+    QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
+    QTest::keyClick(window->DBGrid1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(reminders.count(), 1);
+
+    window->Edit1->clear(); // the whole list again
     // A right click makes the row under the mouse current, then shows the context menu.
     const QRect third = window->DBGrid1->visualRect(window->Model()->index(2, 0));
     emit window->DBGrid1->customContextMenuRequested(third.center());

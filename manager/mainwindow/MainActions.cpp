@@ -248,9 +248,11 @@ void BuildMainCommands(TMainF& window, QTableView* grid) {
     for (const MainMenu& m : kMainMenu)
         builder.Fill(window.menuBar()->addMenu(m.title), m.items);
 
-    auto* toolBar = new QToolBar(QStringLiteral("ToolBar1"), &window);
+    auto* toolBar = new QToolBar(QStringLiteral("工具栏"), &window);
     toolBar->setObjectName("ToolBar1");
     toolBar->setMovable(false);
+    // The tool bar stays in place: no right click on the bars offers to hide it.
+    window.setContextMenuPolicy(Qt::NoContextMenu);
     toolBar->setIconSize(kToolIconSize);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     window.addToolBar(toolBar);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -204,6 +205,23 @@ TEST_F(MainActionsTest, ToolBarButtonsCarryCaptionsUnderIcons) {
     EXPECT_EQ(bar->iconSize(), QSize(24, 24));
     EXPECT_EQ(Action("ToolButton7")->text(), "服务支持");
     EXPECT_NE(bar->findChild<QToolButton*>("ToolButton7"), nullptr);
+
+    // A right click on the bars offers no menu that would hide the tool bar.
+    window->show();
+    bool offered = false;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            offered = true;
+            popup->close();
+        }
+    });
+    for (QWidget* bars : {static_cast<QWidget*>(bar), static_cast<QWidget*>(window->menuBar())}) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                bars->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(bars, &click);
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(offered);
 }
 
 TEST_F(MainActionsTest, ActionListAndItsIcons) {

@@ -28,32 +28,16 @@
 namespace tessaly {
 namespace {
 
-// Commands whose handlers other parts of the window bring (the record panel, the list commands,
-// the options dialog). Empty once every part has joined the window.
+// Commands whose handlers other parts of the window bring. Empty once every part has joined
+// the window; then every command but "帮助" has its handler.
 const std::set<std::string> kAwaitingHandlers = {
-    "NewAction",
-    "SaveAction",
-    "DelAction",
-    "CheckAction",
-    "N57",
-    "AboutAction",
-    "SaveAllToAction",
-    "SaveSingToAction",
-    "LoadAction",
-    "SaveAsXLSAction",
-    "N56",
-    "SendSelAction",
-    "SendAllAction",
-    "N49",
-    "N58",
-    "N64",
-    "N62",
-    "N52",
-    "N35",
-    "N50",
-    "N91",
-    "N25",
-};
+    // the record panel
+    "NewAction", "SaveAction", "DelAction", "CheckAction", "N57",
+    // the list commands: export and import, sending, phone list, batch delete, milestones, about
+    "SaveAllToAction", "SaveSingToAction", "LoadAction", "SaveAsXLSAction", "N56", "SendSelAction",
+    "SendAllAction", "N49", "N58", "N64", "N62", "N52", "N35", "N50", "N91", "AboutAction",
+    // the options dialog
+    "N25"};
 
 // Menu entries that show a command under a caption of their own.
 const std::map<std::string, std::string> kShownAs = {

@@ -10,7 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSocketNotifier>
@@ -18,21 +18,25 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "ApplicationTitle.h"
 #include "BirthdayCellDelegate.h"
 #include "BirthdayListModel.h"
+#include "Companions.h"
 #include "GuiFont.h"
+#include "HelperWatchPump.h"
 #include "ListTexts.h"
+#include "MainActions.h"
 #include "Settings.h"
+#include "SupportPage.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
 #include "WindowPlacement.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 #include "platform/MessagePort.h"
+#include "platform/Paths.h"
 
 namespace tessaly {
 
@@ -57,6 +61,10 @@ struct TodayLunar {
     int year, lunarYear, lunarMonth, lunarDay, leap;
 };
 
+UpdaterSettings UpdaterSettingsOf(const TAppSettings& s) {
+    return {s.UpdateServer1, s.UpdateServer2, s.SupportPage};
+}
+
 TodayLunar Today() {
     const double today = TodayDate();
     std::uint16_t y = 0, m = 0, d = 0;
@@ -71,13 +79,17 @@ TodayLunar Today() {
 TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
                const std::string& versionText, QWidget* parent)
     : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs),
-      sort_(settings.orderindex, settings.orderasc) {
+      sort_(settings.orderindex, settings.orderasc),
+      companions_(new CompanionContext{
+          dm.ProgramFolder,
+          platform::GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA),
+          settings.registry.Backend(), dm.Launcher(), dialogs}) {
     setObjectName("MainF");
     const QString title = qs(ApplicationTitle) + "-(" + qs(versionText) + ")";
     setWindowTitle(title);
     setFont(SongFont(15));
-    BuildActions();
     BuildList();
+    BuildActions();
     FormCreate();
 }
 
@@ -87,32 +99,10 @@ TMainF::~TMainF() {
 }
 
 void TMainF::BuildActions() {
-    RecentAction = new QAction(QStringLiteral("最近生日"), this);
-    RecentAction->setObjectName("RecentAction");
-    RecentAction->setCheckable(true);
-    SearchAction = new QAction(QStringLiteral("搜索"), this);
-    SearchAction->setObjectName("SearchAction");
-    SearchAction->setShortcut(QKeySequence(Qt::Key_F3));
-    FileExit1 = new QAction(QStringLiteral("退出"), this);
-    FileExit1->setObjectName("FileExit1");
-    // A checkable action inverts its own checked state (the mode) before it triggers.
-    connect(RecentAction, &QAction::triggered, this, &TMainF::RecentActionExecute);
-    connect(SearchAction, &QAction::triggered, this, &TMainF::SearchActionExecute);
-    connect(FileExit1, &QAction::triggered, this, &QWidget::close);
-
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
-    file->addAction(FileExit1);
-    QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
-    view->addAction(RecentAction);
-
-    QToolBar* toolBar = addToolBar(QStringLiteral("ToolBar1"));
-    toolBar->setObjectName("ToolBar1");
-    toolBar->setMovable(false);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    toolBar->addAction(RecentAction);
-    toolBar->addAction(SearchAction);
-    toolBar->addSeparator();
-    toolBar->addAction(FileExit1);
+    BuildMainCommands(*this, DBGrid1);
+    RecentAction = findChild<QAction*>("RecentAction");
+    SearchAction = findChild<QAction*>("SearchAction");
+    FileExit1 = findChild<QAction*>("FileExit1");
 }
 
 void TMainF::BuildList() {
@@ -191,6 +181,13 @@ void TMainF::FormCreate() {
     ApplySortTitles();
     dm_.BtdNtyADOQuery.SetSort(sort_.SortText());
 
+    resizing_ = false;
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName("Timer1");
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, &TMainF::Timer1Timer);
+    Timer1->start();
+
     dm_.AfterScrollHook = [this](store::Query&) { ShowRecordCount(); };
     dm_.StateChangeHook = [this](store::DataSource&) { ShowState(); };
 
@@ -200,6 +197,13 @@ void TMainF::FormCreate() {
     ShowRecordCount();
     PageControl1->setCurrentIndex(0);
     StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
+
+    if (settings_.auto_check_update) {
+        // The automatic check stays silent when no updater is installed.
+        HelperWatchPump::Watch(LaunchUpdater(false, dm_.BtdNtyADOQuery.RecordCount(),
+                                             UpdaterSettingsOf(settings_), *companions_),
+                               dialogs_, this);
+    }
 
     resize(800, 635);
     RestorePlacement();
@@ -306,6 +310,32 @@ void TMainF::Edit1Change(const QString& text) {
 }
 
 void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }
+
+void TMainF::FileExit1Execute() { close(); }
+
+void TMainF::UpdateActionExecute() {
+    HelperWatchPump::Watch(LaunchUpdater(true, dm_.BtdNtyADOQuery.RecordCount(),
+                                         UpdaterSettingsOf(settings_), *companions_),
+                           dialogs_, this);
+}
+
+void TMainF::N33Click() { OpenSupportPage(settings_.SupportPage, dm_.Launcher(), dialogs_); }
+
+void TMainF::N54Click() { OpenSupportPage(settings_.SupportPage, dm_.Launcher(), dialogs_); }
+
+void TMainF::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // A timer already running is not restarted: the calendar is drawn half a second after the
+    // resize began, not only once the dragging has stopped.
+    resizing_ = true;
+    if (Timer1 && !Timer1->isActive()) Timer1->start();
+}
+
+void TMainF::Timer1Timer() {
+    Timer1->stop();
+    resizing_ = false;
+    PageControl1->update();
+}
 
 void TMainF::ShowRecordCount() {
     StatusPanels[1]->setText(QStringLiteral("当前记录数:%1").arg(dm_.BtdNtyADOQuery.RecordCount()));

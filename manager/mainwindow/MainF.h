@@ -22,6 +22,7 @@ namespace tessaly {
 class BirthdayListModel;
 class TAppSettings;
 class UserDialogs;
+struct CompanionContext;
 namespace platform {
 class MessagePort;
 }
@@ -48,6 +49,16 @@ public:
     void RecentActionExecute();
     void Edit1Change(const QString& text);
 
+    // The small commands of the menus and the tool bar.
+    void FileExit1Execute();
+    void UpdateActionExecute();
+    void N33Click();
+    void N54Click();
+    // Half a second after a resize began: the calendar tab is drawn again, numbers and marks.
+    void Timer1Timer();
+    // True from a resize until Timer1 fires: the calendar draws its day cells bare meanwhile.
+    bool Resizing() const { return resizing_; }
+
     // Today's text of the status bar, from the local date.
     static QString CurrentTodayText();
 
@@ -61,6 +72,7 @@ public:
     QAction* RecentAction;
     QAction* SearchAction;
     QAction* FileExit1;
+    QTimer* Timer1 = nullptr;
 
     BirthdayListModel* Model() const { return model_; }
     bool SearchAnimating() const;
@@ -72,6 +84,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FormCreate();
@@ -98,6 +111,8 @@ private:
     int searchBarHeight_ = 50;
     bool syncingSelection_ = false;
     bool shownOnce_ = false;
+    bool resizing_ = false;
+    std::unique_ptr<CompanionContext> companions_;
     std::unique_ptr<platform::MessagePort> closePort_;
     QSocketNotifier* closeNotifier_ = nullptr;
 };

@@ -72,14 +72,6 @@ int Run(int argc, char** argv) {
     TMainF mainWindow(*settings, *dm, dialogs,
                       platform::GetFileVersionText(platform::GetModuleFilePath()));
     dialogs.setParent(&mainWindow);
-    if (settings->auto_check_update) {
-        // The automatic check stays silent when no updater is installed.
-        const UpdaterSettings updater{settings->UpdateServer1, settings->UpdateServer2,
-                                      settings->SupportPage};
-        HelperWatchPump::Watch(LaunchUpdater(false, dm->BtdNtyADOQuery.RecordCount(), updater,
-                                             companions.context),
-                               dialogs, &mainWindow);
-    }
     mainWindow.show();
 
     if (settings->AutoStartup &&

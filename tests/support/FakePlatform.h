@@ -30,11 +30,17 @@ class RecordingLauncher : public platform::Launcher {
 public:
     bool elevation = true;                           // what NeedsElevation answers
     std::vector<std::vector<std::string>> elevated;  // program followed by its arguments
-    bool Start(const std::string&, const std::vector<std::string>&) override { return true; }
+    std::vector<std::vector<std::string>> started;   // the same, of plain starts
+    std::vector<std::string> opened;                 // documents and addresses
+    bool opens = true;                               // what Open answers
+    bool Start(const std::string& program, const std::vector<std::string>& args) override;
     std::optional<platform::Started> StartElevated(const std::string& program,
                                                    const std::vector<std::string>& args,
                                                    bool captureOutput) override;
-    bool Open(const std::string&) override { return true; }
+    bool Open(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        return opens;
+    }
     bool NeedsElevation() override { return elevation; }
 };
 

@@ -1,8 +1,15 @@
-// Renders the main window over a few sample records to a PNG, for the README. Runs in the
-// environment it is given: point HOME and the XDG variables at a scratch folder first.
+// Renders the main window over a few sample records to a PNG, for the README, and, when a second
+// file is named, its menus side by side: the six menus of the menu bar and the grid's context
+// menu with its submenu. Runs in the environment it is given: point HOME and the XDG variables
+// at a scratch folder first.
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
+
+#include <vector>
 
 #include <cstdio>
 
@@ -34,11 +41,55 @@ void AddSample(store::TDM1& dm, const char* name, int y, int m, int d, bool greg
     dm.InsertPersonRecord(r);
 }
 
+// Each menu under its title, left to right: the menu bar's in one row, the context menu and
+// its submenu in the next.
+QPixmap RenderMenus(const QMainWindow& window) {
+    using Row = std::vector<std::pair<QString, QPixmap>>;
+    const auto shot = [](const QString& title, QMenu* menu) {
+        menu->ensurePolished();
+        menu->adjustSize();
+        return std::make_pair(title, menu->grab());
+    };
+    Row bar, context;
+    for (QAction* m : window.menuBar()->actions()) bar.push_back(shot(m->text(), m->menu()));
+    auto* popup = window.findChild<QMenu*>("PopupMenu1");
+    context.push_back(shot(QStringLiteral("列表的右键菜单"), popup));
+    context.push_back(shot(QStringLiteral("辅助提醒"), popup->findChild<QMenu*>("N61")));
+
+    constexpr int kGap = 16, kTitle = 28;
+    const auto rowWidth = [&](const Row& row) {
+        int w = kGap;
+        for (const auto& [title, pixmap] : row) w += pixmap.width() + kGap;
+        return w;
+    };
+    const auto rowHeight = [&](const Row& row) {
+        int h = 0;
+        for (const auto& [title, pixmap] : row) h = std::max(h, pixmap.height());
+        return kTitle + h + kGap;
+    };
+    QPixmap sheet(std::max(rowWidth(bar), rowWidth(context)), rowHeight(bar) + rowHeight(context));
+    sheet.fill(window.palette().window().color());
+    QPainter painter(&sheet);
+    painter.setFont(window.font());
+    int y = 0;
+    for (const Row* row : {&bar, &context}) {
+        int x = kGap;
+        for (const auto& [title, pixmap] : *row) {
+            painter.drawText(QRect(x, y, pixmap.width(), kTitle), Qt::AlignLeft | Qt::AlignVCenter,
+                             title);
+            painter.drawPixmap(x, y + kTitle, pixmap);
+            x += pixmap.width() + kGap;
+        }
+        y += rowHeight(*row);
+    }
+    return sheet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: render_mainwindow OUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: render_mainwindow OUT.png [MENUS.png]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -65,7 +116,8 @@ int main(int argc, char** argv) {
     window.resize(800, 480);
     window.show();
     QTimer::singleShot(200, &window, [&] {
-        const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
+        bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
+        if (argc == 3) saved = RenderMenus(window).save(QString::fromLocal8Bit(argv[2]), "PNG") && saved;
         QApplication::exit(saved ? 0 : 1);
     });
     return QApplication::exec();

@@ -1,0 +1,400 @@
+// The main window's commands: what the menus, the tool bar and the grid's context menu show,
+// which command is enabled, and the small commands (support page, updater, resize timer).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "BirthdayListModel.h"
+#include "MainActions.h"
+#include "MainF.h"
+#include "StoreFixture.h"
+#include "SupportPage.h"
+
+namespace tessaly {
+namespace {
+
+// Commands whose handlers other parts of the window bring. Empty once every part has joined
+// the window; then every command but "帮助" has its handler.
+const std::set<std::string> kAwaitingHandlers = {
+    // the record panel
+    "NewAction", "SaveAction", "DelAction", "CheckAction", "N57",
+    // the list commands: export and import, sending, phone list, batch delete, milestones, about
+    "SaveAllToAction", "SaveSingToAction", "LoadAction", "SaveAsXLSAction", "N56", "SendSelAction",
+    "SendAllAction", "N49", "N58", "N64", "N62", "N52", "N35", "N50", "N91", "AboutAction",
+    // the options dialog
+    "N25"};
+
+// Menu entries that show a command under a caption of their own.
+const std::map<std::string, std::string> kShownAs = {
+    {"N13", "SaveAllToAction"},
+    {"CSV1", "SaveAsXLSAction"},
+    {"N32", "UpdateAction"},
+    {"N10", "AboutAction"},
+};
+
+// One line per entry: name, caption in quotes, shortcut; "---" for a separator; a submenu's
+// entries indented below it.
+void Dump(const QList<QAction*>& actions, int depth, QString& out) {
+    for (const QAction* a : actions) {
+        out += QString(depth * 2, ' ');
+        if (a->isSeparator()) {
+            out += "---\n";
+            continue;
+        }
+        const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+        out += name + " \"" + a->text() + "\"";
+        if (!a->shortcut().isEmpty()) out += " " + a->shortcut().toString();
+        if (!a->isVisible()) out += " (hidden)";
+        out += "\n";
+        if (a->menu()) Dump(a->menu()->actions(), depth + 1, out);
+    }
+}
+
+class MainActionsTest : public test::StoreFixture {
+protected:
+    void Open(int records = 0) {
+        ASSERT_TRUE(Dm().LoadDB("", ""));
+        for (int i = 0; i < records; ++i) {
+            store::TPersonInfoRecord r;
+            r.FName = "人" + std::to_string(i);
+            r.BYear = "1990";
+            r.BMonth = "3";
+            r.BDay = std::to_string(i + 1);
+            r.FGregorian = true;
+            ASSERT_TRUE(Dm().InsertPersonRecord(r));
+        }
+        ASSERT_TRUE(Dm().LoadDB("", ""));
+        window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
+    }
+    QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }
+    QMenu* Popup() const { return window->findChild<QMenu*>("PopupMenu1"); }
+    QToolBar* ToolBar() const { return window->findChild<QToolBar*>("ToolBar1"); }
+
+    std::unique_ptr<TMainF> window;
+};
+
+TEST_F(MainActionsTest, MainMenuShowsTheCommandsInOrder) {
+    Open();
+    QString menus;
+    for (const QAction* m : window->menuBar()->actions()) {
+        menus += m->text() + "\n";
+        Dump(m->menu()->actions(), 1, menus);
+    }
+    EXPECT_EQ(menus.toStdString(), R"menus(文件
+  N49 "导出所有号码列表..."
+  N13 "导出所有生日..."
+  N56 "导出当前结果..."
+  SaveSingToAction "导出单个生日..."
+  LoadAction "导入生日..."
+  ---
+  CSV1 "以CSV导出所有生日(逗号分隔文件)"
+  ---
+  FileExit1 "退出"
+编辑
+  DelAction "删除" Del
+  ---
+  N58 "批量删除 "
+  N64 "删除过期的辅助提醒"
+功能
+  NewAction "添加" Ins
+  SaveAction "保存" Ctrl+S
+  ---
+  N36 "发送"
+    SendSelAction "发送选中生日"
+    SendAllAction "发送所有生日"
+查看
+  RecentAction "最近生日"
+  CheckAction "检查最新生日"
+设置
+  N25 "选项..."
+帮助
+  HelpAction "帮助"
+  ---
+  N32 "看看程序更新没有"
+  N33 "官方网站"
+  N54 "软件论坛"
+  N10 "关于这个程序"
+)menus");
+    EXPECT_TRUE(Action("RecentAction")->isCheckable());
+    EXPECT_EQ(Action("SearchAction")->shortcut(), QKeySequence(Qt::Key_F3));
+}
+
+TEST_F(MainActionsTest, ContextMenuOfTheGridAndItsShortcuts) {
+    Open();
+    QString popup;
+    Dump(Popup()->actions(), 0, popup);
+    EXPECT_EQ(popup.toStdString(), R"(DelAction "删除" Del
+---
+SendSelAction "发送选中生日"
+SendAllAction "发送所有生日"
+---
+SaveSingToAction "导出单个生日..."
+SaveAllToAction "导出当前所有生日..."
+---
+N61 "辅助提醒"
+  N62 "为当前记录创建所有辅助提醒记录" Ctrl+X
+  N52 "创建百日提醒" Ctrl+Q
+  N35 "创建满月提醒" Ctrl+W
+  N50 "创建半年提醒" Ctrl+D
+---
+N57 "自分析性别"
+)");
+    // The reminder shortcuts work while the grid has the focus; the nine-month one has no
+    // menu entry but keeps its shortcut.
+    for (const char* name : {"N62", "N52", "N35", "N50", "N91"}) {
+        QAction* a = Action(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(window->DBGrid1->actions().contains(a)) << name;
+        EXPECT_EQ(a->shortcutContext(), Qt::WidgetWithChildrenShortcut) << name;
+        EXPECT_TRUE(a->isVisible()) << name;
+    }
+    EXPECT_EQ(Action("N91")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+}
+
+TEST_F(MainActionsTest, ToolBarButtonsCarryCaptionsUnderIcons) {
+    Open();
+    QToolBar* bar = ToolBar();
+    ASSERT_NE(bar, nullptr);
+    QStringList order;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) {
+            order << "|";
+            continue;
+        }
+        order << a->objectName();
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        ASSERT_NE(button, nullptr) << a->objectName().toStdString();
+        EXPECT_EQ(button->size(), QSize(67, 46)) << a->objectName().toStdString();
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+    }
+    EXPECT_EQ(order,
+              (QStringList{"NewAction", "DelAction", "SaveAction", "|", "RecentAction",
+                           "SearchAction", "|", "FileExit1", "UpdateAction", "|", "ToolButton7"}));
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(bar->iconSize(), QSize(24, 24));
+    EXPECT_EQ(Action("ToolButton7")->text(), "服务支持");
+    EXPECT_NE(bar->findChild<QToolButton*>("ToolButton7"), nullptr);
+
+    // A right click on the bars offers no menu that would hide the tool bar.
+    window->show();
+    bool offered = false;
+    QTimer::singleShot(100, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            offered = true;
+            popup->close();
+        }
+    });
+    for (QWidget* bars : {static_cast<QWidget*>(bar), static_cast<QWidget*>(window->menuBar())}) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                bars->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(bars, &click);
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(offered);
+}
+
+TEST_F(MainActionsTest, ActionListAndItsIcons) {
+    Open();
+    QStringList list;
+    for (const QAction* a : window->actions())
+        list << a->objectName();
+    EXPECT_EQ(list, (QStringList{"NewAction", "SaveAction", "FileExit1", "HelpAction",
+                                 "AboutAction", "DelAction", "SaveAllToAction", "SaveSingToAction",
+                                 "LoadAction", "SendSelAction", "SendAllAction", "SaveAsXLSAction",
+                                 "RecentAction", "CheckAction", "UpdateAction", "SearchAction"}));
+    // Every action with an image finds it, here in the packaged theme (no desktop runs).
+    for (const QAction* a : window->actions()) {
+        const bool imageless =
+            a->objectName() == "SaveAsXLSAction" || a->objectName() == "CheckAction";
+        EXPECT_EQ(a->icon().availableSizes().isEmpty(), imageless) << a->objectName().toStdString();
+    }
+}
+
+TEST_F(MainActionsTest, EnabledWhereTheCommandCanRun) {
+    Open();
+    // Save waits for an edit, help has no command; the rest runs once its handler is bound.
+    const std::set<std::string> disabledByDesign = {"SaveAction", "HelpAction"};
+    std::vector<std::string> names;
+    for (const MainCommand& c : MainCommands())
+        names.push_back(c.name);
+    for (const auto& [entry, command] : kShownAs)
+        names.push_back(entry);
+    for (const std::string& name : names) {
+        const QAction* a = Action(name.c_str());
+        ASSERT_NE(a, nullptr) << name;
+        const std::string command = kShownAs.contains(name) ? kShownAs.at(name) : name;
+        const bool expected =
+            !disabledByDesign.contains(command) && !kAwaitingHandlers.contains(command);
+        EXPECT_EQ(a->isEnabled(), expected) << name;
+    }
+    EXPECT_TRUE(Action("HelpAction")->isVisible());
+
+    // A menu entry under a caption of its own follows its command.
+    Action("UpdateAction")->setEnabled(false);
+    EXPECT_FALSE(Action("N32")->isEnabled());
+    Action("UpdateAction")->setEnabled(true);
+    EXPECT_TRUE(Action("N32")->isEnabled());
+}
+
+// Once every part has joined the window, kAwaitingHandlers is emptied and this lists any
+// command still without a handler.
+TEST_F(MainActionsTest, CommandsWithoutHandlerAreTheAwaitedOnes) {
+    std::set<std::string> unbound;
+    for (const MainCommand& c : MainCommands())
+        if (!c.handler && !(c.flags & MainCommand::Inert)) unbound.insert(c.name);
+    EXPECT_EQ(unbound, kAwaitingHandlers);
+}
+
+TEST_F(MainActionsTest, SupportEntriesOpenTheConfiguredPage) {
+    settings->SupportPage = "https://support.example.org/forum";
+    Open();
+    for (const char* name : {"N33", "N54", "ToolButton7"})
+        Action(name)->trigger();
+    EXPECT_EQ(launcher.opened, std::vector<std::string>(3, "https://support.example.org/forum"));
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST(SupportPage, AddressesThatOpenAndThoseThatDoNot) {
+    const std::string none = "还没有设定软件支持网站的网址，无法打开。";
+    const struct {
+        std::string page;
+        std::string opened;  // empty: nothing opened
+        std::string message; // empty: none
+    } cases[] = {
+        {"http://example.org/help", "http://example.org/help", ""},
+        {"  HTTPS://Example.org ", "HTTPS://Example.org", ""},
+        {"www.example.org/bbs", "https://www.example.org/bbs", ""},
+        {"example.org:8080/bbs", "https://example.org:8080/bbs", ""},
+        {"", "", none},
+        {" \t", "", none},
+        {"file:///etc/passwd", "",
+         "软件支持网站的网址不是网页地址，无法打开：\rfile:///etc/passwd"},
+        {"javascript:alert(1)", "",
+         "软件支持网站的网址不是网页地址，无法打开：\rjavascript:alert(1)"},
+    };
+    for (const auto& c : cases) {
+        test::RecordingLauncher launcher;
+        ScriptedDialogs ui;
+        OpenSupportPage(c.page, launcher, ui);
+        EXPECT_EQ(launcher.opened, c.opened.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{c.opened})
+            << c.page;
+        EXPECT_EQ(ui.Texts(), c.message.empty() ? std::vector<std::string>{}
+                                                : std::vector<std::string>{c.message})
+            << c.page;
+    }
+
+    test::RecordingLauncher noBrowser;
+    noBrowser.opens = false;
+    ScriptedDialogs ui;
+    OpenSupportPage("example.org", noBrowser, ui);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"无法打开网页：\rhttps://example.org\r\r"
+                                                   "系统中没有可以打开网页的程序（xdg-open）。"});
+}
+
+TEST_F(MainActionsTest, UpdaterStartsAtCreationWhenAskedAndFromTheUpdateCommand) {
+    const auto updaterStarts = [&](bool showUI) {
+        int n = 0;
+        for (const auto& line : launcher.started) {
+            if (line.empty() || line[0] != sandbox.programFolder() + "rlkupdate") continue;
+            const bool withUI = std::find(line.begin(), line.end(), "/ShowUI") != line.end();
+            if (withUI == showUI) ++n;
+        }
+        return n;
+    };
+    settings->auto_check_update = false;
+    Open(2);
+    EXPECT_EQ(launcher.started.size(), 0u);
+
+    Action("N32")->trigger(); // the help menu's "看看程序更新没有"
+    ASSERT_EQ(updaterStarts(true), 1);
+    EXPECT_NE(launcher.started.back().back().find("records 2;"), std::string::npos)
+        << launcher.started.back().back();
+
+    window.reset();
+    launcher.started.clear();
+    settings->auto_check_update = true;
+    window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
+    EXPECT_EQ(updaterStarts(false), 1);
+    EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(MainActionsTest, ResizeHoldsTheCalendarBackForHalfASecond) {
+    Open();
+    ASSERT_NE(window->Timer1, nullptr);
+    EXPECT_EQ(window->Timer1->interval(), 500);
+    EXPECT_TRUE(window->Timer1->isActive()); // running from the start
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Timer1->isActive(); }, 5000));
+
+    window->show();
+    window->resize(window->width() + 40, window->height() + 30);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->Resizing());
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Resizing(); }, 5000));
+    EXPECT_FALSE(window->Timer1->isActive());
+}
+
+TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
+    Open(3);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    window->DBGrid1->setFocus();
+    QTest::keyClick(window->DBGrid1, Qt::Key_F3);
+    EXPECT_TRUE(window->SearchBarShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SearchAnimating(); }, 5000));
+
+    // Delete removes a character in the search edit and deletes the record in the grid; a
+    // reminder shortcut works in the grid only.
+    QAction* del = Action("DelAction");
+    QAction* reminder = Action("N35");
+    del->setEnabled(true);
+    reminder->setEnabled(true);
+    QSignalSpy deletes(del, &QAction::triggered);
+    QSignalSpy reminders(reminder, &QAction::triggered);
+    window->Edit1->setText("abc");
+    window->Edit1->setFocus();
+    window->Edit1->setCursorPosition(0);
+    QTest::keyClick(window->Edit1, Qt::Key_Delete);
+    QTest::keyClick(window->Edit1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(window->Edit1->text(), "bc");
+    EXPECT_EQ(deletes.count(), 0);
+    EXPECT_EQ(reminders.count(), 0);
+    window->DBGrid1->setFocus();
+    QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
+    QTest::keyClick(window->DBGrid1, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(deletes.count(), 1);
+    EXPECT_EQ(reminders.count(), 1);
+
+    window->Edit1->clear(); // the whole list again
+    // A right click makes the row under the mouse current, then shows the context menu.
+    const QRect third = window->DBGrid1->visualRect(window->Model()->index(2, 0));
+    emit window->DBGrid1->customContextMenuRequested(third.center());
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecNo(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Popup()->isVisible(); }, 5000));
+    Popup()->hide();
+
+    Action("FileExit1")->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+} // namespace
+} // namespace tessaly

@@ -24,6 +24,7 @@
 #include "ApplicationTitle.h"
 #include "BirthdayCellDelegate.h"
 #include "BirthdayListModel.h"
+#include "CalendarTab.h"
 #include "GuiFont.h"
 #include "ListTexts.h"
 #include "Settings.h"
@@ -172,6 +173,10 @@ void TMainF::BuildList() {
     connect(Edit1, &QLineEdit::textChanged, this, &TMainF::Edit1Change);
 
     PageControl1->addTab(listTab, QStringLiteral("普通视图"));
+    calendarTab_ = new CalendarTab(
+        [this] { return settings_.GetConnectionParams(settings_.wsp); }, dialogs_, PageControl1);
+    PageControl1->addTab(calendarTab_, QStringLiteral("月历视图"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainF::PageControl1Change);
     setCentralWidget(PageControl1);
 
     searchTimer_ = new QTimer(this);
@@ -306,6 +311,12 @@ void TMainF::Edit1Change(const QString& text) {
 }
 
 void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }
+
+// Recent mode and search belong to the list; the calendar tab has neither.
+void TMainF::PageControl1Change(int index) {
+    RecentAction->setEnabled(index == 0);
+    SearchAction->setEnabled(index == 0);
+}
 
 void TMainF::ShowRecordCount() {
     StatusPanels[1]->setText(QStringLiteral("当前记录数:%1").arg(dm_.BtdNtyADOQuery.RecordCount()));

@@ -20,6 +20,7 @@ class QWidget;
 namespace tessaly {
 
 class BirthdayListModel;
+class CalendarTab;
 class TAppSettings;
 class UserDialogs;
 namespace platform {
@@ -47,6 +48,7 @@ public:
     void SearchActionExecute();
     void RecentActionExecute();
     void Edit1Change(const QString& text);
+    void PageControl1Change(int index);
 
     // Today's text of the status bar, from the local date.
     static QString CurrentTodayText();
@@ -93,6 +95,7 @@ private:
     UserDialogs& dialogs_;
     ListSort sort_;
     BirthdayListModel* model_ = nullptr;
+    CalendarTab* calendarTab_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
     int searchBarHeight_ = 50;

@@ -9,15 +9,9 @@
 #include "CalendarTab.h"
 #include "GuiFont.h"
 #include "MainF.h"
-#include "QtUserDialogs.h"
-#include "Settings.h"
-#include "TDM1.h"
+#include "RenderMachine.h"
 #include "TXCalendar.h"
-#include "Takeover.h"
-#include "platform/Launch.h"
 #include "platform/Paths.h"
-#include "platform/Registry.h"
-#include "platform/SecretStore.h"
 #include "platform/VersionText.h"
 
 using namespace tessaly;
@@ -48,14 +42,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setFont(SongFont(15));
-    QtUserDialogs dialogs;
-    auto registry = platform::OpenSystemRegistry();
-    auto launcher = platform::SystemLauncher();
-    auto secrets = platform::OpenKeyringSecretStore();
-    TAppSettings settings(kSettingsKey, *registry, *secrets);
-    settings.Load();
-    store::EnsureDataFolder(settings);
-    store::TDM1 dm(settings, dialogs, *launcher);
+    RenderMachine machine;
+    store::TDM1& dm = *machine.dm;
     if (!dm.LoadDB("", "", store::TDM1::ListLoad::Skip)) return 1;
     for (const Sample& s : kSamples) {
         store::TPersonInfoRecord r;
@@ -67,7 +55,7 @@ int main(int argc, char** argv) {
         if (!dm.InsertPersonRecord(r)) return 1;
     }
     if (!dm.LoadDB("", "")) return 1;
-    TMainF window(settings, dm, dialogs,
+    TMainF window(machine.settings, dm, machine.dialogs,
                   platform::GetFileVersionText(platform::GetModuleFilePath()));
     window.resize(900, 640);
     window.PageControl1->setCurrentIndex(1);

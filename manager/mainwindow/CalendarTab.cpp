@@ -70,9 +70,10 @@ void CalendarTab::DrawCalendarDay(datectl::TXCalendar& sender, QPainter& canvas,
         canvas.setBrush(MarkBrush);
     }
     canvas.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRect inner = rect.adjusted(2, 2, -2, -2);
     canvas.setPen(sender.palette().color(QPalette::WindowText));
-    canvas.drawText(rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop,
-                    QString::number(day.day));
+    canvas.setClipRect(inner, Qt::IntersectClip);
+    canvas.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::number(day.day));
 }
 
 void CalendarTab::RequestMarks() {

@@ -24,6 +24,7 @@
 #include "BirthdayCellDelegate.h"
 #include "BirthdayListModel.h"
 #include "Companions.h"
+#include "CalendarTab.h"
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
 #include "ListTexts.h"
@@ -162,6 +163,10 @@ void TMainF::BuildList() {
     connect(Edit1, &QLineEdit::textChanged, this, &TMainF::Edit1Change);
 
     PageControl1->addTab(listTab, QStringLiteral("普通视图"));
+    calendarTab_ = new CalendarTab(
+        [this] { return settings_.GetConnectionParams(settings_.wsp); }, dialogs_, PageControl1);
+    PageControl1->addTab(calendarTab_, QStringLiteral("月历视图"));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TMainF::PageControl1Change);
     setCentralWidget(PageControl1);
 
     searchTimer_ = new QTimer(this);
@@ -335,6 +340,12 @@ void TMainF::Timer1Timer() {
     Timer1->stop();
     resizing_ = false;
     PageControl1->update();
+}
+
+// Recent mode and search belong to the list; the calendar tab has neither.
+void TMainF::PageControl1Change(int index) {
+    RecentAction->setEnabled(index == 0);
+    SearchAction->setEnabled(index == 0);
 }
 
 void TMainF::ShowRecordCount() {

@@ -20,6 +20,7 @@ class QWidget;
 namespace tessaly {
 
 class BirthdayListModel;
+class CalendarTab;
 class TAppSettings;
 class UserDialogs;
 struct CompanionContext;
@@ -48,6 +49,7 @@ public:
     void SearchActionExecute();
     void RecentActionExecute();
     void Edit1Change(const QString& text);
+    void PageControl1Change(int index);
 
     // The small commands of the menus and the tool bar.
     void FileExit1Execute();
@@ -106,6 +108,7 @@ private:
     UserDialogs& dialogs_;
     ListSort sort_;
     BirthdayListModel* model_ = nullptr;
+    CalendarTab* calendarTab_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
     int searchBarHeight_ = 50;

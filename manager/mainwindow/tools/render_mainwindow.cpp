@@ -15,13 +15,7 @@
 
 #include "GuiFont.h"
 #include "MainF.h"
-#include "QtUserDialogs.h"
-#include "Settings.h"
-#include "TDM1.h"
-#include "Takeover.h"
-#include "platform/Launch.h"
-#include "platform/Registry.h"
-#include "platform/SecretStore.h"
+#include "RenderMachine.h"
 #include "platform/Paths.h"
 #include "platform/VersionText.h"
 
@@ -94,14 +88,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setFont(SongFont(15));
-    QtUserDialogs dialogs;
-    auto registry = platform::OpenSystemRegistry();
-    auto launcher = platform::SystemLauncher();
-    auto secrets = platform::OpenKeyringSecretStore();
-    TAppSettings settings(kSettingsKey, *registry, *secrets);
-    settings.Load();
-    store::EnsureDataFolder(settings);
-    store::TDM1 dm(settings, dialogs, *launcher);
+    RenderMachine machine;
+    store::TDM1& dm = *machine.dm;
     if (!dm.LoadDB("", "")) return 1;
     if (dm.BtdNtyADOQuery.IsEmpty()) {
         AddSample(dm, "张伟", 1990, 3, 12, true, "13800138000");
@@ -112,7 +100,8 @@ int main(int argc, char** argv) {
         AddSample(dm, "赵磊", 1969, 1, 1, false, "");
         if (!dm.LoadDB("", "")) return 1;
     }
-    TMainF window(settings, dm, dialogs, platform::GetFileVersionText(platform::GetModuleFilePath()));
+    TMainF window(machine.settings, dm, machine.dialogs,
+                  platform::GetFileVersionText(platform::GetModuleFilePath()));
     window.resize(800, 480);
     window.show();
     QTimer::singleShot(200, &window, [&] {

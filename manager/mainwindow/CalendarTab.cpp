@@ -1,0 +1,116 @@
+#include "CalendarTab.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "CalendarMarksWorker.h"
+#include "DateRange.h"
+#include "TXCalendar.h"
+#include "UserDialogs.h"
+
+namespace tessaly {
+
+namespace {
+
+const QColor MarkBrush(0x3E, 0x9E, 0xFF);
+
+} // namespace
+
+CalendarTab::CalendarTab(std::function<DatabaseOpenParams()> file, UserDialogs& dialogs,
+                         QWidget* parent)
+    : QWidget(parent), file_(std::move(file)), dialogs_(dialogs) {
+    setObjectName("CalendarTab");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    XCalendar1 = new datectl::TXCalendar(this);
+    XCalendar1->setObjectName("XCalendar1");
+    layout->addWidget(XCalendar1);
+    marksYear_ = XCalendar1->ViewCurrentYear();
+    XCalendar1->OnYearDrawDayEvent = [this](datectl::TXCalendar& sender, QPainter& canvas,
+                                            const QRect& rect, double date) {
+        DrawCalendarDay(sender, canvas, rect, date);
+    };
+
+    worker_ = new CalendarMarksWorker(latest_);
+    worker_->moveToThread(&thread_);
+    connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &CalendarMarksWorker::Progressed, this, &CalendarTab::MarksProgressed);
+    connect(worker_, &CalendarMarksWorker::Finished, this, &CalendarTab::MarksFinished);
+    connect(worker_, &CalendarMarksWorker::Failed, this, &CalendarTab::MarksFailed);
+    thread_.start();
+}
+
+CalendarTab::~CalendarTab() {
+    // A computation under way stops at its next record; queued ones see they are stale.
+    latest_.store(-1);
+    thread_.quit();
+    thread_.wait();
+}
+
+void CalendarTab::InvalidateMarks() {
+    marksValid_ = false;
+    XCalendar1->update();
+}
+
+void CalendarTab::DrawCalendarDay(datectl::TXCalendar& sender, QPainter& canvas, const QRect& rect,
+                                  double date) {
+    if (sender.ViewCurrentYear() != marksYear_) {
+        marksValid_ = false;
+        marksYear_ = sender.ViewCurrentYear();
+    }
+    if (!marksValid_) RequestMarks();
+
+    // During the slide to another year both years are drawn; marks belong to their own year.
+    const datectl::YMD day = datectl::DecodeDay(static_cast<std::int64_t>(date));
+    if (day.year == shownYear_ && marks_.Marked(day.month, day.day)) {
+        canvas.setPen(Qt::red);
+        QFont font = canvas.font();
+        font.setBold(true);
+        canvas.setFont(font);
+        canvas.setBrush(MarkBrush);
+    }
+    canvas.drawRect(rect.adjusted(0, 0, -1, -1));
+    const QRect inner = rect.adjusted(2, 2, -2, -2);
+    canvas.setPen(sender.palette().color(QPalette::WindowText));
+    canvas.setClipRect(inner, Qt::IntersectClip);
+    canvas.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::number(day.day));
+}
+
+void CalendarTab::RequestMarks() {
+    marksValid_ = true;
+    // A computation still running for older data stops; this one is queued behind it.
+    pending_ = latest_.load() + 1;
+    latest_.store(pending_);
+    const int request = pending_;
+    const int year = marksYear_;
+    const DatabaseOpenParams file = file_();
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_, request, year, file] { worker->Compute(request, year, file); },
+        Qt::QueuedConnection);
+}
+
+void CalendarTab::MarksProgressed(int request, int year, const datectl::DayMarks& marks) {
+    if (request == pending_) Show(year, marks);
+}
+
+void CalendarTab::MarksFinished(int request, int year, const datectl::DayMarks& marks) {
+    if (request != pending_) return;
+    pending_ = 0;
+    Show(year, marks);
+    emit MarksComputed();
+}
+
+void CalendarTab::MarksFailed(int request, const QString& message) {
+    if (request != pending_) return;
+    pending_ = 0;
+    // The marks shown stay; the next change of the year or of the records tries again.
+    dialogs_.ShowInformation("读取生日标记失败：\r" + message.toStdString());
+}
+
+void CalendarTab::Show(int year, const datectl::DayMarks& marks) {
+    marks_ = marks;
+    shownYear_ = year;
+    XCalendar1->update();
+}
+
+} // namespace tessaly

@@ -42,8 +42,13 @@ echo "--- programs"
 [ "$(readlink "$root/usr/bin/tessaly")" = ../lib/tessaly/tessaly ] || fail "/usr/bin/tessaly is not the program folder's tessaly"
 for program in WendelMgrP Halvine RolarkDaemonP tessaly; do
   [ -x "$programs/$program" ] || fail "$program missing from the program folder"
-  [ "$("$probe" version "$programs/$program")" = "$version" ] || fail "$program does not carry version $version"
-  libraries="$(ldd "$programs/$program")"
+done
+# Every program of the folder, the reminder program too once it is built.
+for file in "$programs"/*; do
+  program="$(basename "$file")"
+  [[ "$program" != lib* ]] || continue
+  [ "$("$probe" version "$file")" = "$version" ] || fail "$program does not carry version $version"
+  libraries="$(ldd "$file")"
   [[ "$libraries" != *"not found"* ]] || fail "$program does not find its libraries: $libraries"
   if [[ "$libraries" == *liblunacore* ]]; then
     [[ "$libraries" == *"liblunacore.so.1 => $programs/liblunacore.so.1 "* ]] ||

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <thread>
 
 extern char** environ;
@@ -162,13 +163,20 @@ std::optional<Started> Launch(const std::string& program, const std::vector<std:
 
 bool NeedsElevation() { return geteuid() != 0; }
 
+std::vector<std::string> PkexecArguments(const std::string& program,
+                                         const std::vector<std::string>& args) {
+    std::error_code ec;
+    const auto canonical = std::filesystem::canonical(program, ec);
+    std::vector<std::string> all{ec ? program : canonical.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
 std::optional<Started> LaunchElevated(const std::string& program,
                                       const std::vector<std::string>& args,
                                       const LaunchOptions& options) {
     if (!NeedsElevation()) return Launch(program, args, options);
-    std::vector<std::string> all{program};
-    all.insert(all.end(), args.begin(), args.end());
-    return Launch("pkexec", all, options);
+    return Launch("pkexec", PkexecArguments(program, args), options);
 }
 
 bool OpenDocument(const std::string& pathOrUrl) {

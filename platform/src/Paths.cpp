@@ -78,9 +78,14 @@ std::string HomeFolder() {
 
 std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
 
-std::vector<std::string> ConfigDirs() {
+namespace {
+
+// The absolute folders of a colon-separated XDG list, most important first (relative and repeated
+// ones left out), or `fallback` when none is left.
+std::vector<std::string> FolderList(const char* variable,
+                                    const std::vector<std::string>& fallback) {
     std::vector<std::string> dirs;
-    const char* v = std::getenv("XDG_CONFIG_DIRS");
+    const char* v = std::getenv(variable);
     const std::string all = v ? v : "";
     for (std::size_t start = 0; start <= all.size();) {
         std::size_t end = all.find(':', start);
@@ -92,8 +97,15 @@ std::vector<std::string> ConfigDirs() {
             dirs.push_back(dir);
         start = end + 1;
     }
-    if (dirs.empty()) dirs.push_back("/etc/xdg");
-    return dirs;
+    return dirs.empty() ? fallback : dirs;
+}
+
+} // namespace
+
+std::vector<std::string> ConfigDirs() { return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg"}); }
+
+std::vector<std::string> DataDirs() {
+    return FolderList("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
 }
 
 std::string GetSpecialFolderPath(int csidl) {

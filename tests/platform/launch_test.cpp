@@ -136,6 +136,20 @@ TEST(Launch, ElevatedStartRunsDirectlyWhenAlreadyRoot) {
     waitpid(started->pid, nullptr, 0);
 }
 
+// pkexec gets the program's real path, the one a polkit action names, however it was reached.
+TEST(Launch, PkexecGetsTheProgramsRealPath) {
+    Sandbox box;
+    test::WriteFile(box.programFolder() + "Halvine", "#!/bin/sh\n", 0755);
+    std::filesystem::create_directory_symlink(box.programFolder(), box.root() + "/link");
+    const std::string real = std::filesystem::canonical(box.programFolder() + "Halvine").string();
+    EXPECT_EQ(PkexecArguments(box.root() + "/link/Halvine", {"clear_autoupdate"}),
+              (std::vector<std::string>{real, "clear_autoupdate"}));
+    EXPECT_EQ(PkexecArguments(box.programFolder() + "./Halvine", {}),
+              (std::vector<std::string>{real}));
+    EXPECT_EQ(PkexecArguments("/nowhere/Halvine", {"a"}),
+              (std::vector<std::string>{"/nowhere/Halvine", "a"}));
+}
+
 TEST(SpecialFolders, FollowTheEnvironmentAndThePkexecCaller) {
     Sandbox box;
     EXPECT_EQ(GetSpecialFolderPath(CSIDL_COMMON_APPDATA), box.dataHome());

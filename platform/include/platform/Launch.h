@@ -31,6 +31,12 @@ std::optional<Started> Launch(const std::string& program, const std::vector<std:
 // True unless the process runs as root: changing machine-wide entries needs pkexec.
 bool NeedsElevation();
 
+// The arguments for pkexec that start `program` with `args`: the program by its canonical path
+// (as given when it has none), since polkit picks the action whose message it shows, such as
+// the one of our package for Halvine, by that exact path.
+std::vector<std::string> PkexecArguments(const std::string& program,
+                                         const std::vector<std::string>& args);
+
 // Starts the program with root rights: through pkexec (which asks the user) unless we are root
 // already, then directly.
 std::optional<Started> LaunchElevated(const std::string& program,

@@ -37,6 +37,8 @@ std::string ConfigHome();
 // The folders of $XDG_CONFIG_DIRS, most important first (relative and repeated ones left out),
 // default /etc/xdg.
 std::vector<std::string> ConfigDirs();
+// The folders of $XDG_DATA_DIRS in the same way, default /usr/local/share and /usr/share.
+std::vector<std::string> DataDirs();
 
 // The folder of named mutexes and message ports: $XDG_RUNTIME_DIR/rlk; when that variable is
 // unset, /run/user/<uid>/rlk, or else $XDG_CACHE_HOME/rlk-<host> (default ~/.cache). Created with

@@ -11,6 +11,27 @@ constexpr std::array<const char*, 12> kColumns = {
     "FName",   "BYear",   "BMonth", "BDay",   "FGregorian", "FCaption",
     "TelNum1", "TelNum2", "EMail1", "EMail2", "cardnum",    "accountvalue"};
 
+store::TPersonInfoRecord RecordOfColumns(const store::Query& query, int row,
+                                         const std::array<int, 12>& columns) {
+    const auto text = [&](int column) {
+        return column < 0 ? std::string() : store::ValueAsString(query.ValueAt(row, column));
+    };
+    store::TPersonInfoRecord r;
+    r.FName = text(columns[0]);
+    r.BYear = text(columns[1]);
+    r.BMonth = text(columns[2]);
+    r.BDay = text(columns[3]);
+    r.FGregorian = columns[4] >= 0 && store::ValueAsBoolean(query.ValueAt(row, columns[4]));
+    r.FCaption = text(columns[5]);
+    r.TelNum1 = text(columns[6]);
+    r.TelNum2 = text(columns[7]);
+    r.EMail1 = text(columns[8]);
+    r.EMail2 = text(columns[9]);
+    r.cardnum = text(columns[10]);
+    r.accountvalue = text(columns[11]);
+    return r;
+}
+
 } // namespace
 
 QueryRowSource::QueryRowSource(store::TDM1& dm, store::Query& query)
@@ -27,26 +48,14 @@ QueryRowSource::~QueryRowSource() {
     if (query_.Active()) query_.First();
 }
 
-std::string QueryRowSource::Text(int column) const {
-    return column < 0 ? std::string() : store::ValueAsString(query_.ValueAt(query_.RecNo(), column));
+store::TPersonInfoRecord QueryRowSource::Current() const {
+    return RecordOfColumns(query_, query_.RecNo(), columns_);
 }
 
-store::TPersonInfoRecord QueryRowSource::Current() const {
-    store::TPersonInfoRecord r;
-    r.FName = Text(columns_[0]);
-    r.BYear = Text(columns_[1]);
-    r.BMonth = Text(columns_[2]);
-    r.BDay = Text(columns_[3]);
-    r.FGregorian = columns_[4] >= 0 &&
-                   store::ValueAsBoolean(query_.ValueAt(query_.RecNo(), columns_[4]));
-    r.FCaption = Text(columns_[5]);
-    r.TelNum1 = Text(columns_[6]);
-    r.TelNum2 = Text(columns_[7]);
-    r.EMail1 = Text(columns_[8]);
-    r.EMail2 = Text(columns_[9]);
-    r.cardnum = Text(columns_[10]);
-    r.accountvalue = Text(columns_[11]);
-    return r;
+store::TPersonInfoRecord RecordOfRow(const store::Query& query, int row) {
+    std::array<int, 12> columns{};
+    for (std::size_t i = 0; i < kColumns.size(); ++i) columns[i] = query.FindField(kColumns[i]);
+    return RecordOfColumns(query, row, columns);
 }
 
 } // namespace tessaly::interchange

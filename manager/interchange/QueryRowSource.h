@@ -24,12 +24,13 @@ public:
     store::TPersonInfoRecord Current() const override;
 
 private:
-    std::string Text(int column) const;
-
     store::TDM1& dm_;
     store::Query& query_;
     std::function<void(store::Query&)> afterScroll_;
     std::array<int, 12> columns_{};
 };
+
+// The record at a display position of a query (its current row is RecNo()), without moving it.
+store::TPersonInfoRecord RecordOfRow(const store::Query& query, int row);
 
 } // namespace tessaly::interchange

@@ -154,7 +154,8 @@ void ImportRun::Report(const std::function<void()>& refreshList) {
 } // namespace
 
 ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
-                            const std::function<void()>& refreshList) {
+                            const std::function<void()>& refreshList,
+                            const ImportProgress& progress) {
     ImportResult result;
     result.end = ImportResult::End::Refused;
     std::error_code ec;
@@ -170,14 +171,21 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
         ui.ShowInformation(texts::ReadFailed(fileName));
         return result;
     }
+    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
+    const std::uint64_t total = ec ? 0 : size; // the size only scales the progress shown
     RecordFileParser parser(file.get(), FileKindOf(fileName));
     ImportTransaction transaction(dm.TotalADOConnection);
     ImportRun run(dm, ui, transaction);
     store::TPersonInfoRecord record;
     RecordFileParser::Step step = RecordFileParser::Step::End;
     bool going = true;
-    while (going && (step = parser.Next(record)) == RecordFileParser::Step::Record)
+    while (going && (step = parser.Next(record)) == RecordFileParser::Step::Record) {
         going = run.Merge(record);
+        if (going && progress) {
+            const long position = std::ftell(file.get());
+            going = progress(position < 0 ? 0 : static_cast<std::uint64_t>(position), total);
+        }
+    }
     run.Lost(transaction.Commit());
     result.stored = run.Stored();
     if (!going) result.end = ImportResult::End::Stopped;

@@ -20,6 +20,7 @@ class QWidget;
 namespace tessaly {
 
 class BirthdayListModel;
+class ListCommands;
 class TAppSettings;
 class UserDialogs;
 namespace platform {
@@ -31,6 +32,9 @@ class TDM1;
 
 // The registered message that closes the manager, and the window class it is posted to.
 inline constexpr char kCloseMessage[] = "rlkcloseapp";
+// A second start with a record file hands the file to the running window: this prefix, then the
+// file's absolute path.
+inline constexpr char kImportFileMessage[] = "rlkimportfile:";
 inline constexpr char kMainWindowClass[] = "TMainF";
 
 class TMainF : public QMainWindow {
@@ -47,6 +51,26 @@ public:
     void SearchActionExecute();
     void RecentActionExecute();
     void Edit1Change(const QString& text);
+
+    // The list commands (ListCommands).
+    void N62Click();
+    void N52Click();
+    void N35Click();
+    void N50Click();
+    void N91Click();
+    void N64Click();
+    void N58Click();
+    void SaveAllToActionExecute();
+    void SaveSingToActionExecute();
+    void SaveAsXLSActionExecute();
+    void N56Click();
+    void N49Click();
+    void LoadActionExecute();
+    void SendSelActionExecute();
+    void SendAllActionExecute();
+    void AboutActionExecute();
+    void ConfirmImportFile(const QString& fileName);
+    ListCommands* Commands() const { return listCommands_; }
 
     // Today's text of the status bar, from the local date.
     static QString CurrentTodayText();
@@ -100,6 +124,7 @@ private:
     bool shownOnce_ = false;
     std::unique_ptr<platform::MessagePort> closePort_;
     QSocketNotifier* closeNotifier_ = nullptr;
+    ListCommands* listCommands_ = nullptr;
 };
 
 }  // namespace tessaly

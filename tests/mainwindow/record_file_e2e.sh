@@ -46,8 +46,9 @@ answer_enter() {
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   sleep 0.2
   xdotool key Return
+  # The next box may carry the same title: wait for this one to go.
   for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "^${name}\$" >/dev/null 2>&1 || return 0
+    xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | grep -qx "$id" || return 0
     sleep 0.1
   done
   fail "the window \"$name\" did not close on Enter"

@@ -17,7 +17,8 @@ namespace {
 // Tick, name, year, month, day, age, mobile number.
 constexpr const char* kTitles[BatchSelectModel::kColumns] = {"选择", "姓名",     "年",      "月",
                                                              "日",   "今年年龄", "手机号码"};
-constexpr int kWidths[BatchSelectModel::kColumns - 1] = {40, 100, 52, 30, 30, 63};
+// The name column is wide enough for a reminder's name such as "王芳-满月(辅助提醒)".
+constexpr int kWidths[BatchSelectModel::kColumns - 1] = {40, 170, 52, 30, 30, 63};
 constexpr int kTickColumn = 0;
 constexpr int kAgeColumn = 5;
 constexpr const char* kFields[BatchSelectModel::kColumns] = {
@@ -130,7 +131,7 @@ Tmulti_select_form::Tmulti_select_form(store::TDM1& dm, UserDialogs& ui,
         DBGrid1->setColumnWidth(c, kWidths[c]);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(DBGrid1, 1);
-    resize(520, 420);
+    resize(600, 420);
 
     connect(DBGrid1, &QTableView::clicked, this, &Tmulti_select_form::DBGrid1CellClick);
     connect(Button1, &QPushButton::clicked, this, &Tmulti_select_form::Button1Click);

@@ -3,7 +3,9 @@
 // cancelling long work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include "InterchangeFixtures.h"
@@ -248,6 +250,45 @@ TEST_F(Commands, CancelledImportKeepsWhatWasStored) {
     EXPECT_EQ(ui.Texts().back(), "哈哈哈，恭喜恭喜！导入成功！一共导入2个人的生日记录");
     ASSERT_TRUE(Dm().LoadDB("", ""));
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 2);
+}
+
+// A stand-in mail program on PATH that keeps the subject and a copy of the attachment.
+TEST_F(Commands, MailSendsTheCurrentRecordOrTheRowsShown) {
+    const std::string bin = sandbox.root() + "/bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(sandbox.root() + "/tmp");
+    sandbox.SetEnv("PATH", bin + ":/usr/bin:/bin");
+    sandbox.SetEnv("TMPDIR", sandbox.root() + "/tmp");
+    const std::string seen = sandbox.root() + "/seen";
+    test::WriteFile(bin + "/xdg-email",
+                    "#!/bin/sh\n"
+                    "while [ $# -gt 0 ]; do\n"
+                    "  case \"$1\" in\n"
+                    "    --subject) printf '%s' \"$2\" > '" +
+                        seen +
+                        ".subject' ;;\n"
+                        "    --attach) cp \"$2\" '" +
+                        seen + ".ntd'; basename \"$2\" > '" + seen +
+                        ".name' ;;\n"
+                        "  esac\n"
+                        "  shift\n"
+                        "done\n",
+                    0755);
+
+    Dm().BtdNtyADOQuery.Locate("FName", store::SqlValue(std::string("张三")));
+    SendCurrentRecordCommand(*context);
+    EXPECT_EQ(test::ReadFile(seen + ".subject"), "发送张三生日记录");
+    EXPECT_EQ(test::ReadFile(seen + ".name"), "张三生日记录.ntd\n");
+    EXPECT_EQ(NamesIn(seen + ".ntd"), std::vector<std::string>{"张三"});
+
+    ShowOnly("SELECT * FROM BirthDay WHERE FName<>'李四'");
+    SendShownRowsCommand(*context);
+    EXPECT_EQ(test::ReadFile(seen + ".subject"), "发送生日记录");
+    EXPECT_EQ(test::ReadFile(seen + ".name"), "2026-3-5所有生日记录.ntd\n");
+    std::vector<std::string> names = NamesIn(seen + ".ntd");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"张三", "王五"}));
+    EXPECT_TRUE(ui.Texts().empty()); // the writer's completion text is not shown for a mail
 }
 
 } // namespace

@@ -54,7 +54,8 @@ store::TPersonInfoRecord QueryRowSource::Current() const {
 
 store::TPersonInfoRecord RecordOfRow(const store::Query& query, int row) {
     std::array<int, 12> columns{};
-    for (std::size_t i = 0; i < kColumns.size(); ++i) columns[i] = query.FindField(kColumns[i]);
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        columns[i] = query.FindField(kColumns[i]);
     return RecordOfColumns(query, row, columns);
 }
 

@@ -8,9 +8,9 @@
 #include "QueryRowSource.h"
 #include "RecordFileWriter.h"
 #include "Settings.h"
+#include "TableRowSource.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
-#include "WorkQuery.h"
 
 #include <algorithm>
 #include <cctype>
@@ -91,18 +91,15 @@ bool WriteRows(CommandContext& c, interchange::RecordRowSource& rows, std::uint6
     return written;
 }
 
-// Every row of the table through the work query. The number of rows on success.
+// Every row of the table, read row by row so that progress is reported from the first one. The
+// number of rows on success.
 template <typename Writer>
 std::optional<long long> WriteTable(CommandContext& c, const std::string& fileName, FileKind kind,
                                     std::string& message, Writer write) {
     try {
-        store::WorkQuery work(c.dm);
-        if (!work.Run("SELECT * FROM BirthDay")) return std::nullopt;
-        const long long count = work.query().RecordCount();
-        interchange::QueryRowSource rows(c.dm, work.query());
-        if (!WriteRows(c, rows, static_cast<std::uint64_t>(count), fileName, kind, message, write))
-            return std::nullopt;
-        return count;
+        interchange::TableRowSource rows(c.dm.TotalADOConnection.Database());
+        if (!WriteRows(c, rows, rows.Count(), fileName, kind, message, write)) return std::nullopt;
+        return static_cast<long long>(rows.Count());
     } catch (const std::exception& e) {
         c.ui.ShowInformation("读取生日记录失败：\r" + store::DescribeError(e));
         return std::nullopt;

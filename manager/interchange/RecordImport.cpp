@@ -21,6 +21,9 @@ namespace {
 // Of the names skipped as identical, this many are listed, then one dot each for the next ones.
 constexpr std::size_t kListedNames = 10;
 constexpr std::size_t kDottedNames = 22;
+// A large import commits after this many records: a commit writes what the records changed, and
+// one commit of a whole large file would keep the window waiting.
+constexpr long long kRecordsPerCommit = 5000;
 // A bad line is shown up to this many bytes: enough to find it, and a message box stays usable.
 constexpr std::size_t kShownLineBytes = 512;
 
@@ -179,8 +182,11 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
     store::TPersonInfoRecord record;
     RecordFileParser::Step step = RecordFileParser::Step::End;
     bool going = true;
+    long long merged = 0;
     while (going && (step = parser.Next(record)) == RecordFileParser::Step::Record) {
         going = run.Merge(record);
+        // Committing in parts keeps each commit short, so a progress report follows soon.
+        if (going && ++merged % kRecordsPerCommit == 0) run.Lost(transaction.Checkpoint());
         if (going && progress) {
             const long position = std::ftell(file.get());
             going = progress(position < 0 ? 0 : static_cast<std::uint64_t>(position), total);

@@ -21,7 +21,7 @@ namespace tessaly {
 
 class ProgressPump {
 public:
-    static constexpr int kPumpIntervalMs = 40;
+    static constexpr int kPumpIntervalMs = 20;
     // The dialog appears only when the work still runs this long after its first report (the
     // file dialogs before it have closed by then).
     static constexpr int kShowAfterMs = 400;

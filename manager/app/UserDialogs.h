@@ -37,6 +37,9 @@ struct FileDialogRequest {
     std::string initialName; // proposed file name (may carry a folder)
     std::string initialDir;  // empty: the toolkit's choice
     bool mustExist = false;  // Open: only existing files in existing folders
+    // Save: the dialog asks before a file is replaced; false when the caller asks itself (after
+    // adding the extension the dialog does not know of).
+    bool confirmOverwrite = true;
 };
 
 // The user's choice in a file dialog: the full path and the 1-based filter that was selected.

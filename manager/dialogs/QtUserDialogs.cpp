@@ -9,6 +9,7 @@
 
 #include "ApplicationTitle.h"
 #include "PasswordDlg.h"
+#include "ReplaceRecordF.h"
 
 namespace tessaly {
 
@@ -83,6 +84,7 @@ std::optional<FileChoice> QtUserDialogs::ChooseFile(const FileDialogRequest& req
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile
                             : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    if (save && !request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = NameFilters(request.filter);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -95,6 +97,12 @@ std::optional<FileChoice> QtUserDialogs::ChooseFile(const FileDialogRequest& req
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
     return FileChoice{dialog.selectedFiles().first().toStdString(),
                       index < 0 ? 1 : static_cast<int>(index) + 1};
+}
+
+TReplaceAction QtUserDialogs::AskReplaceRecord(const store::TPersonInfoRecord& stored,
+                                               const store::TPersonInfoRecord& incoming,
+                                               bool& applyToAll) {
+    return tessaly::AskReplaceRecord(parent_, stored, incoming, applyToAll);
 }
 
 }  // namespace tessaly

@@ -22,6 +22,9 @@ public:
                          const std::vector<DialogButton>& buttons) override;
     std::optional<std::string> AskPassword(const std::string& label) override;
     std::optional<FileChoice> ChooseFile(const FileDialogRequest& request) override;
+    TReplaceAction AskReplaceRecord(const store::TPersonInfoRecord& stored,
+                                    const store::TPersonInfoRecord& incoming,
+                                    bool& applyToAll) override;
 
 private:
     QWidget* parent_;

@@ -1,13 +1,23 @@
 #include "QueryRowSource.h"
 
+#include "RecordColumns.h"
+
 namespace tessaly::interchange {
+
+namespace {
+
+store::TPersonInfoRecord RecordOfColumns(const store::Query& query, int row,
+                                         const std::array<int, 12>& columns) {
+    return RecordFromRow(columns, [&](int column) { return query.ValueAt(row, column); });
+}
+
+} // namespace
 
 QueryRowSource::QueryRowSource(store::TDM1& dm, store::Query& query)
     : dm_(dm), query_(query), afterScroll_(std::move(dm.AfterScrollHook)) {
     dm_.AfterScrollHook = nullptr;
     query_.DisableControls();
-    for (std::size_t i = 0; i < kRecordColumns.size(); ++i)
-        columns_[i] = query_.FindField(kRecordColumns[i]);
+    for (std::size_t i = 0; i < kRecordColumns.size(); ++i) columns_[i] = query_.FindField(kRecordColumns[i]);
 }
 
 QueryRowSource::~QueryRowSource() {
@@ -18,10 +28,14 @@ QueryRowSource::~QueryRowSource() {
 }
 
 store::TPersonInfoRecord QueryRowSource::Current() const {
-    const int row = query_.RecNo();
-    return RecordFromRow(columns_, [&](int column) -> const store::SqlValue& {
-        return query_.ValueAt(row, column);
-    });
+    return RecordOfColumns(query_, query_.RecNo(), columns_);
+}
+
+store::TPersonInfoRecord RecordOfRow(const store::Query& query, int row) {
+    std::array<int, 12> columns{};
+    for (std::size_t i = 0; i < kRecordColumns.size(); ++i)
+        columns[i] = query.FindField(kRecordColumns[i]);
+    return RecordOfColumns(query, row, columns);
 }
 
 } // namespace tessaly::interchange

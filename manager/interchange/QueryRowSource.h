@@ -4,9 +4,10 @@
 // record panel for each one. Afterwards the query stands on its first row.
 #pragma once
 
-#include "RecordColumns.h"
 #include "RecordRowSource.h"
 #include "TDM1.h"
+
+#include <array>
 
 namespace tessaly::interchange {
 
@@ -26,7 +27,10 @@ private:
     store::TDM1& dm_;
     store::Query& query_;
     std::function<void(store::Query&)> afterScroll_;
-    RecordColumnPositions columns_{};
+    std::array<int, 12> columns_{};
 };
+
+// The record at a display position of a query (its current row is RecNo()), without moving it.
+store::TPersonInfoRecord RecordOfRow(const store::Query& query, int row);
 
 } // namespace tessaly::interchange

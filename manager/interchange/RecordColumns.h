@@ -1,5 +1,5 @@
 // The columns of table BirthDay that make a record, in the order of TPersonInfoRecord, and the
-// record built from one row of any source that reads a column by its position.
+// record built from one row of values, wherever the row comes from.
 #pragma once
 
 #include "FieldValue.h"
@@ -13,28 +13,26 @@ inline constexpr std::array<const char*, 12> kRecordColumns = {
     "FName",   "BYear",   "BMonth", "BDay",   "FGregorian", "FCaption",
     "TelNum1", "TelNum2", "EMail1", "EMail2", "cardnum",    "accountvalue"};
 
-// Positions of kRecordColumns in a row; -1 for a column the row does not have.
-using RecordColumnPositions = std::array<int, kRecordColumns.size()>;
-
-// `value(position)` gives the value at a position of the row; a missing column is empty text.
+// `columns` holds the position of each of kRecordColumns in the row (-1: missing, read as empty);
+// `value(position)` gives the row's value there.
 template <typename ValueAt>
-store::TPersonInfoRecord RecordFromRow(const RecordColumnPositions& at, ValueAt value) {
-    const auto text = [&](std::size_t i) {
-        return at[i] < 0 ? std::string() : store::ValueAsString(value(at[i]));
+store::TPersonInfoRecord RecordFromRow(const std::array<int, 12>& columns, ValueAt value) {
+    const auto text = [&](int column) {
+        return column < 0 ? std::string() : store::ValueAsString(value(column));
     };
     store::TPersonInfoRecord r;
-    r.FName = text(0);
-    r.BYear = text(1);
-    r.BMonth = text(2);
-    r.BDay = text(3);
-    r.FGregorian = at[4] >= 0 && store::ValueAsBoolean(value(at[4]));
-    r.FCaption = text(5);
-    r.TelNum1 = text(6);
-    r.TelNum2 = text(7);
-    r.EMail1 = text(8);
-    r.EMail2 = text(9);
-    r.cardnum = text(10);
-    r.accountvalue = text(11);
+    r.FName = text(columns[0]);
+    r.BYear = text(columns[1]);
+    r.BMonth = text(columns[2]);
+    r.BDay = text(columns[3]);
+    r.FGregorian = columns[4] >= 0 && store::ValueAsBoolean(value(columns[4]));
+    r.FCaption = text(columns[5]);
+    r.TelNum1 = text(columns[6]);
+    r.TelNum2 = text(columns[7]);
+    r.EMail1 = text(columns[8]);
+    r.EMail2 = text(columns[9]);
+    r.cardnum = text(columns[10]);
+    r.accountvalue = text(columns[11]);
     return r;
 }
 

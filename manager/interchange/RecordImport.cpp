@@ -21,6 +21,9 @@ namespace {
 // Of the names skipped as identical, this many are listed, then one dot each for the next ones.
 constexpr std::size_t kListedNames = 10;
 constexpr std::size_t kDottedNames = 22;
+// A large import commits after this many records: a commit writes what the records changed, and
+// one commit of a whole large file would keep the window waiting.
+constexpr long long kRecordsPerCommit = 5000;
 // A bad line is shown up to this many bytes: enough to find it, and a message box stays usable.
 constexpr std::size_t kShownLineBytes = 512;
 
@@ -154,7 +157,8 @@ void ImportRun::Report(const std::function<void()>& refreshList) {
 } // namespace
 
 ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
-                            const std::function<void()>& refreshList) {
+                            const std::function<void()>& refreshList,
+                            const ImportProgress& progress) {
     ImportResult result;
     result.end = ImportResult::End::Refused;
     std::error_code ec;
@@ -170,14 +174,24 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
         ui.ShowInformation(texts::ReadFailed(fileName));
         return result;
     }
+    const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
+    const std::uint64_t total = ec ? 0 : size; // the size only scales the progress shown
     RecordFileParser parser(file.get(), FileKindOf(fileName));
     ImportTransaction transaction(dm.TotalADOConnection);
     ImportRun run(dm, ui, transaction);
     store::TPersonInfoRecord record;
     RecordFileParser::Step step = RecordFileParser::Step::End;
     bool going = true;
-    while (going && (step = parser.Next(record)) == RecordFileParser::Step::Record)
+    long long merged = 0;
+    while (going && (step = parser.Next(record)) == RecordFileParser::Step::Record) {
         going = run.Merge(record);
+        // Committing in parts keeps each commit short, so a progress report follows soon.
+        if (going && ++merged % kRecordsPerCommit == 0) run.Lost(transaction.Checkpoint());
+        if (going && progress) {
+            const long position = std::ftell(file.get());
+            going = progress(position < 0 ? 0 : static_cast<std::uint64_t>(position), total);
+        }
+    }
     run.Lost(transaction.Commit());
     result.stored = run.Stored();
     if (!going) result.end = ImportResult::End::Stopped;

@@ -6,6 +6,7 @@
 #include "TDM1.h"
 #include "UserDialogs.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -21,11 +22,16 @@ struct ImportResult {
     long long stored = 0;
 };
 
+// Called between records with the bytes of the file read so far and its size; returning false
+// stops the import as the answer raCancelImport does: what was stored stays and is reported.
+using ImportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
 // `refreshList` runs when records were stored, so the list shows them.
 // The import's messages and the duplicate question go to `ui`. Database errors other than a
 // refused write (which asks whether to go on) reach the caller as store::SqlError, among them a
 // database that another program keeps locked; what was stored before stays.
 ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
-                            const std::function<void()>& refreshList = {});
+                            const std::function<void()>& refreshList = {},
+                            const ImportProgress& progress = {});
 
 } // namespace tessaly::interchange

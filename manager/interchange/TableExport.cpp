@@ -14,7 +14,7 @@ bool ExportTable(store::TDM1& dm, const std::string& fileName, FileKind kind,
                  std::string& message, long long& rowCount, Writer write) {
     TableRowSource rows(dm.TotalADOConnection.Database());
     if (!write(rows, fileName, message, kind, dm.Dialogs())) return false;
-    rowCount = rows.RowCount();
+    rowCount = static_cast<long long>(rows.Count());
     return true;
 }
 

@@ -1,13 +1,13 @@
-// Every row of table BirthDay, stepped from one statement without holding the table in memory,
-// so an export of a million records needs the memory of one. The rows come in the order of
-// the table.
+// Every row of table BirthDay, read one at a time from the database instead of fetched into a
+// query first: an export of a large table reports its progress from the first row on and holds
+// one row in memory.
 #pragma once
 
-#include "RecordColumns.h"
 #include "RecordRowSource.h"
 #include "SqlCipher.h"
 
-#include <optional>
+#include <array>
+#include <cstdint>
 
 namespace tessaly::interchange {
 
@@ -16,21 +16,19 @@ public:
     // Throws store::SqlError when the table cannot be read.
     explicit TableRowSource(store::SqlDatabase& db);
 
-    // Runs the statement again from its first row.
     void First() override;
     bool Eof() const override { return eof_; }
     void Next() override;
     store::TPersonInfoRecord Current() const override;
 
-    // The number of rows of the last pass that reached the end; -1 before one did.
-    long long RowCount() const { return rowCount_; }
+    // The number of rows, read when the source is made.
+    std::uint64_t Count() const { return count_; }
 
 private:
-    store::SqlStatement statement_;
-    RecordColumnPositions columns_{};
+    store::SqlStatement rows_;
+    std::array<int, 12> columns_{};
+    std::uint64_t count_ = 0;
     bool eof_ = true;
-    long long seen_ = 0;
-    long long rowCount_ = -1;
 };
 
 } // namespace tessaly::interchange

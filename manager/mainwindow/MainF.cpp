@@ -27,6 +27,7 @@
 #include "CalendarTab.h"
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
+#include "ListCommands.h"
 #include "ListTexts.h"
 #include "MainActions.h"
 #include "Settings.h"
@@ -91,6 +92,9 @@ TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
     setFont(SongFont(15));
     BuildList();
     BuildActions();
+    listCommands_ = new ListCommands(
+        this, settings, dm, dialogs, versionText, [this] { return RecentAction->isChecked(); },
+        [this] { RequeryList(Edit1->text()); });
     FormCreate();
 }
 
@@ -271,6 +275,58 @@ void TMainF::RequeryList(const QString& keyword) {
     ShowRecordCount();
 }
 
+void TMainF::N62Click() {
+    listCommands_->N62Click();
+}
+void TMainF::N52Click() {
+    listCommands_->N52Click();
+}
+void TMainF::N35Click() {
+    listCommands_->N35Click();
+}
+void TMainF::N50Click() {
+    listCommands_->N50Click();
+}
+void TMainF::N91Click() {
+    listCommands_->N91Click();
+}
+void TMainF::N64Click() {
+    listCommands_->N64Click();
+}
+void TMainF::N58Click() {
+    listCommands_->N58Click();
+}
+void TMainF::SaveAllToActionExecute() {
+    listCommands_->SaveAllToActionExecute();
+}
+void TMainF::SaveSingToActionExecute() {
+    listCommands_->SaveSingToActionExecute();
+}
+void TMainF::SaveAsXLSActionExecute() {
+    listCommands_->SaveAsXLSActionExecute();
+}
+void TMainF::N56Click() {
+    listCommands_->N56Click();
+}
+void TMainF::N49Click() {
+    listCommands_->N49Click();
+}
+void TMainF::LoadActionExecute() {
+    listCommands_->LoadActionExecute();
+}
+void TMainF::SendSelActionExecute() {
+    listCommands_->SendSelActionExecute();
+}
+void TMainF::SendAllActionExecute() {
+    listCommands_->SendAllActionExecute();
+}
+void TMainF::AboutActionExecute() {
+    listCommands_->AboutActionExecute();
+}
+void TMainF::ConfirmImportFile(const QString& fileName) {
+    listCommands_->ConfirmImportFile(fileName);
+}
+
 bool TMainF::SearchAnimating() const { return searchTimer_->isActive(); }
 
 bool TMainF::SearchBarShown() const { return !Panel3->isHidden(); }
@@ -380,8 +436,22 @@ void TMainF::ListenForClose() {
     }
     closeNotifier_ = new QSocketNotifier(closePort_->fd(), QSocketNotifier::Read, this);
     connect(closeNotifier_, &QSocketNotifier::activated, this, [this] {
-        for (const std::string& message : closePort_->Receive())
-            if (message == kCloseMessage) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        for (const std::string& message : closePort_->Receive()) {
+            if (message == kCloseMessage)
+                QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            if (message.starts_with(kImportFileMessage)) {
+                // Asked after this handler returns, so the socket is not read again inside it.
+                const QString file = qs(message.substr(sizeof kImportFileMessage - 1));
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, file] {
+                        raise();
+                        activateWindow();
+                        ConfirmImportFile(file);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
     });
 }
 

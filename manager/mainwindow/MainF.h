@@ -21,6 +21,7 @@ namespace tessaly {
 
 class BirthdayListModel;
 class CalendarTab;
+class ListCommands;
 class TAppSettings;
 class UserDialogs;
 struct CompanionContext;
@@ -33,6 +34,9 @@ class TDM1;
 
 // The registered message that closes the manager, and the window class it is posted to.
 inline constexpr char kCloseMessage[] = "rlkcloseapp";
+// A second start with a record file hands the file to the running window: this prefix, then the
+// file's absolute path.
+inline constexpr char kImportFileMessage[] = "rlkimportfile:";
 inline constexpr char kMainWindowClass[] = "TMainF";
 
 class TMainF : public QMainWindow {
@@ -60,6 +64,26 @@ public:
     void Timer1Timer();
     // True from a resize until Timer1 fires: the calendar draws its day cells bare meanwhile.
     bool Resizing() const { return resizing_; }
+
+    // The list commands (ListCommands).
+    void N62Click();
+    void N52Click();
+    void N35Click();
+    void N50Click();
+    void N91Click();
+    void N64Click();
+    void N58Click();
+    void SaveAllToActionExecute();
+    void SaveSingToActionExecute();
+    void SaveAsXLSActionExecute();
+    void N56Click();
+    void N49Click();
+    void LoadActionExecute();
+    void SendSelActionExecute();
+    void SendAllActionExecute();
+    void AboutActionExecute();
+    void ConfirmImportFile(const QString& fileName);
+    ListCommands* Commands() const { return listCommands_; }
 
     // Today's text of the status bar, from the local date.
     static QString CurrentTodayText();
@@ -118,6 +142,7 @@ private:
     std::unique_ptr<CompanionContext> companions_;
     std::unique_ptr<platform::MessagePort> closePort_;
     QSocketNotifier* closeNotifier_ = nullptr;
+    ListCommands* listCommands_ = nullptr;
 };
 
 }  // namespace tessaly

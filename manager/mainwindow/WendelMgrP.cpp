@@ -1,5 +1,7 @@
 // WendelMgrP: the manager's start-up, from the single-instance guard to the message loop.
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,10 +36,26 @@ constexpr char kDaemonMissing[] =
     "注意：RolarkDaemonP.exe已经被其他程序删除！这会导致生日无法提醒，请重新安装程序！"
     "如果是病毒软件误删请使用恢复功能并设定信任Tessaly所有程序！";
 
+// The record file handed to a running manager: the first argument that names an existing file
+// (read before the toolkit takes its own options, whose values name none), as an absolute path.
+std::string RecordFileArgument(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(argv[i], ec))
+            return std::filesystem::absolute(argv[i], ec).string();
+    }
+    return {};
+}
+
 int Run(int argc, char** argv) {
     std::unique_ptr<platform::NamedMutex> instance;
     const auto guard = platform::NamedMutex::Create("rlkmgr", instance);
-    if (guard == platform::NamedMutex::Outcome::AlreadyExists) return 0;
+    if (guard == platform::NamedMutex::Outcome::AlreadyExists) {
+        // A record file opened while the manager runs goes to the running window.
+        const std::string file = RecordFileArgument(argc, argv);
+        if (!file.empty()) platform::PostToClass(kMainWindowClass, kImportFileMessage + file);
+        return 0;
+    }
 
     QApplication app(argc, argv);
     LoadChineseTranslations(app);
@@ -73,6 +91,13 @@ int Run(int argc, char** argv) {
                       platform::GetFileVersionText(platform::GetModuleFilePath()));
     dialogs.setParent(&mainWindow);
     mainWindow.show();
+    // The first argument (the toolkit has taken its own options) is a record file to import,
+    // offered once the window is up.
+    if (QApplication::arguments().size() > 1) {
+        const QString recordFile = QFileInfo(QApplication::arguments().at(1)).absoluteFilePath();
+        QTimer::singleShot(0, &mainWindow,
+                           [&mainWindow, recordFile] { mainWindow.ConfirmImportFile(recordFile); });
+    }
 
     if (settings->AutoStartup &&
         !CheckAutostartValue(*companions.registry, programFolder, CompanionProgram::Daemon))

@@ -16,7 +16,8 @@ namespace tessaly::platform {
 
 namespace {
 
-constexpr std::size_t kMaxMessage = 256;
+// Room for a message word and a file path (PATH_MAX), as the manager's file hand-over sends.
+constexpr std::size_t kMaxMessage = 4096 + 64;
 constexpr int kPeerTimeoutMs = 500;
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {

@@ -1,0 +1,49 @@
+// The list commands inside the running window: a record file handed over through the window's
+// message port is offered for import, and the progress dialog stops long work on cancel.
+#include <gtest/gtest.h>
+
+#include <QProgressDialog>
+#include <QTest>
+#include <QWidget>
+
+#include "ListCommands.h"
+#include "MainF.h"
+#include "ProgressPump.h"
+#include "StoreFixture.h"
+#include "platform/MessagePort.h"
+
+namespace tessaly {
+namespace {
+
+class ListCommandsWindow : public test::StoreFixture {};
+
+TEST_F(ListCommandsWindow, AHandedOverFileIsOfferedForImport) {
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    TMainF window(*settings, Dm(), ui, "1.2.3.4");
+    const std::string file = sandbox.root() + "/张三 的记录.ntd";
+    ui.Answer(DialogButton::No);
+    ASSERT_TRUE(platform::PostToClass(kMainWindowClass, kImportFileMessage + file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.Log().empty(); }, 5000));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"确认要把\"" + file + "\"记录导入吗?"});
+    // The close message still closes the window.
+    window.show();
+    ASSERT_TRUE(platform::PostToClass(kMainWindowClass, kCloseMessage));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+}
+
+TEST(ProgressPumpTest, CancelStopsTheWork) {
+    QWidget window;
+    ProgressPump pump(&window, QStringLiteral("正在导入生日记录..."));
+    EXPECT_TRUE(pump.Report(0, 10));
+    auto* dialog = window.findChild<QProgressDialog*>("ProgressDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->labelText(), "正在导入生日记录...");
+    QTest::qWait(ProgressPump::kPumpIntervalMs + 10);
+    EXPECT_TRUE(pump.Report(5, 10));
+    EXPECT_EQ(dialog->value(), 500);
+    dialog->cancel();
+    EXPECT_FALSE(pump.Report(6, 10));
+}
+
+} // namespace
+} // namespace tessaly

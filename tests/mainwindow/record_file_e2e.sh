@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Starts the real WendelMgrP with a record file as its argument under a virtual X server: it asks
+# whether to import the file and imports it on Yes (Enter). A second start with another record
+# file while the manager runs hands that file to the running window, which asks and imports too.
+set -euo pipefail
+bin="$1"
+
+sandbox="$(mktemp -d)"
+manager=""
+trap '[ -n "$manager" ] && kill "$manager" 2>/dev/null; rm -rf "$sandbox"' EXIT
+export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data"
+export XDG_CONFIG_DIRS="$sandbox/xdg" XDG_RUNTIME_DIR="$sandbox/run"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$sandbox/no-bus"
+export QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/rlk2009" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"runonce"=dword:00000001\r\n"autodaemon"=dword:00000000\r\n"AutoStartup"=dword:00000000\r\n"auto_check_update"=dword:00000000\r\n' \
+  >"$XDG_CONFIG_HOME/rlk2009/user.reg"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+version="$("$bin/tessaly" --version)"
+title="Tessaly2012-($version)"
+
+# A record file of version 3 (GBK version line, fields ended by the byte FF, CR LF).
+record_file() {
+  local path="$1"; shift
+  printf 'FILEVER(\xBD\xFB\xD6\xB9\xD0\xDE\xB8\xC4\xB4\xCB\xD0\xD0!) =0003\r\n' >"$path"
+  for name in "$@"; do
+    printf '%s\xff1990\xff5\xff3\xffnote\xffTrue\xff139\xff\xff\xff\xff\xff0\xff\r\n' "$name" >>"$path"
+  done
+}
+record_file "$sandbox/first.ntd" Alice Bob
+record_file "$sandbox/second.ntd" Carol
+
+# Waits for a window whose title is exactly the text and answers it with Enter (its default
+# button: Yes for a question, OK for a message).
+answer_enter() {
+  local name="$1" id=""
+  for _ in $(seq 150); do
+    id="$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)"
+    [ -n "$id" ] && break
+    kill -0 "$manager" 2>/dev/null || fail "the manager ended while waiting for \"$name\""
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no window \"$name\" appeared"
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  sleep 0.2
+  xdotool key Return
+  # The next box may carry the same title: wait for this one to go.
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | grep -qx "$id" || return 0
+    sleep 0.1
+  done
+  fail "the window \"$name\" did not close on Enter"
+}
+
+listed() { "$bin/tessaly" list --json; }
+wait_listed() {
+  for _ in $(seq 100); do
+    listed | grep -qF "\"$1\"" && return 0
+    sleep 0.1
+  done
+  fail "$1 was not imported: $(listed)"
+}
+
+"$bin/WendelMgrP" "$sandbox/first.ntd" &
+manager=$!
+# The question, then the import's message; both boxes carry the program's title.
+answer_enter "Tessaly2012"
+wait_listed Alice
+wait_listed Bob
+answer_enter "Tessaly2012"
+xwininfo -root -tree | grep -qF "\"$title\"" || fail "no main window titled $title"
+
+# A second start with a file ends at once and hands the file over.
+timeout 10 "$bin/WendelMgrP" "$sandbox/second.ntd" || fail "the second start did not end with 0"
+kill -0 "$manager" 2>/dev/null || fail "the second start disturbed the first"
+answer_enter "Tessaly2012"
+wait_listed Carol
+answer_enter "Tessaly2012"
+[ "$(listed | grep -o '"FName"' | wc -l)" -eq 3 ] || fail "not exactly three records: $(listed)"
+
+"$bin/tessaly" post rlkcloseapp --to TMainF || fail "could not post rlkcloseapp"
+for _ in $(seq 100); do
+  kill -0 "$manager" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$manager" 2>/dev/null; then fail "the manager did not close"; fi
+wait "$manager" || fail "the manager did not end with 0"
+manager=""
+echo "ok"

@@ -30,7 +30,13 @@ class RecordingLauncher : public platform::Launcher {
 public:
     bool elevation = true;                           // what NeedsElevation answers
     std::vector<std::vector<std::string>> elevated;  // program followed by its arguments
-    bool Start(const std::string&, const std::vector<std::string>&) override { return true; }
+    std::vector<std::vector<std::string>> started;   // plain starts, recorded the same way
+    bool startWorks = true;                          // what Start answers
+    bool Start(const std::string& program, const std::vector<std::string>& args) override {
+        started.push_back({program});
+        started.back().insert(started.back().end(), args.begin(), args.end());
+        return startWorks;
+    }
     std::optional<platform::Started> StartElevated(const std::string& program,
                                                    const std::vector<std::string>& args,
                                                    bool captureOutput) override;

@@ -26,6 +26,8 @@
 #include "BirthdayListModel.h"
 #include "GuiFont.h"
 #include "ListTexts.h"
+#include "MidnightTimer.h"
+#include "RecordPanel.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
@@ -84,6 +86,7 @@ TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
 TMainF::~TMainF() {
     dm_.AfterScrollHook = nullptr;
     dm_.StateChangeHook = nullptr;
+    dm_.BeforeCancelHook = nullptr;
 }
 
 void TMainF::BuildActions() {
@@ -100,6 +103,25 @@ void TMainF::BuildActions() {
     connect(SearchAction, &QAction::triggered, this, &TMainF::SearchActionExecute);
     connect(FileExit1, &QAction::triggered, this, &QWidget::close);
 
+    NewAction = new QAction(QStringLiteral("添加"), this);
+    NewAction->setObjectName("NewAction");
+    NewAction->setShortcut(QKeySequence(Qt::Key_Insert));
+    SaveAction = new QAction(QStringLiteral("保存"), this);
+    SaveAction->setObjectName("SaveAction");
+    SaveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    SaveAction->setEnabled(false);
+    DelAction = new QAction(QStringLiteral("删除"), this);
+    DelAction->setObjectName("DelAction");
+    DelAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    CheckAction = new QAction(QStringLiteral("检查最新生日"), this);
+    CheckAction->setObjectName("CheckAction");
+    // Shortcuts of the window, whichever of its controls has the focus.
+    addActions({NewAction, SaveAction, DelAction, CheckAction});
+    connect(NewAction, &QAction::triggered, this, &TMainF::NewActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &TMainF::SaveActionExecute);
+    connect(DelAction, &QAction::triggered, this, &TMainF::DelActionExecute);
+    connect(CheckAction, &QAction::triggered, this, &TMainF::CheckActionExecute);
+
     QMenu* file = menuBar()->addMenu(QStringLiteral("文件"));
     file->addAction(FileExit1);
     QMenu* view = menuBar()->addMenu(QStringLiteral("查看"));
@@ -109,6 +131,10 @@ void TMainF::BuildActions() {
     toolBar->setObjectName("ToolBar1");
     toolBar->setMovable(false);
     toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->addAction(NewAction);
+    toolBar->addAction(SaveAction);
+    toolBar->addAction(DelAction);
+    toolBar->addSeparator();
     toolBar->addAction(RecentAction);
     toolBar->addAction(SearchAction);
     toolBar->addSeparator();
@@ -172,7 +198,13 @@ void TMainF::BuildList() {
     connect(Edit1, &QLineEdit::textChanged, this, &TMainF::Edit1Change);
 
     PageControl1->addTab(listTab, QStringLiteral("普通视图"));
-    setCentralWidget(PageControl1);
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->addWidget(PageControl1, 1);
+    GroupBox1 = new RecordPanel(settings_, dm_, dialogs_, this);
+    centralLayout->addWidget(GroupBox1);
+    setCentralWidget(central);
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setInterval(4);
@@ -191,20 +223,43 @@ void TMainF::FormCreate() {
     ApplySortTitles();
     dm_.BtdNtyADOQuery.SetSort(sort_.SortText());
 
-    dm_.AfterScrollHook = [this](store::Query&) { ShowRecordCount(); };
-    dm_.StateChangeHook = [this](store::DataSource&) { ShowState(); };
+    dm_.AfterScrollHook = [this](store::Query& q) {
+        ShowRecordCount();
+        GroupBox1->ShowCurrentRecord(q);
+    };
+    dm_.StateChangeHook = [this](store::DataSource&) {
+        ShowState();
+        GroupBox1->DataStateChanged();
+    };
+    dm_.BeforeCancelHook = [this](store::Query& q) { GroupBox1->AskSaveBeforeCancel(q); };
+    GroupBox1->ShowCurrentRecord(dm_.BtdNtyADOQuery);
+    GroupBox1->DataStateChanged();
+    midnight_ = new MidnightTimer(this);
+    connect(midnight_, &MidnightTimer::DayChanged, this, &TMainF::DayChanged);
 
-    const TodayLunar t = Today();
-    model_->SetToday(t.year, t.lunarYear);
     StatusPanels[0]->setText(QStringLiteral("浏览"));
     ShowRecordCount();
     PageControl1->setCurrentIndex(0);
-    StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
+    DayChanged();
 
     resize(800, 635);
     RestorePlacement();
     KeepOnWorkArea();
 }
+
+void TMainF::DayChanged() {
+    const TodayLunar t = Today();
+    model_->SetToday(t.year, t.lunarYear);
+    StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
+}
+
+void TMainF::NewActionExecute() { GroupBox1->NewActionExecute(); }
+void TMainF::SaveActionExecute() { GroupBox1->SaveActionExecute(); }
+void TMainF::DelActionExecute() { GroupBox1->DelActionExecute(); }
+void TMainF::CheckActionExecute() { GroupBox1->CheckActionExecute(); }
+void TMainF::Button1Click() { GroupBox1->Button1Click(); }
+void TMainF::N57Click() { GroupBox1->N57Click(); }
+bool TMainF::FormCloseQuery() { return GroupBox1->FormCloseQuery(); }
 
 QString TMainF::CurrentTodayText() {
     const TodayLunar t = Today();
@@ -386,6 +441,10 @@ void TMainF::showEvent(QShowEvent* event) {
 }
 
 void TMainF::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     SavePlacement();
     event->accept();
 }

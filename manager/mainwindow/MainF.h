@@ -20,6 +20,8 @@ class QWidget;
 namespace tessaly {
 
 class BirthdayListModel;
+class MidnightTimer;
+class RecordPanel;
 class TAppSettings;
 class UserDialogs;
 namespace platform {
@@ -62,6 +64,22 @@ public:
     QAction* SearchAction;
     QAction* FileExit1;
 
+    // The record panel and its commands (RecordPanel does the work).
+    RecordPanel* GroupBox1 = nullptr;
+    QAction* NewAction;
+    QAction* SaveAction;
+    QAction* DelAction;
+    QAction* CheckAction;
+    void NewActionExecute();
+    void SaveActionExecute();
+    void DelActionExecute();
+    void CheckActionExecute();
+    void Button1Click();
+    void N57Click();
+    bool FormCloseQuery();
+    // Ages and today's text for a new local date.
+    void DayChanged();
+
     BirthdayListModel* Model() const { return model_; }
     bool SearchAnimating() const;
     // The search bar is shown (also while it slides), whether or not the window is on screen.
@@ -98,6 +116,7 @@ private:
     int searchBarHeight_ = 50;
     bool syncingSelection_ = false;
     bool shownOnce_ = false;
+    MidnightTimer* midnight_ = nullptr;
     std::unique_ptr<platform::MessagePort> closePort_;
     QSocketNotifier* closeNotifier_ = nullptr;
 };

@@ -13,6 +13,7 @@
 
 #include "NewRecordChecks.h"
 #include "QtText.h"
+#include "RecordFormControls.h"
 #include "TQMVDatePicker.h"
 #include "UserDialogs.h"
 #include "lunacore.h"
@@ -192,17 +193,16 @@ void TNewBthDayF::reject() {
 }
 
 store::RecordFormValues TNewBthDayF::Values() const {
-    store::RecordFormValues v;
-    v.name = Edit1a->text().toStdString();
-    v.phone = Edit2->text().toStdString();
-    v.card = Edit3->text().toStdString();
-    v.points = Edit4->text().toStdString();
+    const RecordFormControls controls{.name = Edit1a,
+                                      .picker = QMVDatePicker1,
+                                      .phone = Edit2,
+                                      .card = Edit3,
+                                      .points = Edit4,
+                                      .sex = ComboBox1,
+                                      .gregorian = RadioButton1,
+                                      .memo = Memo1};
+    store::RecordFormValues v = controls.Values();
     v.addedPoints = v.points;
-    v.sex = ComboBox1->currentText().toStdString();
-    v.memo = Memo1->toPlainText().toStdString();
-    if (!QMVDatePicker1->IsNull()) v.date = QMVDatePicker1->Date();
-    v.lunarShown = QMVDatePicker1->ShowMode() == datectl::smLunar;
-    v.gregorianChecked = RadioButton1->isChecked();
     return v;
 }
 

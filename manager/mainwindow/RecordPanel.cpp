@@ -24,6 +24,7 @@
 #include "NewRecordChecks.h"
 #include "QtText.h"
 #include "RecordForm.h"
+#include "RecordFormControls.h"
 #include "Settings.h"
 #include "SexFromName.h"
 #include "TDM1.h"
@@ -274,17 +275,15 @@ void RecordPanel::DataStateChanged() {
 }
 
 store::RecordFormValues RecordPanel::FormValues() const {
-    store::RecordFormValues v;
-    v.name = Edit1a->text().toStdString();
-    v.phone = Edit2->text().toStdString();
-    v.card = Edit3->text().toStdString();
-    v.points = Edit4->text().toStdString();
-    v.sex = ComboBox1->currentText().toStdString();
-    v.memo = Memo1->toPlainText().toStdString();
-    if (!QMVDatePicker1->IsNull()) v.date = QMVDatePicker1->Date();
-    v.lunarShown = QMVDatePicker1->ShowMode() == datectl::smLunar;
-    v.gregorianChecked = RadioButton1->isChecked();
-    return v;
+    const RecordFormControls controls{.name = Edit1a,
+                                      .picker = QMVDatePicker1,
+                                      .phone = Edit2,
+                                      .card = Edit3,
+                                      .points = Edit4,
+                                      .sex = ComboBox1,
+                                      .gregorian = RadioButton1,
+                                      .memo = Memo1};
+    return controls.Values();
 }
 
 bool RecordPanel::StoreAndPost() {

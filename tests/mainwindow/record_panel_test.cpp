@@ -32,6 +32,7 @@
 namespace tessaly {
 namespace {
 
+using test::Person;
 using test::TypeText;
 using test::WhenModalOpens;
 
@@ -47,17 +48,6 @@ protected:
         // The window's shortcuts (Insert, Ctrl+S, Delete) reach only the active window.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    static store::TPersonInfoRecord Person(const std::string& name, int y, int m, int d,
-                                           bool gregorian, const std::string& note = "") {
-        store::TPersonInfoRecord r;
-        r.FName = name;
-        r.BYear = std::to_string(y);
-        r.BMonth = std::to_string(m);
-        r.BDay = std::to_string(d);
-        r.FGregorian = gregorian;
-        r.FCaption = note;
-        return r;
     }
     template <typename T> T* Find(const char* name) const {
         T* w = window->findChild<T*>(QString::fromLatin1(name));
@@ -125,33 +115,28 @@ TEST_F(RecordPanelTest, AddsGregorianAndLunarLeapMonthBirthdaysThroughTheDialog)
     EXPECT_TRUE(window->DelAction->isEnabled());
 
     // Lunar 2023, the leap second month, day 15: typed as month 2, then Up steps into the leap
-    // month. The name exists already: the user confirms.
+    // month. The name exists already: No adds nothing, Yes adds the record.
+    const auto typeLeapBirthday = [](const QString& points) {
+        return [points](QWidget* dialog) {
+            TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "张三");
+            QTest::mouseClick(dialog->findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
+            auto* picker = dialog->findChild<QWidget*>("QMVDatePicker1");
+            TypeDate(picker, "2023.2.15.");
+            QTest::keyClick(picker, Qt::Key_Right);
+            QTest::keyClick(picker, Qt::Key_Up);
+            TypeText(dialog->findChild<QLineEdit*>("Edit4"), points);
+            QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
+        };
+    };
     ui.Answer(DialogButton::No);
-    WhenModalOpens([](QWidget* dialog) {
-        TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "张三");
-        QTest::mouseClick(dialog->findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
-        auto* picker = dialog->findChild<QWidget*>("QMVDatePicker1");
-        TypeDate(picker, "2023.2.15.");
-        QTest::keyClick(picker, Qt::Key_Right);
-        QTest::keyClick(picker, Qt::Key_Up);
-        QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
-    });
+    WhenModalOpens(typeLeapBirthday(""));
     window->NewActionExecute();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"张三已经存在，确认要添加吗?"});
     EXPECT_EQ(Rows().size(), 1u) << "No adds nothing";
 
     ui.Clear();
     ui.Answer(DialogButton::Yes);
-    WhenModalOpens([](QWidget* dialog) {
-        TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "张三");
-        QTest::mouseClick(dialog->findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
-        auto* picker = dialog->findChild<QWidget*>("QMVDatePicker1");
-        TypeDate(picker, "2023.2.15.");
-        QTest::keyClick(picker, Qt::Key_Right);
-        QTest::keyClick(picker, Qt::Key_Up);
-        TypeText(dialog->findChild<QLineEdit*>("Edit4"), "30");
-        QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
-    });
+    WhenModalOpens(typeLeapBirthday("30"));
     window->NewActionExecute();
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 2u);
@@ -263,6 +248,16 @@ TEST_F(RecordPanelTest, LeavingAnEditedRowAsksToSave) {
         EXPECT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "乙");
         EXPECT_TRUE(Rows()[0].starts_with("1|" + c.storedName + "|")) << Rows()[0];
     }
+}
+
+TEST_F(RecordPanelTest, SearchingWhileEditingAsksToSaveFirst) {
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1991, 3, 4, true)});
+    Retype(InPanel<QLineEdit>("Edit1a"), "丙");
+    ui.Answer(DialogButton::Yes);
+    window->SearchActionExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SearchAnimating(); }, 5000));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"您修改了记录，保存吗?"});
+    EXPECT_TRUE(Rows()[0].starts_with("1|丙|")) << Rows()[0];
 }
 
 TEST_F(RecordPanelTest, DeleteAsksFirst) {

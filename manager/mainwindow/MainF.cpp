@@ -289,6 +289,8 @@ void TMainF::RequeryList(const QString& keyword) {
     const std::string kw = SearchBarShown() ? keyword.toStdString() : std::string();
     store::Query& query = dm_.BtdNtyADOQuery;
     try {
+        // Refilling drops the rows: an edit in the record panel is offered for saving first.
+        query.Cancel();
         if (RecentAction->isChecked()) {
             int ly = 0, lm = 0, ld = 0, leap = 0;
             DateToLunar(ly, lm, ld, leap, TodayDate());

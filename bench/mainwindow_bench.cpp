@@ -1,5 +1,7 @@
-// The main window over 100,000 records: from opening the database to a painted window, and one
-// keystroke in the search edit (requery and repaint).
+// The main window over 100,000 records: from opening the database to a painted window, one
+// keystroke in the search edit (requery and repaint), adding a record as the add command does
+// (the name lookup, insert, post and the panel showing it; target: under 50 ms) and one
+// keystroke in the record panel (no statement runs).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,8 +11,11 @@
 #include <memory>
 
 #include "MainF.h"
+#include "RecordForm.h"
 #include "SandboxedStore.h"
 #include "TDM1.h"
+#include "WorkQuery.h"
+#include "lunacore.h"
 
 using namespace tessaly;
 
@@ -76,5 +81,52 @@ void BM_SearchKeystroke(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The add command after its dialog closed with OK, over the full list shown in the window.
+void BM_AddRecordToList(benchmark::State& state) {
+    Machine& m = TheMachine();
+    const std::unique_ptr<store::TDM1> dm = m.OpenStore();
+    TMainF window(m.settings, *dm, m.ui, "1.0.0.0");
+    window.show();
+    QApplication::processEvents();
+    store::RecordFormValues form;
+    form.phone = "13800138000";
+    form.memo = "新朋友";
+    form.date = static_cast<double>(EncodeDate(1990, 5, 3));
+    store::Query& list = dm->BtdNtyADOQuery;
+    int i = 0;
+    for (auto _ : state) {
+        form.name = "新" + std::to_string(i++);
+        {
+            store::WorkQuery work(*dm);
+            if (!work.Run("SELECT IID FROM BirthDay WHERE FName=? LIMIT 1", {form.name}) ||
+                !work.query().IsEmpty())
+                state.SkipWithError("the name lookup failed");
+        }
+        list.Insert();
+        store::StoreFormToRecord(list, form, store::LocalNow());
+        list.Post();
+        QApplication::processEvents();
+    }
+    if (list.RecordCount() != kRecords + i) state.SkipWithError("records were not added");
+}
+BENCHMARK(BM_AddRecordToList)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One character typed into the name of the current record (the first puts the list into edit
+// mode; the following ones only change the edit).
+void BM_PanelKeystroke(benchmark::State& state) {
+    Machine& m = TheMachine();
+    const std::unique_ptr<store::TDM1> dm = m.OpenStore();
+    TMainF window(m.settings, *dm, m.ui, "1.0.0.0");
+    window.show();
+    QApplication::processEvents();
+    auto* name = window.findChild<QLineEdit*>("Edit1a");
+    if (!name) state.SkipWithError("no name edit");
+    for (auto _ : state) {
+        QTest::keyClick(name, Qt::Key_A);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PanelKeystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

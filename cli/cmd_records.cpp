@@ -19,7 +19,7 @@
 #include "db_session.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
-#include "new_record_checks.h"
+#include "NewRecordChecks.h"
 #include "record_output.h"
 #include "upcoming_days.h"
 
@@ -74,14 +74,14 @@ std::optional<std::int64_t> integerArg(const std::string& text) {
 }
 
 // The Gregorian day of a birth date given in either calendar.
-DateArg gregorianDay(const DateArg& date, bool gregorian, bool leap) {
-    if (gregorian) return date;
+tessaly::store::CivilDate gregorianDay(const DateArg& date, bool gregorian, bool leap) {
+    if (gregorian) return {date.year, date.month, date.day};
     std::int32_t y = 0, m = 0, d = 0;
     PDateToGDate(date.year, date.month, date.day, leap ? 1 : 0, &y, &m, &d);
     return {y, m, d};
 }
 
-DateArg todayArg() {
+tessaly::store::CivilDate todayArg() {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(static_cast<std::int64_t>(TodayDate()), &y, &m, &d);
     return {y, m, d};
@@ -226,9 +226,10 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
         record.EMail2 = *v;
     }
     CliDialogs ui;
-    if (!CheckNewRecord({record.FName, record.TelNum1, record.accountvalue,
-                         gregorianDay(*d.date, gregorian != nullptr, leap), todayArg()},
-                        ui))
+    if (!tessaly::store::CheckNewRecord({record.FName, record.TelNum1, record.accountvalue,
+                                         gregorianDay(*d.date, gregorian != nullptr, leap),
+                                         todayArg()},
+                                        ui))
         return kExitBadInput;
 
     DbSession session(options);

@@ -82,6 +82,17 @@ std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx) {
     return nullptr;
 }
 
+bool StartNotifierCheck(const std::string& programFolder, platform::Launcher& launcher,
+                        UserDialogs& dialogs) {
+    const std::string notifier = programFolder + CompanionFileName(CompanionProgram::Notifier);
+    if (launcher.Start(notifier, {"msg"})) return true;
+    dialogs.ShowMessage(FileExists(notifier)
+                            ? "提醒程序WendelNtyP无法启动，请检查它的执行权限或重新安装程序！"
+                            : "找不到提醒程序WendelNtyP，无法检查最新生日，请重新安装程序！",
+                        ApplicationTitle);
+    return false;
+}
+
 std::vector<std::string> UpdaterArguments(bool showUI, const std::string& version,
                                           int recordCount, const UpdaterSettings& settings) {
     std::vector<std::string> args{"/AppName=Tessaly"};

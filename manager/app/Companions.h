@@ -35,6 +35,11 @@ struct SystemCompanions {
 // could not be started); otherwise it changes the value itself and reports a failure.
 std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx);
 
+// Asks the notifier in the program folder to check for due birthdays at once (argument "msg"),
+// without waiting for it. A notifier that is missing or does not start is told to the user.
+bool StartNotifierCheck(const std::string& programFolder, platform::Launcher& launcher,
+                        UserDialogs& dialogs);
+
 struct UpdaterSettings {
     std::string server1, server2; // update servers; empty: none configured
     std::string supportPage;      // opened after a failed start; empty: none

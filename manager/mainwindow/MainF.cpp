@@ -30,6 +30,8 @@
 #include "ListCommands.h"
 #include "ListTexts.h"
 #include "MainActions.h"
+#include "MidnightTimer.h"
+#include "RecordPanel.h"
 #include "Settings.h"
 #include "SupportPage.h"
 #include "TDM1.h"
@@ -95,12 +97,17 @@ TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
     listCommands_ = new ListCommands(
         this, settings, dm, dialogs, versionText, [this] { return RecentAction->isChecked(); },
         [this] { RequeryList(Edit1->text()); });
+    // The parts that add or delete records have the calendar mark the year again.
+    connect(GroupBox1, &RecordPanel::RecordsChanged, calendarTab_, &CalendarTab::InvalidateMarks);
+    connect(listCommands_, &ListCommands::recordsChanged, calendarTab_,
+            &CalendarTab::InvalidateMarks);
     FormCreate();
 }
 
 TMainF::~TMainF() {
     dm_.AfterScrollHook = nullptr;
     dm_.StateChangeHook = nullptr;
+    dm_.BeforeCancelHook = nullptr;
 }
 
 void TMainF::BuildActions() {
@@ -108,6 +115,10 @@ void TMainF::BuildActions() {
     RecentAction = findChild<QAction*>("RecentAction");
     SearchAction = findChild<QAction*>("SearchAction");
     FileExit1 = findChild<QAction*>("FileExit1");
+    NewAction = findChild<QAction*>("NewAction");
+    SaveAction = findChild<QAction*>("SaveAction");
+    DelAction = findChild<QAction*>("DelAction");
+    CheckAction = findChild<QAction*>("CheckAction");
 }
 
 void TMainF::BuildList() {
@@ -171,7 +182,13 @@ void TMainF::BuildList() {
         [this] { return settings_.GetConnectionParams(settings_.wsp); }, dialogs_, PageControl1);
     PageControl1->addTab(calendarTab_, QStringLiteral("月历视图"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainF::PageControl1Change);
-    setCentralWidget(PageControl1);
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->addWidget(PageControl1, 1);
+    GroupBox1 = new RecordPanel(settings_, dm_, dialogs_, this);
+    centralLayout->addWidget(GroupBox1);
+    setCentralWidget(central);
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setInterval(4);
@@ -197,15 +214,24 @@ void TMainF::FormCreate() {
     connect(Timer1, &QTimer::timeout, this, &TMainF::Timer1Timer);
     Timer1->start();
 
-    dm_.AfterScrollHook = [this](store::Query&) { ShowRecordCount(); };
-    dm_.StateChangeHook = [this](store::DataSource&) { ShowState(); };
+    dm_.AfterScrollHook = [this](store::Query& q) {
+        ShowRecordCount();
+        GroupBox1->ShowCurrentRecord(q);
+    };
+    dm_.StateChangeHook = [this](store::DataSource&) {
+        ShowState();
+        GroupBox1->DataStateChanged();
+    };
+    dm_.BeforeCancelHook = [this](store::Query& q) { GroupBox1->AskSaveBeforeCancel(q); };
+    GroupBox1->ShowCurrentRecord(dm_.BtdNtyADOQuery);
+    GroupBox1->DataStateChanged();
+    midnight_ = new MidnightTimer(this);
+    connect(midnight_, &MidnightTimer::DayChanged, this, &TMainF::DayChanged);
 
-    const TodayLunar t = Today();
-    model_->SetToday(t.year, t.lunarYear);
     StatusPanels[0]->setText(QStringLiteral("浏览"));
     ShowRecordCount();
     PageControl1->setCurrentIndex(0);
-    StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
+    DayChanged();
 
     if (settings_.auto_check_update) {
         // The automatic check stays silent when no updater is installed.
@@ -218,6 +244,20 @@ void TMainF::FormCreate() {
     RestorePlacement();
     KeepOnWorkArea();
 }
+
+void TMainF::DayChanged() {
+    const TodayLunar t = Today();
+    model_->SetToday(t.year, t.lunarYear);
+    StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
+}
+
+void TMainF::NewActionExecute() { GroupBox1->NewActionExecute(); }
+void TMainF::SaveActionExecute() { GroupBox1->SaveActionExecute(); }
+void TMainF::DelActionExecute() { GroupBox1->DelActionExecute(); }
+void TMainF::CheckActionExecute() { GroupBox1->CheckActionExecute(); }
+void TMainF::Button1Click() { GroupBox1->Button1Click(); }
+void TMainF::N57Click() { GroupBox1->N57Click(); }
+bool TMainF::FormCloseQuery() { return GroupBox1->FormCloseQuery(); }
 
 QString TMainF::CurrentTodayText() {
     const TodayLunar t = Today();
@@ -247,6 +287,8 @@ void TMainF::RequeryList(const QString& keyword) {
     const std::string kw = SearchBarShown() ? keyword.toStdString() : std::string();
     store::Query& query = dm_.BtdNtyADOQuery;
     try {
+        // Refilling drops the rows: an edit in the record panel is offered for saving first.
+        query.Cancel();
         if (RecentAction->isChecked()) {
             int ly = 0, lm = 0, ld = 0, leap = 0;
             DateToLunar(ly, lm, ld, leap, TodayDate());
@@ -497,6 +539,10 @@ void TMainF::showEvent(QShowEvent* event) {
 }
 
 void TMainF::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     SavePlacement();
     event->accept();
 }

@@ -22,6 +22,8 @@ namespace tessaly {
 class BirthdayListModel;
 class CalendarTab;
 class ListCommands;
+class MidnightTimer;
+class RecordPanel;
 class TAppSettings;
 class UserDialogs;
 struct CompanionContext;
@@ -100,6 +102,22 @@ public:
     QAction* FileExit1;
     QTimer* Timer1 = nullptr;
 
+    // The record panel and its commands (RecordPanel does the work).
+    RecordPanel* GroupBox1 = nullptr;
+    QAction* NewAction;
+    QAction* SaveAction;
+    QAction* DelAction;
+    QAction* CheckAction;
+    void NewActionExecute();
+    void SaveActionExecute();
+    void DelActionExecute();
+    void CheckActionExecute();
+    void Button1Click();
+    void N57Click();
+    bool FormCloseQuery();
+    // Ages and today's text for a new local date.
+    void DayChanged();
+
     BirthdayListModel* Model() const { return model_; }
     bool SearchAnimating() const;
     // The search bar is shown (also while it slides), whether or not the window is on screen.
@@ -140,6 +158,7 @@ private:
     bool shownOnce_ = false;
     bool resizing_ = false;
     std::unique_ptr<CompanionContext> companions_;
+    MidnightTimer* midnight_ = nullptr;
     std::unique_ptr<platform::MessagePort> closePort_;
     QSocketNotifier* closeNotifier_ = nullptr;
     ListCommands* listCommands_ = nullptr;

@@ -31,11 +31,6 @@ namespace {
 // Commands whose handlers other parts of the window bring. Empty once every part has joined
 // the window; then every command but "帮助" has its handler.
 const std::set<std::string> kAwaitingHandlers = {
-    // the record panel
-    "NewAction", "SaveAction", "DelAction", "CheckAction", "N57",
-    // the list commands: export and import, sending, phone list, batch delete, milestones, about
-    "SaveAllToAction", "SaveSingToAction", "LoadAction", "SaveAsXLSAction", "N56", "SendSelAction",
-    "SendAllAction", "N49", "N58", "N64", "N62", "N52", "N35", "N50", "N91", "AboutAction",
     // the options dialog
     "N25"};
 
@@ -226,8 +221,9 @@ TEST_F(MainActionsTest, ActionListAndItsIcons) {
 }
 
 TEST_F(MainActionsTest, EnabledWhereTheCommandCanRun) {
-    Open();
-    // Save waits for an edit, help has no command; the rest runs once its handler is bound.
+    Open(1);
+    // Save waits for an edit, help has no command; the rest runs once its handler is bound (the
+    // record commands while the list has a row).
     const std::set<std::string> disabledByDesign = {"SaveAction", "HelpAction"};
     std::vector<std::string> names;
     for (const MainCommand& c : MainCommands())
@@ -366,11 +362,12 @@ TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
     // reminder shortcut works in the grid only.
     QAction* del = Action("DelAction");
     QAction* reminder = Action("N35");
-    del->setEnabled(true);
-    reminder->setEnabled(true);
     QSignalSpy deletes(del, &QAction::triggered);
     QSignalSpy reminders(reminder, &QAction::triggered);
     window->Edit1->setText("abc");
+    // Nothing matches, which disables the record commands; enabled, the keys must still miss them.
+    del->setEnabled(true);
+    reminder->setEnabled(true);
     window->Edit1->setFocus();
     window->Edit1->setCursorPosition(0);
     QTest::keyClick(window->Edit1, Qt::Key_Delete);
@@ -378,13 +375,15 @@ TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
     EXPECT_EQ(window->Edit1->text(), "bc");
     EXPECT_EQ(deletes.count(), 0);
     EXPECT_EQ(reminders.count(), 0);
+    window->Edit1->clear(); // the whole list again, with a record to delete
+    ui.Answer(DialogButton::No);
     window->DBGrid1->setFocus();
     QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
     QTest::keyClick(window->DBGrid1, Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(deletes.count(), 1);
     EXPECT_EQ(reminders.count(), 1);
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 3); // the deletion was answered No
 
-    window->Edit1->clear(); // the whole list again
     // A right click makes the row under the mouse current, then shows the context menu.
     const QRect third = window->DBGrid1->visualRect(window->Model()->index(2, 0));
     emit window->DBGrid1->customContextMenuRequested(third.center());

@@ -2,7 +2,9 @@
 # Starts the real WendelMgrP in a sandboxed home under a virtual X server and checks that its
 # window appears with its title, that a second start ends at once, that compaction and password
 # change from the command line are refused while it has the database open (and that it still
-# reads the file holding every record afterwards), and that posting "rlkcloseapp" closes it.
+# reads the file holding every record afterwards), that a record added with the keyboard alone
+# is stored for other programs to read, and that posting "rlkcloseapp" closes it (answering the
+# backup reminder that new records bring).
 set -euo pipefail
 bin="$1"
 
@@ -39,9 +41,32 @@ timeout 10 "$bin/WendelMgrP" || fail "a second start did not end at once with 0"
 [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 5000 ] || fail "a second start took too long"
 kill -0 "$manager" 2>/dev/null || fail "the second start disturbed the first"
 
+# The id of the first window whose name matches the pattern, waiting up to thirty seconds for it.
+window_named() {
+  local id=""
+  for _ in $(seq 300); do
+    id="$(xdotool search --name "$1" 2>/dev/null | head -1)" && [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] && echo "$id"
+}
+
+# Gives the window the keyboard focus and waits until it has it (a busy machine is slow to).
+focus() {
+  for _ in $(seq 100); do
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "window $1 did not get the keyboard focus"
+}
+
 # Posted to the manager's window class, then as a broadcast to every window: both close it.
 closes_on() {
   "$bin/tessaly" post rlkcloseapp "$@" || fail "could not post rlkcloseapp $*"
+  ends
+}
+ends() {
   for _ in $(seq 100); do
     kill -0 "$manager" 2>/dev/null || break
     sleep 0.1
@@ -82,7 +107,34 @@ grep -qxF "$db" <<<"$open_files" || fail "the manager does not hold $db open"
 if grep -qF "$db (deleted)" <<<"$open_files"; then fail "the manager reads a deleted file"; fi
 [ "$("$bin/tessaly" list)" = "$records" ] || fail "records changed by the refused maintenance"
 
-closes_on
+# With the keyboard alone: Insert opens the new-birthday dialog, the name is typed, Tab moves to
+# the date picker, the date is typed field by field, and Alt+O adds the record, which another
+# process then reads.
+main_window="$(window_named '^Tessaly2012-')" || fail "no main window to type into"
+focus "$main_window"
+xdotool key Insert
+dialog="$(window_named '^添加新生日$')" || fail "Insert did not open the new-birthday dialog"
+focus "$dialog"
+xdotool type --delay 30 "王五"
+xdotool key Tab
+xdotool type --delay 30 "1988.7.9."
+xdotool key alt+o
+added=""
+for _ in $(seq 300); do
+  added="$("$bin/tessaly" list --json)"
+  grep -qF '"FName":"王五","BYear":1988,"BMonth":7,"BDay":9,"FGregorian":true' <<<"$added" && break
+  sleep 0.1
+done
+grep -qF '"FName":"王五","BYear":1988,"BMonth":7,"BDay":9,"FGregorian":true' <<<"$added" ||
+  fail "the record typed in the manager is not listed: $added"
+records="$("$bin/tessaly" list)"
+
+# Four records against none backed up: closing reminds of the backup; No (Escape) closes.
+"$bin/tessaly" post rlkcloseapp || fail "could not post rlkcloseapp"
+question="$(window_named '^Tessaly2012$')" || fail "closing with new records did not remind of the backup"
+focus "$question"
+xdotool key Escape
+ends
 # Once the manager is gone, nothing holds the file any more.
 "$bin/tessaly" compact >/dev/null || fail "compaction after the manager closed failed"
 [ "$("$bin/tessaly" list)" = "$records" ] || fail "compaction lost records"

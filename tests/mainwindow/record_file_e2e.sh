@@ -14,8 +14,9 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$sandbox/no-bus"
 export QT_QPA_PLATFORM=xcb
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/rlk2009" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"runonce"=dword:00000001\r\n"autodaemon"=dword:00000000\r\n"AutoStartup"=dword:00000000\r\n"auto_check_update"=dword:00000000\r\n' \
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"runonce"=dword:00000001\r\n"autodaemon"=dword:00000000\r\n"AutoStartup"=dword:00000000\r\n"auto_check_update"=dword:00000000\r\n"lastsaverecordcount"=dword:00000003\r\n' \
   >"$XDG_CONFIG_HOME/rlk2009/user.reg"
+# (The three records imported below count as backed up, so closing asks no backup question.)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 version="$("$bin/tessaly" --version)"

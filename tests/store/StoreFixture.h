@@ -38,6 +38,20 @@ private:
     std::unique_ptr<store::TDM1> dm_;
 };
 
+// A birthday record for a test: name, date (a negative month for a lunar leap month), calendar
+// and note; the other fields empty.
+inline store::TPersonInfoRecord Person(const std::string& name, int y, int m, int d,
+                                       bool gregorian, const std::string& note = "") {
+    store::TPersonInfoRecord r;
+    r.FName = name;
+    r.BYear = std::to_string(y);
+    r.BMonth = std::to_string(m);
+    r.BDay = std::to_string(d);
+    r.FGregorian = gregorian;
+    r.FCaption = note;
+    return r;
+}
+
 // Writes a database file of the given schema version (0-4) holding one row named "旧人".
 void MakeDatabaseFile(const std::string& path, int version, const std::string& password = "");
 std::vector<std::string> ColumnsOf(const std::string& path, const std::string& password,

@@ -6,7 +6,7 @@ bool RecordingLauncher::Start(const std::string& program, const std::vector<std:
     std::vector<std::string> line{program};
     line.insert(line.end(), args.begin(), args.end());
     started.push_back(line);
-    return true;
+    return startWorks;
 }
 
 std::optional<platform::Started> RecordingLauncher::StartElevated(

@@ -24,7 +24,8 @@ using namespace tessaly;
 namespace {
 
 void AddSample(store::TDM1& dm, const char* name, int y, int m, int d, bool gregorian,
-               const char* phone) {
+               const char* phone, const char* note = "", const char* card = "",
+               const char* points = "") {
     store::TPersonInfoRecord r;
     r.FName = name;
     r.BYear = std::to_string(y);
@@ -32,6 +33,9 @@ void AddSample(store::TDM1& dm, const char* name, int y, int m, int d, bool greg
     r.BDay = std::to_string(d);
     r.FGregorian = gregorian;
     r.TelNum1 = phone;
+    r.FCaption = note;
+    r.cardnum = card;
+    r.accountvalue = points;
     dm.InsertPersonRecord(r);
 }
 
@@ -92,7 +96,8 @@ int main(int argc, char** argv) {
     store::TDM1& dm = *machine.dm;
     if (!dm.LoadDB("", "")) return 1;
     if (dm.BtdNtyADOQuery.IsEmpty()) {
-        AddSample(dm, "张伟", 1990, 3, 12, true, "13800138000");
+        AddSample(dm, "张伟", 1990, 3, 12, true, "13800138000",
+                  "大学同学，喜欢喝茶。\r\n2025-3-12 10:30 消费120分", "VIP0086", "120");
         AddSample(dm, "李娜", 1987, -6, 18, false, "13912345678");
         AddSample(dm, "王芳", 2024, 8, 8, true, "");
         AddSample(dm, "刘洋", 1978, 11, 5, false, "13698765432");

@@ -1,14 +1,16 @@
-#include "new_record_checks.h"
+#include "NewRecordChecks.h"
 
 #include <cstdint>
 #include <tuple>
 
 #include "FieldValue.h"
 
+namespace tessaly::store {
+
 namespace {
 
 // Without the blanks and control characters at either end.
-std::string trimmed(const std::string& text) {
+std::string Trimmed(const std::string& text) {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
     std::size_t begin = 0, end = text.size();
     while (begin < end && blank(text[begin]))
@@ -18,35 +20,44 @@ std::string trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
-// Digits, "-" and "+" only; empty passes.
-bool phoneLooksRight(const std::string& phone) {
-    for (const char c : trimmed(phone))
-        if ((c < '0' || c > '9') && c != '-' && c != '+') return false;
-    return true;
-}
-
-auto ordered(const DateArg& d) {
+auto Ordered(const CivilDate& d) {
     return std::tie(d.year, d.month, d.day);
 }
 
 } // namespace
 
-bool CheckNewRecord(const NewRecordInput& input, tessaly::UserDialogs& ui) {
-    if (!phoneLooksRight(input.phone)) {
+bool PhoneLooksRight(const std::string& phone) {
+    for (const char c : Trimmed(phone))
+        if ((c < '0' || c > '9') && c != '-' && c != '+') return false;
+    return true;
+}
+
+bool CheckNewRecord(const NewRecordInput& input, UserDialogs& ui) {
+    // A name of blanks only is a name: the test does not trim.
+    if (input.name.empty()) {
+        ui.ShowInformation("总要写个姓名吧!");
+        return false;
+    }
+    if (!PhoneLooksRight(input.phone)) {
         ui.ShowInformation("似乎号码不对哦!");
         return false;
     }
-    if (input.birth.year < 1930)
-        ui.ShowInformation("生日年份为" + std::to_string(input.birth.year) +
+    if (!input.birth) {
+        ui.ShowInformation(kNoBirthDate);
+        return false;
+    }
+    const CivilDate& birth = *input.birth;
+    if (birth.year < 1930)
+        ui.ShowInformation("生日年份为" + std::to_string(birth.year) +
                            "！这似乎老了点，自己检查一下是否输错了！");
-    if (ordered(input.birth) > ordered(input.today))
+    if (Ordered(birth) > Ordered(input.today))
         ui.ShowInformation("生日年份还没有到，这似乎神了点吧？\r难道你是上帝？规定别人的生日？\r自"
                            "己检查一下是否输错了！");
-    else if (ordered(input.birth) == ordered(input.today))
+    else if (Ordered(birth) == Ordered(input.today))
         ui.ShowInformation(input.name + "的生日就是今天！\r祝" + input.name + "生日快乐！");
     if (!input.points.empty()) {
         std::int64_t points = 0;
-        if (!tessaly::store::ParseInteger(input.points, points)) {
+        if (!ParseInteger(input.points, points)) {
             ui.ShowInformation("积分输入错误！");
             return false;
         }
@@ -57,3 +68,5 @@ bool CheckNewRecord(const NewRecordInput& input, tessaly::UserDialogs& ui) {
     }
     return true;
 }
+
+} // namespace tessaly::store

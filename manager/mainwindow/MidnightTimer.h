@@ -1,0 +1,28 @@
+// Fires once at every local midnight while the window stays open, so that ages and today's text
+// follow the date (after New Year and lunar New Year alike).
+#pragma once
+
+#include <QObject>
+
+class QTimer;
+
+namespace tessaly {
+
+class MidnightTimer : public QObject {
+    Q_OBJECT
+public:
+    explicit MidnightTimer(QObject* parent = nullptr);
+
+    // Milliseconds from now to a moment just after the next local midnight.
+    static qint64 MillisecondsToNextDay();
+
+signals:
+    void DayChanged();
+
+private:
+    void Arm();
+
+    QTimer* timer_;
+};
+
+} // namespace tessaly

@@ -1,0 +1,450 @@
+#include "RecordPanel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+
+#include "ApplicationTitle.h"
+#include "Autostart.h"
+#include "Companions.h"
+#include "FieldValue.h"
+#include "InputAccountForm.h"
+#include "Maintenance.h"
+#include "NewBthDayF.h"
+#include "NewRecordChecks.h"
+#include "QtText.h"
+#include "RecordForm.h"
+#include "RecordFormControls.h"
+#include "Settings.h"
+#include "SexFromName.h"
+#include "TDM1.h"
+#include "TQMVDatePicker.h"
+#include "UserDialogs.h"
+#include "WorkQuery.h"
+#include "lunacore.h"
+#include "lunar_helpers.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr int kMemoLimit = 2048;
+constexpr char kTotalNotInteger[] = "总积分必须是整数！";
+
+// The actions that need at least one record.
+constexpr const char* kRecordActions[] = {"DelAction", "SendAllAction", "SendSelAction",
+                                          "SaveAllToAction", "SaveSingToAction"};
+
+bool Editing(const store::Query& query) {
+    return query.State() == store::DataSetState::Edit ||
+           query.State() == store::DataSetState::Insert;
+}
+
+} // namespace
+
+RecordPanel::RecordPanel(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
+                         QWidget* owner)
+    : QGroupBox(owner), settings_(settings), dm_(dm), dialogs_(dialogs), owner_(owner) {
+    setObjectName("GroupBox1");
+    setFixedWidth(kWidth);
+    BuildControls();
+}
+
+void RecordPanel::BuildControls() {
+    const auto label = [this](const char* text) {
+        return new QLabel(QString::fromUtf8(text), this);
+    };
+
+    Label3 = new QLabel(QStringLiteral("当前没有数据，请点击“添加”按钮添加新记录!"), this);
+    Label3->setObjectName("Label3");
+    Label3->setStyleSheet(QStringLiteral("color: red"));
+    Label3->setWordWrap(true);
+    Label3->hide();
+
+    Edit1a = new QLineEdit(this);
+    Edit1a->setObjectName("Edit1a");
+    QMVDatePicker1 = new datectl::TQMVDatePicker(this);
+    QMVDatePicker1->setObjectName("QMVDatePicker1");
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName("Edit2");
+    Edit3 = new QLineEdit(this);
+    Edit3->setObjectName("Edit3");
+    Edit4 = new QLineEdit(this);
+    Edit4->setObjectName("Edit4");
+    Edit4->setReadOnly(settings_.m_total_count_readonly);
+    Button1 = new QPushButton(QStringLiteral("增添积分"), this);
+    Button1->setObjectName("Button1");
+
+    GroupBox2 = new QGroupBox(QStringLiteral("提醒模式"), this);
+    GroupBox2->setObjectName("GroupBox2");
+    RadioButton1 = new QRadioButton(QStringLiteral("阳历"), GroupBox2);
+    RadioButton1->setObjectName("RadioButton1");
+    RadioButton2 = new QRadioButton(QStringLiteral("农历"), GroupBox2);
+    RadioButton2->setObjectName("RadioButton2");
+    auto* modeLayout = new QHBoxLayout(GroupBox2);
+    modeLayout->addWidget(RadioButton1);
+    modeLayout->addWidget(RadioButton2);
+    modeLayout->addStretch(1);
+
+    // The sex is filled and read but not shown, so a stored sex survives every save.
+    SexLabel = label("性别");
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("不关心")});
+    SexLabel->hide();
+    ComboBox1->hide();
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName("SpeedButton1");
+    SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (QAction* save = Action("SaveAction")) SpeedButton1->setDefaultAction(save);
+    SpeedButton1->hide();
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(label("姓名"), 0, 0);
+    fields->addWidget(Edit1a, 0, 1, 1, 2);
+    fields->addWidget(label("生日"), 1, 0);
+    fields->addWidget(QMVDatePicker1, 1, 1, 1, 2);
+    fields->addWidget(label("手机"), 2, 0);
+    fields->addWidget(Edit2, 2, 1, 1, 2);
+    fields->addWidget(label("卡号"), 3, 0);
+    fields->addWidget(Edit3, 3, 1, 1, 2);
+    fields->addWidget(label("总积分"), 4, 0);
+    fields->addWidget(Edit4, 4, 1);
+    fields->addWidget(Button1, 4, 2);
+    fields->addWidget(SexLabel, 5, 0);
+    fields->addWidget(ComboBox1, 5, 1, 1, 2);
+    fields->setColumnStretch(1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(SpeedButton1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label3);
+    layout->addLayout(fields);
+    layout->addWidget(GroupBox2);
+    layout->addWidget(Memo1, 1);
+    layout->addLayout(bottom);
+
+    for (QLineEdit* edit : {Edit1a, Edit2, Edit3, Edit4})
+        connect(edit, &QLineEdit::textChanged, this, &RecordPanel::Edit1aChange);
+    connect(QMVDatePicker1, &datectl::TQMVDatePicker::OnChange, this, &RecordPanel::Edit1aChange);
+    for (QRadioButton* radio : {RadioButton1, RadioButton2})
+        connect(radio, &QRadioButton::clicked, this, &RecordPanel::Edit1aChange);
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &RecordPanel::Memo1Change);
+    connect(ComboBox1, &QComboBox::currentIndexChanged, this, &RecordPanel::ComboBox1Change);
+    connect(Button1, &QPushButton::clicked, this, &RecordPanel::Button1Click);
+}
+
+QAction* RecordPanel::Action(const char* name) const {
+    return owner_ ? owner_->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void RecordPanel::EnableAction(const char* name, bool enabled) const {
+    if (QAction* action = Action(name)) action->setEnabled(enabled);
+}
+
+void RecordPanel::SetInputsEnabled(bool enabled) {
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit1a, Edit2, ComboBox1, QMVDatePicker1,
+                                                      GroupBox2, Memo1})
+        w->setEnabled(enabled);
+}
+
+void RecordPanel::ShowCurrentRecord(store::Query& query) {
+    if (&query != &dm_.BtdNtyADOQuery) return;
+    loading_ = true;
+    const int n = query.Active() ? query.RecordCount() : 0;
+    for (const char* name : kRecordActions)
+        EnableAction(name, n > 0);
+    SetInputsEnabled(n > 0);
+    Label3->setVisible(n == 0);
+    if (n > 0 && query.RecNo() >= 0) {
+        const auto text = [&](const char* column) {
+            return qs(query.FieldByName(column).AsString());
+        };
+        Edit1a->setText(text("FName"));
+        Edit2->setText(text("TelNum1"));
+        Edit3->setText(text("cardnum"));
+        Edit4->setText(text("accountvalue"));
+        ComboBox1->setCurrentIndex(ComboBox1->findText(text("EMail2")));
+        const bool gregorian = query.FieldByName("FGregorian").AsBoolean();
+        RadioButton1->setChecked(gregorian);
+        RadioButton2->setChecked(!gregorian);
+        Memo1->setPlainText(qs(store::MemoTextOfNote(query.FieldByName("FCaption").AsString())));
+        ApplyShowMode();
+        ShowDate(query);
+    } else {
+        for (QLineEdit* edit : {Edit1a, Edit2, Edit3, Edit4})
+            edit->clear();
+        ComboBox1->setCurrentIndex(-1);
+        Memo1->clear();
+    }
+    loading_ = false;
+}
+
+// The stored date into the picker; a date that cannot be built leaves the picker as it was.
+void RecordPanel::ShowDate(store::Query& query) {
+    const int year = static_cast<int>(query.FieldByName("BYear").AsInteger());
+    const int month = static_cast<int>(query.FieldByName("BMonth").AsInteger());
+    const int day = static_cast<int>(query.FieldByName("BDay").AsInteger());
+    if (year == 0 || month == 0 || day == 0) return;
+    if (RadioButton1->isChecked()) {
+        if (GDateIsValid(year, month, day))
+            QMVDatePicker1->SetDate(static_cast<double>(EncodeDate(year, month, day)));
+        return;
+    }
+    // A leap month missing from its own year is shown in the first later year that has it.
+    const int leap = month < 0 ? 1 : 0;
+    for (int y = year; y <= 2100; ++y) {
+        if (PDateIsValid(y, std::abs(month), day, leap)) {
+            QMVDatePicker1->SetDate(LunarToDate(y, std::abs(month), day, leap));
+            return;
+        }
+    }
+}
+
+void RecordPanel::ApplyShowMode() {
+    QMVDatePicker1->SetShowMode(RadioButton2->isChecked() ? datectl::smLunar
+                                                          : datectl::smGregorian);
+}
+
+void RecordPanel::Edit1aChange() {
+    if (loading_) return;
+    store::Query& list = dm_.BtdNtyADOQuery;
+    // An empty list has no row to edit: nothing typed there starts a record.
+    if (list.Active() && !list.IsEmpty()) {
+        editing_ = editing_ || !Editing(list);
+        list.Edit();
+    }
+    ApplyShowMode();
+}
+
+void RecordPanel::ComboBox1Change() {
+    if (loading_) return;
+    store::Query& list = dm_.BtdNtyADOQuery;
+    if (list.Active() && !list.IsEmpty()) {
+        editing_ = editing_ || !Editing(list);
+        list.Edit();
+    }
+}
+
+void RecordPanel::Memo1Change() {
+    if (loading_) return;
+    const QString text = Memo1->toPlainText();
+    if (text.size() > kMemoLimit) {
+        loading_ = true;
+        Memo1->setPlainText(text.left(kMemoLimit));
+        Memo1->moveCursor(QTextCursor::End);
+        loading_ = false;
+    }
+    Edit1aChange();
+}
+
+void RecordPanel::DataStateChanged() {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    QAction* save = Action("SaveAction");
+    switch (list.State()) {
+    case store::DataSetState::Edit:
+        if (save) save->setEnabled(true);
+        break;
+    case store::DataSetState::Insert:
+        break;
+    default:
+        editing_ = false;
+        if (save) save->setEnabled(false);
+        break;
+    }
+    SpeedButton1->setVisible(save && save->isEnabled());
+    const bool rows = list.Active() && !list.IsEmpty();
+    EnableAction("SaveSingToAction", rows);
+    EnableAction("SaveAllToAction", rows);
+}
+
+store::RecordFormValues RecordPanel::FormValues() const {
+    const RecordFormControls controls{.name = Edit1a,
+                                      .picker = QMVDatePicker1,
+                                      .phone = Edit2,
+                                      .card = Edit3,
+                                      .points = Edit4,
+                                      .sex = ComboBox1,
+                                      .gregorian = RadioButton1,
+                                      .memo = Memo1};
+    return controls.Values();
+}
+
+bool RecordPanel::StoreAndPost() {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    try {
+        store::StoreFormToRecord(list, FormValues(), store::LocalNow());
+        list.Post();
+        return true;
+    } catch (const std::exception& e) {
+        dialogs_.ShowInformation(std::string("保存记录失败：\r") + e.what());
+        return false;
+    }
+}
+
+void RecordPanel::SaveActionExecute() {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    if (!Editing(list)) return;
+    if (Edit1a->text().isEmpty()) {
+        dialogs_.ShowInformation("名字不能为空!");
+        return;
+    }
+    if (!store::PhoneLooksRight(Edit2->text().toStdString())) {
+        dialogs_.ShowInformation("似乎号码不对哦!");
+        return;
+    }
+    if (!store::PointsTextIsValid(Edit4->text().toStdString())) {
+        dialogs_.ShowInformation(kTotalNotInteger);
+        return;
+    }
+    StoreAndPost();
+}
+
+void RecordPanel::AskSaveBeforeCancel(store::Query& dataSet) {
+    if (!editing_ || !Editing(dataSet)) return;
+    const std::string question = Edit1a->text().isEmpty()
+                                     ? "虽然您修改了记录，但是很明显你没有输入名字，保存吗?"
+                                     : "您修改了记录，保存吗?";
+    if (dialogs_.Confirm(question) == DialogButton::Yes) StoreAndPost();
+    // No (or a failed save): the data set drops the changes.
+    editing_ = false;
+}
+
+void RecordPanel::NewActionExecute() {
+    TNewBthDayF dialog(dialogs_, owner_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const store::RecordFormValues values = dialog.Values();
+    try {
+        store::WorkQuery work(dm_);
+        if (!work.Run("SELECT IID FROM BirthDay WHERE FName=? LIMIT 1", {values.name})) return;
+        if (!work.query().IsEmpty() && dialogs_.Confirm(FormatS("%s已经存在，确认要添加吗?",
+                                                                values.name)) != DialogButton::Yes)
+            return;
+    } catch (const std::exception& e) {
+        dialogs_.ShowInformation(std::string("查找同名记录失败：\r") + e.what());
+        return;
+    }
+    store::Query& list = dm_.BtdNtyADOQuery;
+    try {
+        list.Insert();
+        store::StoreFormToRecord(list, values, store::LocalNow());
+        list.Post();
+    } catch (const std::exception& e) {
+        // The row never reached the file: drop it without the save question, repair the file's
+        // rights (which tells the user what it does) and say that nothing was added.
+        editing_ = false;
+        if (list.State() == store::DataSetState::Insert) list.Cancel();
+        store::RepairDatabaseRights(dm_);
+        emit RecordsChanged();
+        dialogs_.ShowInformation(FormatS("记录“%s”没有添加成功！\r", values.name) + e.what());
+        return;
+    }
+    ShowCurrentRecord(list);
+    emit RecordsChanged();
+}
+
+void RecordPanel::DelActionExecute() {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    if (!list.Active() || list.IsEmpty()) return;
+    const std::string name = list.FieldByName("FName").AsString();
+    if (dialogs_.Confirm("你选择了删除\"" + name + "\"的记录，记录删除后无法恢复，确认要删除吗?") !=
+        DialogButton::Yes)
+        return;
+    editing_ = false;
+    try {
+        list.Delete();
+    } catch (const std::exception& e) {
+        dialogs_.ShowInformation(std::string("删除记录失败：\r") + e.what());
+        return;
+    }
+    emit RecordsChanged();
+}
+
+void RecordPanel::Button1Click() {
+    std::int64_t total = 0;
+    const std::string totalText = Edit4->text().toStdString();
+    if (!totalText.empty() && !store::ParseInteger(totalText, total)) {
+        dialogs_.ShowInformation(kTotalNotInteger);
+        return;
+    }
+    Tinput_accountvalue_Form dialog(dialogs_, owner_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const long long points = dialog.Points();
+    Edit4->setText(QString::number(total + points));
+    Memo1->setPlainText(qs(
+        store::MemoWithPointsLine(Memo1->toPlainText().toStdString(), store::LocalNow(), points)));
+}
+
+void RecordPanel::N57Click() {
+    try {
+        AnalyseSexOfList(dm_);
+    } catch (const std::exception& e) {
+        dialogs_.ShowInformation(std::string("分析性别失败：\r") + e.what());
+    }
+}
+
+void RecordPanel::CheckActionExecute() {
+    StartNotifierCheck(dm_.ProgramFolder, dm_.Launcher(), dialogs_);
+}
+
+bool RecordPanel::FormCloseQuery() {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    if (Editing(list)) {
+        const std::string question =
+            Edit1a->text().isEmpty() ? "虽然您修改了记录，但是很明显你没有输入名字，真的要退出吗?"
+                                     : "您修改了记录，保存吗?";
+        switch (dialogs_.Confirm(question,
+                                 {DialogButton::Yes, DialogButton::No, DialogButton::Cancel})) {
+        case DialogButton::Cancel:
+            return false;
+        case DialogButton::Yes:
+            // A save that fails keeps the window open, so the input is not lost.
+            if (!StoreAndPost()) return false;
+            break;
+        default:
+            editing_ = false;
+            list.Cancel();
+            break;
+        }
+    }
+
+    try {
+        store::WorkQuery work(dm_);
+        if (work.Run("SELECT COUNT(*) FROM BirthDay") && !work.query().IsEmpty()) {
+            const long long count = store::ValueAsInteger(work.query().ValueAt(0, 0));
+            if (std::llabs(count - settings_.lastsaverecordcount) > 1 &&
+                dialogs_.Confirm(FormatS("为了您的数据安全,%s建议您进行一次数据备份(最好备份到比较"
+                                         "安全的地方),确认吗?",
+                                         ApplicationTitle)) == DialogButton::Yes) {
+                if (QAction* backup = Action("SaveAllToAction")) backup->trigger();
+            }
+        }
+    } catch (const std::exception& e) {
+        // Counting is only for the reminder: a file that cannot be read does not keep it open.
+        dialogs_.ShowInformation(std::string("统计记录数失败：\r") + e.what());
+    }
+
+    if (settings_.AutoStartup && !CheckAutostartValue(settings_.registry.Backend(),
+                                                      dm_.ProgramFolder, CompanionProgram::Daemon))
+        dialogs_.ShowMessage("设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
+                             "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+    return true;
+}
+
+} // namespace tessaly

@@ -1,0 +1,96 @@
+// The record panel GroupBox1 beside the birthday list: shows the current row of the list query,
+// starts editing it at the first change, and holds the record commands (add, save, delete,
+// points, sex analysis, check now) and the questions that protect unsaved changes. The panel is
+// not bound to the data: the main window forwards the data module's hooks to it.
+#pragma once
+
+#include <QGroupBox>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace tessaly {
+
+class TAppSettings;
+class UserDialogs;
+namespace datectl {
+class TQMVDatePicker;
+}
+namespace store {
+class Query;
+class TDM1;
+struct RecordFormValues;
+} // namespace store
+
+class RecordPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 281;
+
+    // `owner` holds the actions the panel enables (found by their object names) and parents the
+    // dialogs.
+    RecordPanel(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs, QWidget* owner);
+
+    // The data module's hooks, forwarded by the main window.
+    void ShowCurrentRecord(store::Query& query);
+    void DataStateChanged();
+    void AskSaveBeforeCancel(store::Query& dataSet);
+
+    void NewActionExecute();
+    void SaveActionExecute();
+    void DelActionExecute();
+    void Button1Click();
+    void N57Click();
+    void CheckActionExecute();
+    // The three steps before the window closes; false keeps it open.
+    bool FormCloseQuery();
+
+signals:
+    // Records were added or deleted: the calendar's birthday marks are stale.
+    void RecordsChanged();
+
+private:
+    void BuildControls();
+    void Edit1aChange();
+    void ComboBox1Change();
+    void Memo1Change();
+    void ApplyShowMode();
+    void SetInputsEnabled(bool enabled);
+    void ShowDate(store::Query& query);
+    store::RecordFormValues FormValues() const;
+    // StoreFormToRecord for the panel, then post; false after telling the user why it failed.
+    bool StoreAndPost();
+    QAction* Action(const char* name) const;
+    void EnableAction(const char* name, bool enabled) const;
+
+    TAppSettings& settings_;
+    store::TDM1& dm_;
+    UserDialogs& dialogs_;
+    QWidget* owner_;
+    bool loading_ = false;
+    // The panel put the list into edit mode (only then does leaving the row ask to save).
+    bool editing_ = false;
+
+    QLabel* Label3;
+    QLineEdit* Edit1a;
+    datectl::TQMVDatePicker* QMVDatePicker1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    QPushButton* Button1;
+    QGroupBox* GroupBox2;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QLabel* SexLabel;
+    QComboBox* ComboBox1;
+    QPlainTextEdit* Memo1;
+    QToolButton* SpeedButton1;
+};
+
+} // namespace tessaly

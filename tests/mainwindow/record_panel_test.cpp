@@ -1,0 +1,408 @@
+// The record panel, the new-birthday dialog and the points dialog inside the main window, over a
+// real database in a sandboxed home, driven by keys and clicks; the scripted user answers the
+// questions and records every message.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "BirthdayListModel.h"
+#include "MainF.h"
+#include "MidnightTimer.h"
+#include "ModalDialog.h"
+#include "RecordPanel.h"
+#include "SexFromName.h"
+#include "StoreFixture.h"
+#include "TQMVDatePicker.h"
+#include "TypeText.h"
+#include "lunacore.h"
+#include "lunar_helpers.h"
+
+namespace tessaly {
+namespace {
+
+using test::Person;
+using test::TypeText;
+using test::WhenModalOpens;
+
+class RecordPanelTest : public test::StoreFixture {
+protected:
+    void OpenWith(const std::vector<store::TPersonInfoRecord>& records) {
+        ASSERT_TRUE(Dm().LoadDB("", ""));
+        for (store::TPersonInfoRecord r : records)
+            ASSERT_TRUE(Dm().InsertPersonRecord(r));
+        ASSERT_TRUE(Dm().LoadDB("", ""));
+        window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
+        window->show();
+        // The window's shortcuts (Insert, Ctrl+S, Delete) reach only the active window.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    template <typename T> T* Find(const char* name) const {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    RecordPanel* Panel() const { return window->GroupBox1; }
+    template <typename T> T* InPanel(const char* name) const {
+        T* w = Panel()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    std::vector<std::string> Rows() {
+        return test::RecordLines(Dm().TotalADOConnection.Database());
+    }
+    store::DataSetState State() { return Dm().BtdNtyADOQuery.State(); }
+    void SelectRow(int row) { window->DBGrid1->setCurrentIndex(window->Model()->index(row, 0)); }
+    // Replaces the text of an edit by typing, as a user does.
+    static void Retype(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        TypeText(edit, text);
+    }
+    // Types a date into a picker field by field ("1990.5.3." ends back on the year field).
+    static void TypeDate(QWidget* picker, const QString& keys) {
+        picker->setFocus();
+        TypeText(picker, keys);
+    }
+
+    std::unique_ptr<TMainF> window;
+};
+
+TEST_F(RecordPanelTest, EmptyListShowsTheHintAndDisablesInputs) {
+    OpenWith({});
+    EXPECT_EQ(Panel()->width(), RecordPanel::kWidth);
+    EXPECT_TRUE(InPanel<QLabel>("Label3")->isVisible());
+    EXPECT_EQ(InPanel<QLabel>("Label3")->text(), "当前没有数据，请点击“添加”按钮添加新记录!");
+    for (const char* name :
+         {"Edit1a", "Edit2", "ComboBox1", "QMVDatePicker1", "GroupBox2", "Memo1"})
+        EXPECT_FALSE(InPanel<QWidget>(name)->isEnabled()) << name;
+    EXPECT_TRUE(InPanel<QWidget>("Edit3")->isEnabled());
+    EXPECT_TRUE(InPanel<QWidget>("Edit4")->isEnabled());
+    EXPECT_FALSE(window->DelAction->isEnabled());
+    EXPECT_FALSE(window->SaveAction->isEnabled());
+    // Typing a card number into an empty list starts no record.
+    TypeText(InPanel<QLineEdit>("Edit3"), "77");
+    EXPECT_EQ(State(), store::DataSetState::Browse);
+}
+
+TEST_F(RecordPanelTest, AddsGregorianAndLunarLeapMonthBirthdaysThroughTheDialog) {
+    OpenWith({});
+    QSignalSpy changed(Panel(), &RecordPanel::RecordsChanged);
+
+    WhenModalOpens([](QWidget* dialog) {
+        TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "张三");
+        TypeDate(dialog->findChild<QWidget*>("QMVDatePicker1"), "1990.5.3.");
+        TypeText(dialog->findChild<QLineEdit*>("Edit2"), " 13800138000 ");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    window->NewActionExecute();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1|张三|1990|5|3|1| 13800138000 |||"}));
+    EXPECT_EQ(InPanel<QLineEdit>("Edit1a")->text(), "张三");
+    EXPECT_FALSE(InPanel<QLabel>("Label3")->isVisible());
+    EXPECT_TRUE(window->DelAction->isEnabled());
+
+    // Lunar 2023, the leap second month, day 15: typed as month 2, then Up steps into the leap
+    // month. The name exists already: No adds nothing, Yes adds the record.
+    const auto typeLeapBirthday = [](const QString& points) {
+        return [points](QWidget* dialog) {
+            TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "张三");
+            QTest::mouseClick(dialog->findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
+            auto* picker = dialog->findChild<QWidget*>("QMVDatePicker1");
+            TypeDate(picker, "2023.2.15.");
+            QTest::keyClick(picker, Qt::Key_Right);
+            QTest::keyClick(picker, Qt::Key_Up);
+            TypeText(dialog->findChild<QLineEdit*>("Edit4"), points);
+            QTest::keyClick(dialog, Qt::Key_O, Qt::AltModifier);
+        };
+    };
+    ui.Answer(DialogButton::No);
+    WhenModalOpens(typeLeapBirthday(""));
+    window->NewActionExecute();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"张三已经存在，确认要添加吗?"});
+    EXPECT_EQ(Rows().size(), 1u) << "No adds nothing";
+
+    ui.Clear();
+    ui.Answer(DialogButton::Yes);
+    WhenModalOpens(typeLeapBirthday("30"));
+    window->NewActionExecute();
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    const QRegularExpression leapRow(
+        QStringLiteral(R"(^2\|张三\|2023\|-2\|15\|0\|\|\d+-\d+-\d+ \d+:\d+ 消费30分\|\|30$)"));
+    EXPECT_TRUE(leapRow.match(QString::fromStdString(rows[1])).hasMatch()) << rows[1];
+    EXPECT_TRUE(InPanel<QRadioButton>("RadioButton2")->isChecked());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST_F(RecordPanelTest, AddWhosePostFailsSaysSoAndAddsNothing) {
+    OpenWith({Person("甲", 1990, 1, 2, true)});
+    Dm().TotalADOConnection.Database().Exec("CREATE TRIGGER refuse BEFORE INSERT ON BirthDay BEGIN "
+                                            "SELECT RAISE(ABORT, 'refused'); END");
+    WhenModalOpens([](QWidget* dialog) {
+        TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "乙");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    window->NewActionExecute();
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_TRUE(ui.Texts()[0].starts_with("记录“乙”没有添加成功！\r")) << ui.Texts()[0];
+    EXPECT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
+    EXPECT_EQ(State(), store::DataSetState::Browse);
+}
+
+TEST_F(RecordPanelTest, EditAndSaveWithThePhoneAndNameRules) {
+    OpenWith({Person("甲", 1990, 1, 2, true)});
+    auto* name = InPanel<QLineEdit>("Edit1a");
+    auto* phone = InPanel<QLineEdit>("Edit2");
+    TypeText(phone, "1");
+    EXPECT_EQ(State(), store::DataSetState::Edit);
+    EXPECT_EQ(window->StatusText(0), "编辑");
+    EXPECT_TRUE(window->SaveAction->isEnabled());
+    EXPECT_TRUE(InPanel<QToolButton>("SpeedButton1")->isVisible());
+
+    struct Case {
+        QString name, phone;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"甲", "138 0000", {"似乎号码不对哦!"}},
+        {"甲", "138x", {"似乎号码不对哦!"}},
+        {"", "138", {"名字不能为空!"}},
+        {"乙", " +86-138 ", {}},
+    };
+    for (const Case& c : cases) {
+        ui.Clear();
+        Retype(name, c.name);
+        Retype(phone, c.phone);
+        QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(ui.Texts(), c.messages) << c.phone.toStdString();
+    }
+    EXPECT_EQ(Rows(), std::vector<std::string>{"1|乙|1990|1|2|1| +86-138 |||0"});
+    EXPECT_EQ(State(), store::DataSetState::Browse);
+    EXPECT_EQ(window->StatusText(0), "浏览");
+    EXPECT_FALSE(window->SaveAction->isEnabled());
+    EXPECT_FALSE(InPanel<QToolButton>("SpeedButton1")->isVisible());
+}
+
+TEST_F(RecordPanelTest, LeapMonthRecordShowsLunarAndSavesUnchanged) {
+    // 2023 has a leap second month; 2024 has no leap fourth month, which 2028 does not have
+    // either: the picker shows the first later year that has it.
+    OpenWith({Person("甲", 2023, -2, 15, false, "一行\r\n二行"), Person("乙", 2024, -6, 1, false)});
+    ASSERT_TRUE(InPanel<QRadioButton>("RadioButton2")->isChecked());
+    auto* picker = InPanel<datectl::TQMVDatePicker>("QMVDatePicker1");
+    EXPECT_EQ(picker->ShowMode(), datectl::smLunar);
+    EXPECT_EQ(picker->Date(), LunarToDate(2023, 2, 15, 1));
+    EXPECT_EQ(InPanel<QPlainTextEdit>("Memo1")->toPlainText(), "一行\n二行");
+
+    // An edit of the note alone saves the date and the note's line ends as they were.
+    InPanel<QPlainTextEdit>("Memo1")->setFocus();
+    QTest::keyClick(InPanel<QPlainTextEdit>("Memo1"), Qt::Key_End, Qt::ControlModifier);
+    TypeText(InPanel<QPlainTextEdit>("Memo1"), "!");
+    window->SaveActionExecute();
+    EXPECT_EQ(Rows()[0], "1|甲|2023|-2|15|0||一行\r\n二行!||0");
+
+    SelectRow(1);
+    int y = 0, m = 0, d = 0, leap = 0;
+    DateToLunar(y, m, d, leap, picker->Date());
+    EXPECT_EQ(leap, 1);
+    EXPECT_EQ(m, 6);
+    EXPECT_GT(y, 2024);
+    EXPECT_TRUE(PDateIsValid(y, 6, 1, 1));
+    for (int earlier = 2024; earlier < y; ++earlier)
+        EXPECT_FALSE(PDateIsValid(earlier, 6, 1, 1));
+}
+
+TEST_F(RecordPanelTest, LeavingAnEditedRowAsksToSave) {
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1991, 3, 4, true)});
+    struct Case {
+        DialogButton answer;
+        QString typed;
+        std::string question, storedName;
+    };
+    const Case cases[] = {
+        {DialogButton::No, "丙", "您修改了记录，保存吗?", "甲"},
+        {DialogButton::Yes, "", "虽然您修改了记录，但是很明显你没有输入名字，保存吗?", ""},
+        {DialogButton::Yes, "丁", "您修改了记录，保存吗?", "丁"},
+    };
+    for (const Case& c : cases) {
+        SelectRow(0);
+        ui.Clear();
+        ui.Answer(c.answer);
+        Retype(InPanel<QLineEdit>("Edit1a"), c.typed);
+        SelectRow(1);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.question});
+        EXPECT_EQ(State(), store::DataSetState::Browse);
+        EXPECT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "乙");
+        EXPECT_TRUE(Rows()[0].starts_with("1|" + c.storedName + "|")) << Rows()[0];
+    }
+}
+
+TEST_F(RecordPanelTest, SearchingWhileEditingAsksToSaveFirst) {
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1991, 3, 4, true)});
+    Retype(InPanel<QLineEdit>("Edit1a"), "丙");
+    ui.Answer(DialogButton::Yes);
+    window->SearchActionExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SearchAnimating(); }, 5000));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"您修改了记录，保存吗?"});
+    EXPECT_TRUE(Rows()[0].starts_with("1|丙|")) << Rows()[0];
+}
+
+TEST_F(RecordPanelTest, DeleteAsksFirst) {
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1991, 3, 4, true)});
+    QSignalSpy changed(Panel(), &RecordPanel::RecordsChanged);
+    ui.Answer(DialogButton::No).Answer(DialogButton::Yes);
+    window->DBGrid1->setFocus();
+    QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(Rows().size(), 2u);
+    QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>(
+                              2, "你选择了删除\"甲\"的记录，记录删除后无法恢复，确认要删除吗?"));
+    EXPECT_EQ(Rows(), std::vector<std::string>{"2|乙|1991|3|4|1||||0"});
+    EXPECT_EQ(InPanel<QLineEdit>("Edit1a")->text(), "乙");
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(RecordPanelTest, PointsAddToAnEmptyTotalAndNoteTheVisit) {
+    OpenWith({Person("甲", 1990, 1, 2, true, "老客户")});
+    auto* total = InPanel<QLineEdit>("Edit4");
+    total->clear(); // the stored total is 0; an emptied edit counts as 0 too
+    ASSERT_EQ(State(), store::DataSetState::Edit);
+
+    WhenModalOpens([](QWidget* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>("Edit1");
+        EXPECT_EQ(dialog->focusWidget(), edit);
+        TypeText(edit, "1.5");
+        QTest::keyClick(edit, Qt::Key_Return); // refused: the dialog stays
+        EXPECT_TRUE(dialog->isVisible());
+        edit->clear();
+        TypeText(edit, "30");
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    InPanel<QPushButton>("Button1")->click();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"积分格式输入错误，只允许输入数字"});
+    EXPECT_EQ(total->text(), "30");
+    const QString note = InPanel<QPlainTextEdit>("Memo1")->toPlainText();
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral(R"(^老客户\n\d{4}-\d{1,2}-\d{1,2} \d{1,2}:\d{1,2} 消费30分$)"))
+                    .match(note)
+                    .hasMatch())
+        << note.toStdString();
+
+    // Escape with a text that is no number closes without a word; a total that is no integer
+    // stops the command before the dialog.
+    ui.Clear();
+    WhenModalOpens([](QWidget* dialog) {
+        TypeText(dialog->findChild<QLineEdit*>("Edit1"), "abc");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    InPanel<QPushButton>("Button1")->click();
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(total->text(), "30");
+    Retype(total, "x1");
+    InPanel<QPushButton>("Button1")->click();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"总积分必须是整数！"});
+    ui.Clear();
+    window->SaveActionExecute();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"总积分必须是整数！"});
+}
+
+TEST_F(RecordPanelTest, SexIsGuessedFromNamesMaleFirstAndSavedSexSurvives) {
+    OpenWith({Person("王丽强", 1990, 1, 2, true), Person("李娜", 1990, 1, 2, true),
+              Person("张三", 1990, 1, 2, true)});
+    Dm().TotalADOConnection.Database().Exec("UPDATE BirthDay SET EMail2='女' WHERE FName='张三'");
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    window->N57Click();
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"1|王丽强|1990|1|2|1|||男|0", "2|李娜|1990|1|2|1|||女|0",
+                                        "3|张三|1990|1|2|1|||女|0"}));
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecNo(), 0);
+    EXPECT_EQ(SexFromName("小明"), "");
+
+    // The hidden selector carries the stored sex through an edit of another field.
+    SelectRow(2);
+    ASSERT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "张三");
+    Retype(InPanel<QLineEdit>("Edit2"), "110");
+    window->SaveActionExecute();
+    EXPECT_EQ(Rows()[2], "3|张三|1990|1|2|1|110||女|0");
+}
+
+TEST_F(RecordPanelTest, CloseAsksToSaveThenRemindsOfTheBackup) {
+    settings->lastsaverecordcount = 9;
+    settings->AutoStartup = false;
+    std::vector<store::TPersonInfoRecord> people;
+    for (int i = 0; i < 11; ++i)
+        people.push_back(Person("人" + std::to_string(i), 1990, 1, 2, true));
+    OpenWith(people);
+    const std::string backup =
+        "为了您的数据安全,Tessaly2012建议您进行一次数据备份(最好备份到比较安全的地方),确认吗?";
+    // 11 records against 9: asked; 10 and 8: not; 7: asked.
+    for (const auto& [count, asked] :
+         std::vector<std::pair<int, bool>>{{11, true}, {10, false}, {8, false}, {7, true}}) {
+        Dm().TotalADOConnection.Database().Exec("DELETE FROM BirthDay WHERE IID>" +
+                                                std::to_string(count));
+        ui.Clear();
+        if (asked) ui.Answer(DialogButton::No);
+        EXPECT_TRUE(window->FormCloseQuery());
+        EXPECT_EQ(ui.Texts(), asked ? std::vector<std::string>{backup} : std::vector<std::string>{})
+            << count;
+    }
+
+    // An edited row: Cancel keeps the window, Yes saves first.
+    settings->lastsaverecordcount = 7;
+    Retype(InPanel<QLineEdit>("Edit1a"), "新名");
+    ui.Clear();
+    ui.Answer(DialogButton::Cancel);
+    EXPECT_FALSE(window->FormCloseQuery());
+    EXPECT_EQ(ui.Log()[0].buttons, (std::vector<DialogButton>{DialogButton::Yes, DialogButton::No,
+                                                              DialogButton::Cancel}));
+    EXPECT_EQ(State(), store::DataSetState::Edit);
+    ui.Answer(DialogButton::Yes);
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_TRUE(Rows()[0].starts_with("1|新名|"));
+
+    // The keeper's autostart entry is checked when autostart is on; missing, it is reported.
+    settings->AutoStartup = true;
+    ui.Clear();
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
+                                       "这可能是因为防毒软件拦截或者未使用管理员权限打开程序"});
+}
+
+TEST_F(RecordPanelTest, CheckNowStartsTheNotifierOrSaysItIsMissing) {
+    OpenWith({});
+    // The window may have started the updater's silent check; the command adds one start.
+    const std::size_t before = launcher.started.size();
+    window->CheckAction->trigger();
+    ASSERT_EQ(launcher.started.size(), before + 1);
+    EXPECT_EQ(launcher.started.back(),
+              (std::vector<std::string>{sandbox.programFolder() + "WendelNtyP", "msg"}));
+    EXPECT_TRUE(ui.Texts().empty());
+
+    launcher.startWorks = false;
+    window->CheckActionExecute();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "找不到提醒程序WendelNtyP，无法检查最新生日，请重新安装程序！"});
+}
+
+TEST_F(RecordPanelTest, MidnightIsAtMostADayAway) {
+    const qint64 ms = MidnightTimer::MillisecondsToNextDay();
+    EXPECT_GT(ms, 1000);
+    EXPECT_LE(ms, 86'400'000 + 3'600'000 + 1000); // a day with a clock change is 25 hours long
+}
+
+} // namespace
+} // namespace tessaly

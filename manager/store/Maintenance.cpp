@@ -114,11 +114,11 @@ void MoveFile(const std::string& source, const std::string& destination) {
 // Rewrites the closed file under `newKey` and reopens the database: with the new key when the
 // rewrite worked, with the old one otherwise.
 bool RewriteAndReopen(TDM1& dm, const std::string& path, const std::string& key,
-                      const std::string& newKey, std::string& error) {
+                      const std::string& newKey, std::string& error, const FileStepRunner& run) {
     dm.TotalADOConnection.Close();
     bool done = false;
     try {
-        RewriteFile(path, key, newKey);
+        run([&] { RewriteFile(path, key, newKey); });
         done = true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -132,6 +132,10 @@ std::string ConfiguredPath(TDM1& dm) {
 }
 
 } // namespace
+
+void RunInPlace(const std::function<void()>& step) {
+    step();
+}
 
 bool IsFileWritable(const std::string& path) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -176,16 +180,17 @@ bool RepairDatabaseRights(TDM1& dm) {
 }
 
 bool CompactDataFile(TDM1& dm, const std::string& path, const std::string& password,
-                     std::string& error) {
-    return RewriteAndReopen(dm, path, password, password, error);
+                     std::string& error, const FileStepRunner& run) {
+    return RewriteAndReopen(dm, path, password, password, error, run);
 }
 
 bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& password,
-                  const std::string& destination, std::string& error, bool overwrite) {
+                  const std::string& destination, std::string& error, bool overwrite,
+                  const FileStepRunner& run) {
     dm.TotalADOConnection.Close();
     bool done = false;
     try {
-        if (overwrite || !fs::exists(destination)) MoveFile(source, destination);
+        if (overwrite || !fs::exists(destination)) run([&] { MoveFile(source, destination); });
         done = true;
     } catch (const std::exception& e) {
         error = e.what();
@@ -196,8 +201,9 @@ bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& passwo
 }
 
 bool ChangeDataPassword(TDM1& dm, const std::string& path, const std::string& oldPassword,
-                        const std::string& newPassword, std::string& error) {
-    return RewriteAndReopen(dm, path, oldPassword, newPassword, error);
+                        const std::string& newPassword, std::string& error,
+                        const FileStepRunner& run) {
+    return RewriteAndReopen(dm, path, oldPassword, newPassword, error, run);
 }
 
 } // namespace tessaly::store

@@ -73,8 +73,12 @@ DialogButton QtUserDialogs::Confirm(const std::string& text, const std::vector<D
 std::optional<std::string> QtUserDialogs::AskPassword(const std::string& label) {
     TPasswordDlg dialog(parent_);
     dialog.Label1->setText(qs(label));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Password->text().toStdString();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    std::string typed = accepted ? dialog.Password->text().toStdString() : std::string();
+    // The typed password stays in the edit no longer than needed.
+    dialog.Password->clear();
+    if (!accepted) return std::nullopt;
+    return typed;
 }
 
 std::optional<FileChoice> QtUserDialogs::ChooseFile(const FileDialogRequest& request) {

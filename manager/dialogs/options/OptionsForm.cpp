@@ -244,16 +244,16 @@ void TOptionsForm::ShowDaemonStatus() {
 bool TOptionsForm::RunMaintenance(const QString& busyText,
                                   const std::function<bool(std::string& reason)>& operation,
                                   std::string& reason) {
-    emit databaseClosing();
     SetBusy(busyText);
+    emit databaseClosing();
     bool done = false;
     try {
         done = operation(reason);
     } catch (const std::exception& e) {
         reason = e.what();
     }
-    SetBusy({});
     emit databaseReopened();
+    SetBusy({});
     return done;
 }
 

@@ -40,8 +40,7 @@ public:
     int starts = 0;
     bool Start(const std::string& program, const std::vector<std::string>& args) override {
         ++starts;
-        return platform::Launch(program, args, {.newSession = true, .detached = true})
-            .has_value();
+        return platform::Launch(program, args, {.newSession = true, .detached = true}).has_value();
     }
     std::optional<platform::Started> StartElevated(const std::string& program,
                                                    const std::vector<std::string>& args,
@@ -183,7 +182,8 @@ protected:
         test::WriteFile(bin + "/pkexec",
                         "#!/bin/sh\n"
                         "[ \"$PKEXEC_STANDIN\" = cancel ] && exit 126\n"
-                        "XDG_CONFIG_DIRS=\"" + rootConfig + "\" exec \"$@\"\n",
+                        "XDG_CONFIG_DIRS=\"" +
+                            rootConfig + "\" exec \"$@\"\n",
                         0755);
         sandbox.SetEnv("PATH", bin + ":/usr/bin:/bin");
     }
@@ -200,9 +200,7 @@ protected:
         Click(*form, "btnOk");
         EXPECT_EQ(form->result(), QDialog::Accepted);
     }
-    static std::string Explained(const char* what) {
-        return FormatS(what, ApplicationTitle);
-    }
+    static std::string Explained(const char* what) { return FormatS(what, ApplicationTitle); }
     std::string bin = sandbox.root() + "/bin";
     std::string rootConfig = sandbox.root() + "/rootxdg";
 };
@@ -248,8 +246,8 @@ TEST_F(OptionsAutostart, ACancelledOrMissingPkexecIsToldAndChangesNothing) {
     } cases[] = {{"cancelled", "cancel", kHelperNotRun}, {"missing", nullptr, kHelperNotStarted}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sandbox.SetEnv("PKEXEC_STANDIN", c.standin ? std::optional<std::string>(c.standin)
-                                                   : std::nullopt);
+        sandbox.SetEnv("PKEXEC_STANDIN",
+                       c.standin ? std::optional<std::string>(c.standin) : std::nullopt);
         if (!c.standin) sandbox.SetEnv("PATH", sandbox.root() + "/nothing");
         settings->AutoStartup = false;
         ClickOkWith(true);
@@ -417,8 +415,7 @@ TEST(BackgroundStep, TheEventLoopRunsWhileTheStepWorksAndItsFailureComesBack) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     });
     EXPECT_TRUE(ticked);
-    EXPECT_THROW(RunInBackground([] { throw std::runtime_error("磁盘已满"); }),
-                 std::runtime_error);
+    EXPECT_THROW(RunInBackground([] { throw std::runtime_error("磁盘已满"); }), std::runtime_error);
 }
 
 // ---- the password ------------------------------------------------------------------------------
@@ -436,8 +433,7 @@ void PrintTo(const PasswordCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OptionsPassword : public OptionsDialog, public ::testing::WithParamInterface<PasswordCase> {
-};
+class OptionsPassword : public OptionsDialog, public ::testing::WithParamInterface<PasswordCase> {};
 
 TEST_P(OptionsPassword, Flow) {
     const PasswordCase& c = GetParam();
@@ -449,7 +445,8 @@ TEST_P(OptionsPassword, Flow) {
     }
     auto form = Open();
     ui.Clear();
-    for (const auto& answer : c.typed) ui.AnswerPassword(answer);
+    for (const auto& answer : c.typed)
+        ui.AnswerPassword(answer);
     Click(*form, "Button3");
     std::vector<std::string> labels, told;
     for (const RecordedDialog& d : ui.Log())
@@ -480,15 +477,27 @@ const std::string kMismatch =
 INSTANTIATE_TEST_SUITE_P(
     Cases, OptionsPassword,
     ::testing::Values(
-        PasswordCase{"Create", "", {"生日 secret", "生日 secret"}, {kNew, kAgain}, {kDoneText},
+        PasswordCase{"Create",
+                     "",
+                     {"生日 secret", "生日 secret"},
+                     {kNew, kAgain},
+                     {kDoneText},
                      "生日 secret"},
-        PasswordCase{"Change", "old-pw", {"old-pw", "new-pw", "new-pw"}, {kOld, kNew, kAgain},
-                     {kDoneText}, "new-pw"},
-        PasswordCase{"RemoveWithEmpty", "old-pw", {"old-pw", "", ""}, {kOld, kNew, kAgain},
-                     {kDoneText}, ""},
+        PasswordCase{"Change",
+                     "old-pw",
+                     {"old-pw", "new-pw", "new-pw"},
+                     {kOld, kNew, kAgain},
+                     {kDoneText},
+                     "new-pw"},
+        PasswordCase{
+            "RemoveWithEmpty", "old-pw", {"old-pw", "", ""}, {kOld, kNew, kAgain}, {kDoneText}, ""},
         PasswordCase{"WrongOld", "old-pw", {"guess"}, {kOld}, {"旧密码似乎不对哦！"}, "old-pw"},
-        PasswordCase{"Mismatch", "old-pw", {"old-pw", "one", "two"}, {kOld, kNew, kAgain},
-                     {kMismatch}, "old-pw"},
+        PasswordCase{"Mismatch",
+                     "old-pw",
+                     {"old-pw", "one", "two"},
+                     {kOld, kNew, kAgain},
+                     {kMismatch},
+                     "old-pw"},
         PasswordCase{"CancelledAgain", "", {"abc", std::nullopt}, {kNew, kAgain}, {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

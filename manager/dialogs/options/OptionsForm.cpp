@@ -216,7 +216,7 @@ void TOptionsForm::Button3Click() {
     }
     dialogs_.ShowInformation(options::kDone);
     settings_.wsp = change->newPassword;
-    SaveSettings();
+    if (!SaveSettings()) dialogs_.ShowMessage(kPasswordNotKept);
 }
 
 void TOptionsForm::CheckBox3Click(bool checked) {
@@ -267,11 +267,12 @@ void TOptionsForm::SetBusy(const QString& text) {
         w->setEnabled(!busy_);
 }
 
-void TOptionsForm::SaveSettings() {
+bool TOptionsForm::SaveSettings() {
     try {
-        if (!settings_.Save() && !settings_.wsp.empty()) dialogs_.ShowMessage(kPasswordNotKept);
+        return settings_.Save();
     } catch (const std::exception& e) {
         dialogs_.ShowMessage(std::string("保存设置失败：\r") + e.what());
+        return true;
     }
 }
 

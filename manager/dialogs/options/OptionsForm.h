@@ -75,8 +75,9 @@ private:
                         const std::function<bool(std::string& reason)>& operation,
                         std::string& reason);
     void SetBusy(const QString& text);
-    // Saves the settings; tells the user when the registry or the keyring refused.
-    void SaveSettings();
+    // Saves the settings, telling the user when the registry refused. False when the keyring
+    // did not keep the password (it is then known to this run only).
+    bool SaveSettings();
 
     TAppSettings& settings_;
     store::TDM1& dm_;

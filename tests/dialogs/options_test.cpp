@@ -311,6 +311,22 @@ TEST_F(OptionsMove, OnlyTheFolderOfAPickedFileCountsAndCompactionWaitsForTheCurr
     EXPECT_TRUE(Find<QPushButton>(*relative, "Button1")->isEnabled());
 }
 
+TEST_F(OptionsMove, AFileOfAnotherNameIsShownAsItIsAndStaysWhereItIsOnOk) {
+    const std::string other = fs::path(oldPath).parent_path().string() + "/生日备份.dat";
+    Dm().TotalADOConnection.Close();
+    fs::rename(oldPath, other);
+    settings->DBFileName = other;
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    auto form = Open();
+    EXPECT_EQ(EditText(*form), other);
+    EXPECT_TRUE(Find<QPushButton>(*form, "Button1")->isEnabled());
+    ui.Clear();
+    Click(*form, "btnOk");
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(Stored()->DBFileName, other);
+    EXPECT_FALSE(Exists(oldPath));
+}
+
 TEST_F(OptionsMove, ToAnEmptyFolderTheFileMovesAndTheListIsReopened) {
     fs::create_directories(folder);
     auto form = Open();

@@ -94,20 +94,24 @@ TOptionsForm::TOptionsForm(TAppSettings& settings, store::TDM1& dm, CompanionCon
 }
 
 void TOptionsForm::FormCreate() {
-    fileEditChanging_ = false;
     general_->Load(settings_);
+    // The configured file is shown as it is, whatever its name: only a file picked later is
+    // taken for its folder, so merely opening the dialog never plans a move.
+    fileEditChanging_ = true;
     data_->SetDatabaseFile(qs(ConfiguredFile()));
+    data_->SetCompactEnabled(true);
+    fileEditChanging_ = false;
     display_->Load(settings_);
     update_->Load(settings_);
     data_->Load(settings_);
+    // Loading a checked protection box runs its click handling.
+    if (settings_.wspsah) CheckBox3Click(true);
     ShowDaemonStatus();
     pgcTabs->setCurrentIndex(0);
     if (settings_.AutoStartup &&
         !CheckAutostartValue(companions_.registry, companions_.programFolder,
                              CompanionProgram::Daemon))
         dialogs_.ShowMessage("自动启动程序已失效,请注意");
-    // Loading a checked protection box runs its click handling.
-    if (settings_.wspsah) CheckBox3Click(true);
 }
 
 std::string TOptionsForm::ConfiguredFile() const {

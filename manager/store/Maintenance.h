@@ -13,8 +13,10 @@ namespace tessaly::store {
 
 class TDM1;
 
-// Runs the step that works on the closed file and returns when it has ended, passing on what it
-// throws. The step touches neither the data module nor the user, so a window may run it on
+// Runs the long part of an operation and returns when it has ended, passing on what it throws:
+// the work on the closed file and the reopen of the connection (the list query stays closed
+// until the operation opens it afterwards on the caller's thread). That part touches nothing a
+// window shows and speaks to the user only through UserDialogs, so a window may run it on
 // another thread and keep its events going meanwhile; the default runs it in place.
 using FileStepRunner = std::function<void(const std::function<void()>& step)>;
 void RunInPlace(const std::function<void()>& step);

@@ -22,7 +22,10 @@ bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 
 std::unique_ptr<HelperWatch> StartHalvine(CompanionContext& ctx,
                                           const std::vector<std::string>& args) {
     const auto started = ctx.launcher.StartElevated(ctx.programFolder + kHalvine, args, true);
-    if (!started) return nullptr; // a missing helper or a refused start: no message
+    if (!started) {
+        ctx.dialogs.ShowMessage(kHelperNotStarted, ApplicationTitle);
+        return nullptr;
+    }
     return std::make_unique<HelperWatch>(*started);
 }
 

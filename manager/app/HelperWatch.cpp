@@ -3,8 +3,11 @@
 #include "ApplicationTitle.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tessaly {
@@ -51,10 +54,25 @@ bool HelperWatch::Pump(UserDialogs& dialogs) {
     ShowLines(dialogs, true);
     close(fd_);
     fd_ = -1;
-    // Its output closed, the helper is about to end; it is collected without waiting for it.
-    platform::ReapWhenEnded(pid_);
-    pid_ = -1;
+    ReportExit(dialogs);
     return false;
+}
+
+void HelperWatch::ReportExit(UserDialogs& dialogs) {
+    // Its output closed, the helper is about to end: its status is awaited a short while, then
+    // it is collected without waiting, and whatever it did has been printed already.
+    if (pid_ <= 0) return;
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 100 && ended == 0; ++i) {
+        ended = waitpid(pid_, &status, WNOHANG);
+        if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (ended == 0) platform::ReapWhenEnded(pid_);
+    pid_ = -1;
+    if (ended > 0 && WIFEXITED(status) &&
+        (WEXITSTATUS(status) == 126 || WEXITSTATUS(status) == 127))
+        dialogs.ShowMessage(kHelperNotRun, ApplicationTitle);
 }
 
 void HelperWatch::Wait(UserDialogs& dialogs) {

@@ -1,11 +1,15 @@
 #include "QtUserDialogs.h"
 #include "QtText.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
+
+#include <type_traits>
 
 #include "ApplicationTitle.h"
 #include "PasswordDlg.h"
@@ -17,15 +21,34 @@ namespace {
 
 QMessageBox::StandardButton toQt(DialogButton b) {
     switch (b) {
-    case DialogButton::Ok: return QMessageBox::Ok;
-    case DialogButton::Cancel: return QMessageBox::Cancel;
-    case DialogButton::Yes: return QMessageBox::Yes;
-    case DialogButton::No: return QMessageBox::No;
+    case DialogButton::Ok:
+        return QMessageBox::Ok;
+    case DialogButton::Cancel:
+        return QMessageBox::Cancel;
+    case DialogButton::Yes:
+        return QMessageBox::Yes;
+    case DialogButton::No:
+        return QMessageBox::No;
     }
     return QMessageBox::NoButton;
 }
 
-}  // namespace
+// Runs `ask` on the GUI thread, waiting there for its answer when called from another thread.
+template <typename F> auto OnGuiThread(F ask) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) return ask();
+    using Answer = decltype(ask());
+    if constexpr (std::is_void_v<Answer>) {
+        QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+    } else {
+        std::optional<Answer> answer;
+        QMetaObject::invokeMethod(
+            app, [&] { answer = ask(); }, Qt::BlockingQueuedConnection);
+        return std::move(*answer);
+    }
+}
+
+} // namespace
 
 QString ScreenText(const std::string& text) {
     QString s = qs(text);
@@ -46,18 +69,42 @@ QStringList NameFilters(const std::string& filter) {
 }
 
 void QtUserDialogs::ShowInformation(const std::string& text) {
+    OnGuiThread([&] { ShowInformationHere(text); });
+}
+
+void QtUserDialogs::ShowMessage(const std::string& text,
+                                const std::optional<std::string>& caption) {
+    OnGuiThread([&] { ShowMessageHere(text, caption); });
+}
+
+DialogButton QtUserDialogs::Confirm(const std::string& text,
+                                    const std::vector<DialogButton>& buttons) {
+    return OnGuiThread([&] { return ConfirmHere(text, buttons); });
+}
+
+std::optional<std::string> QtUserDialogs::AskPassword(const std::string& label) {
+    return OnGuiThread([&] { return AskPasswordHere(label); });
+}
+
+std::optional<FileChoice> QtUserDialogs::ChooseFile(const FileDialogRequest& request) {
+    return OnGuiThread([&] { return ChooseFileHere(request); });
+}
+
+void QtUserDialogs::ShowInformationHere(const std::string& text) {
     QMessageBox box(QMessageBox::Information, qs(ApplicationTitle), ScreenText(text),
                     QMessageBox::Ok, parent_);
     box.exec();
 }
 
-void QtUserDialogs::ShowMessage(const std::string& text, const std::optional<std::string>& caption) {
+void QtUserDialogs::ShowMessageHere(const std::string& text,
+                                    const std::optional<std::string>& caption) {
     QMessageBox box(QMessageBox::NoIcon, qs(caption.value_or(ApplicationTitle)), ScreenText(text),
                     QMessageBox::Ok, parent_);
     box.exec();
 }
 
-DialogButton QtUserDialogs::Confirm(const std::string& text, const std::vector<DialogButton>& buttons) {
+DialogButton QtUserDialogs::ConfirmHere(const std::string& text,
+                                        const std::vector<DialogButton>& buttons) {
     QMessageBox box(QMessageBox::Question, qs(ApplicationTitle), ScreenText(text),
                     QMessageBox::NoButton, parent_);
     bool hasCancel = false;
@@ -71,14 +118,18 @@ DialogButton QtUserDialogs::Confirm(const std::string& text, const std::vector<D
     return hasCancel ? DialogButton::Cancel : DialogButton::No;
 }
 
-std::optional<std::string> QtUserDialogs::AskPassword(const std::string& label) {
+std::optional<std::string> QtUserDialogs::AskPasswordHere(const std::string& label) {
     TPasswordDlg dialog(parent_);
     dialog.Label1->setText(qs(label));
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Password->text().toStdString();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    std::string typed = accepted ? dialog.Password->text().toStdString() : std::string();
+    // The typed password stays in the edit no longer than needed.
+    dialog.Password->clear();
+    if (!accepted) return std::nullopt;
+    return typed;
 }
 
-std::optional<FileChoice> QtUserDialogs::ChooseFile(const FileDialogRequest& request) {
+std::optional<FileChoice> QtUserDialogs::ChooseFileHere(const FileDialogRequest& request) {
     QFileDialog dialog(parent_, qs(request.title));
     const bool save = request.mode == FileDialogRequest::Mode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -105,4 +156,4 @@ TReplaceAction QtUserDialogs::AskReplaceRecord(const store::TPersonInfoRecord& s
     return tessaly::AskReplaceRecord(parent_, stored, incoming, applyToAll);
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace tessaly {
 
+// Callable from any thread: a call from another thread (long work running in the background)
+// shows its box on the GUI thread and waits for the answer.
 class QtUserDialogs : public UserDialogs {
 public:
     // Boxes are centred on `parent` when given (it may change later through setParent).
@@ -27,6 +29,12 @@ public:
                                     bool& applyToAll) override;
 
 private:
+    void ShowInformationHere(const std::string& text);
+    void ShowMessageHere(const std::string& text, const std::optional<std::string>& caption);
+    DialogButton ConfirmHere(const std::string& text, const std::vector<DialogButton>& buttons);
+    std::optional<std::string> AskPasswordHere(const std::string& label);
+    std::optional<FileChoice> ChooseFileHere(const FileDialogRequest& request);
+
     QWidget* parent_;
 };
 
@@ -36,4 +44,4 @@ QString ScreenText(const std::string& text);
 // "描述|*.a;*.b|描述|*" as Qt name filters ("描述 (*.a *.b)").
 QStringList NameFilters(const std::string& filter);
 
-}  // namespace tessaly
+} // namespace tessaly

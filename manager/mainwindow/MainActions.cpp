@@ -71,7 +71,7 @@ const MainCommand kCommands[] = {
     {.name = "N56", .caption = "导出当前结果...", .kind = C::MenuEntry, .handler = &TMainF::N56Click},
     {.name = "N58", .caption = "批量删除 ", .kind = C::MenuEntry, .handler = &TMainF::N58Click},
     {.name = "N64", .caption = "删除过期的辅助提醒", .kind = C::MenuEntry, .handler = &TMainF::N64Click},
-    {.name = "N25", .caption = "选项...", .kind = C::MenuEntry},
+    {.name = "N25", .caption = "选项...", .kind = C::MenuEntry, .handler = &TMainF::N25Click},
     {.name = "N33", .caption = "官方网站", .kind = C::MenuEntry, .handler = &TMainF::N33Click},
     {.name = "N54", .caption = "软件论坛", .kind = C::MenuEntry, .handler = &TMainF::N54Click},
     {.name = "N57", .caption = "自分析性别", .kind = C::MenuEntry, .handler = &TMainF::N57Click},

@@ -28,6 +28,7 @@
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
 #include "ListCommands.h"
+#include "OptionsForm.h"
 #include "ListTexts.h"
 #include "MainActions.h"
 #include "MidnightTimer.h"
@@ -364,6 +365,17 @@ void TMainF::SendAllActionExecute() {
 }
 void TMainF::AboutActionExecute() {
     listCommands_->AboutActionExecute();
+}
+
+void TMainF::N25Click() {
+    TOptionsForm form(settings_, dm_, *companions_, this);
+    // Maintenance may have moved, compacted or re-keyed the file: the list and the calendar's
+    // marks are read again from it.
+    connect(&form, &TOptionsForm::databaseReopened, this, [this] {
+        RequeryList(Edit1->text());
+        calendarTab_->InvalidateMarks();
+    });
+    form.exec();
 }
 void TMainF::ConfirmImportFile(const QString& fileName) {
     listCommands_->ConfirmImportFile(fileName);

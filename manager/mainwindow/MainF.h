@@ -84,6 +84,7 @@ public:
     void SendSelActionExecute();
     void SendAllActionExecute();
     void AboutActionExecute();
+    void N25Click(); // "选项..."
     void ConfirmImportFile(const QString& fileName);
     ListCommands* Commands() const { return listCommands_; }
 

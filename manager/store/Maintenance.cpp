@@ -111,20 +111,31 @@ void MoveFile(const std::string& source, const std::string& destination) {
     RemoveFile(source);
 }
 
+// After the reopen, the list is fetched again on the caller's thread, where the window reads it.
+bool OpenList(TDM1& dm, bool reopened) {
+    if (!reopened) return false;
+    if (!dm.BtdNtyADOQuery.Active()) dm.BtdNtyADOQuery.Open();
+    return true;
+}
+
 // Rewrites the closed file under `newKey` and reopens the database: with the new key when the
 // rewrite worked, with the old one otherwise.
+
 bool RewriteAndReopen(TDM1& dm, const std::string& path, const std::string& key,
-                      const std::string& newKey, std::string& error) {
+                      const std::string& newKey, std::string& error, const FileStepRunner& run) {
     dm.TotalADOConnection.Close();
     bool done = false;
-    try {
-        RewriteFile(path, key, newKey);
-        done = true;
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    const bool reopened = dm.LoadDB(done ? newKey : key, "");
-    return done && reopened;
+    bool reopened = false;
+    run([&] {
+        try {
+            RewriteFile(path, key, newKey);
+            done = true;
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        reopened = dm.LoadDB(done ? newKey : key, "", TDM1::ListLoad::Skip);
+    });
+    return OpenList(dm, reopened) && done;
 }
 
 std::string ConfiguredPath(TDM1& dm) {
@@ -132,6 +143,10 @@ std::string ConfiguredPath(TDM1& dm) {
 }
 
 } // namespace
+
+void RunInPlace(const std::function<void()>& step) {
+    step();
+}
 
 bool IsFileWritable(const std::string& path) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -176,28 +191,33 @@ bool RepairDatabaseRights(TDM1& dm) {
 }
 
 bool CompactDataFile(TDM1& dm, const std::string& path, const std::string& password,
-                     std::string& error) {
-    return RewriteAndReopen(dm, path, password, password, error);
+                     std::string& error, const FileStepRunner& run) {
+    return RewriteAndReopen(dm, path, password, password, error, run);
 }
 
 bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& password,
-                  const std::string& destination, std::string& error, bool overwrite) {
+                  const std::string& destination, std::string& error, bool overwrite,
+                  const FileStepRunner& run) {
     dm.TotalADOConnection.Close();
     bool done = false;
-    try {
-        if (overwrite || !fs::exists(destination)) MoveFile(source, destination);
-        done = true;
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (done) dm.Settings().DBFileName = destination;
-    const bool reopened = dm.LoadDB(password, "");
-    return done && reopened;
+    bool reopened = false;
+    run([&] {
+        try {
+            if (overwrite || !fs::exists(destination)) MoveFile(source, destination);
+            done = true;
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (done) dm.Settings().DBFileName = destination;
+        reopened = dm.LoadDB(password, "", TDM1::ListLoad::Skip);
+    });
+    return OpenList(dm, reopened) && done;
 }
 
 bool ChangeDataPassword(TDM1& dm, const std::string& path, const std::string& oldPassword,
-                        const std::string& newPassword, std::string& error) {
-    return RewriteAndReopen(dm, path, oldPassword, newPassword, error);
+                        const std::string& newPassword, std::string& error,
+                        const FileStepRunner& run) {
+    return RewriteAndReopen(dm, path, oldPassword, newPassword, error, run);
 }
 
 } // namespace tessaly::store

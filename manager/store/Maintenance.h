@@ -6,11 +6,20 @@
 // another program (or another connection of this one) has it open.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tessaly::store {
 
 class TDM1;
+
+// Runs the long part of an operation and returns when it has ended, passing on what it throws:
+// the work on the closed file and the reopen of the connection (the list query stays closed
+// until the operation opens it afterwards on the caller's thread). That part touches nothing a
+// window shows and speaks to the user only through UserDialogs, so a window may run it on
+// another thread and keep its events going meanwhile; the default runs it in place.
+using FileStepRunner = std::function<void(const std::function<void()>& step)>;
+void RunInPlace(const std::function<void()>& step);
 
 // When the file cannot be written: tells the user and grants the current user read and write
 // access to it through an elevated setfacl (not waited for). Reopens the database; always true.
@@ -18,18 +27,20 @@ bool RepairDatabaseRights(TDM1& dm);
 
 // Rewrites the file without free space, under the same password.
 bool CompactDataFile(TDM1& dm, const std::string& path, const std::string& password,
-                     std::string& error);
+                     std::string& error, const FileStepRunner& run = RunInPlace);
 
 // Copies the file to `destination` and removes the source, or, when the destination exists and
 // `overwrite` is clear, takes that file as it is and leaves the source. The destination becomes
 // the configured database file.
 bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& password,
-                  const std::string& destination, std::string& error, bool overwrite);
+                  const std::string& destination, std::string& error, bool overwrite,
+                  const FileStepRunner& run = RunInPlace);
 
 // Rewrites the file under a new password (empty: no encryption). True only when the change was
 // made and the database opened again with the new password.
 bool ChangeDataPassword(TDM1& dm, const std::string& path, const std::string& oldPassword,
-                        const std::string& newPassword, std::string& error);
+                        const std::string& newPassword, std::string& error,
+                        const FileStepRunner& run = RunInPlace);
 
 // The file opens for reading and writing and its first byte can be read.
 bool IsFileWritable(const std::string& path);

@@ -40,5 +40,31 @@ TEST(HelperWatch, AHelperStillRunningWhenItsWatchEndsIsCollectedLater) {
     EXPECT_EQ(state, '\0') << "the ended helper stays a zombie";
 }
 
+// pkexec ends with 126 when the user dismissed the authorisation and 127 when it was refused:
+// the helper never ran, and the user hears so after anything printed.
+TEST(HelperWatch, AHelperThatDidNotRunIsTold) {
+    test::Sandbox box;
+    const struct {
+        int exitCode;
+        std::vector<std::string> told;
+    } cases[] = {
+        {0, {"完成"}},
+        {1, {"完成"}},
+        {126, {"完成", kHelperNotRun}},
+        {127, {"完成", kHelperNotRun}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        ScriptedDialogs ui;
+        const auto started =
+            platform::Launch("/bin/sh", {"-c", "echo 完成; exit " + std::to_string(c.exitCode)},
+                             {.captureOutput = true});
+        ASSERT_TRUE(started);
+        HelperWatch watch(*started);
+        watch.Wait(ui);
+        EXPECT_EQ(ui.Texts(), c.told);
+    }
+}
+
 } // namespace
 } // namespace tessaly

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "ApplicationTitle.h"
+#include "BackgroundStep.h"
 #include "PasswordDlg.h"
 #include "QtUserDialogs.h"
 
@@ -29,7 +30,8 @@ void WhenModal(std::function<void(QWidget*)> inspect) {
 
 QStringList ButtonTexts(QMessageBox* box) {
     QStringList texts;
-    for (QAbstractButton* b : box->buttons()) texts << b->text();
+    for (QAbstractButton* b : box->buttons())
+        texts << b->text();
     return texts;
 }
 
@@ -69,13 +71,15 @@ TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
         EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         const QStringList texts = ButtonTexts(box);
         for (const char* word : {"是", "否", "取消"})
-            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
-                                    [&](const QString& t) { return t.contains(QString::fromUtf8(word)); }))
+            EXPECT_TRUE(
+                std::any_of(texts.begin(), texts.end(),
+                            [&](const QString& t) { return t.contains(QString::fromUtf8(word)); }))
                 << word << " in " << texts.join(',').toStdString();
         box->button(QMessageBox::No)->click();
     });
-    EXPECT_EQ(dialogs.Confirm("保存吗?", {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}),
-              DialogButton::No);
+    EXPECT_EQ(
+        dialogs.Confirm("保存吗?", {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}),
+        DialogButton::No);
 
     WhenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
     EXPECT_EQ(dialogs.Confirm("关闭?", {DialogButton::Yes, DialogButton::No}), DialogButton::No);
@@ -106,5 +110,34 @@ TEST(QtUserDialogs, FileFilters) {
     EXPECT_TRUE(NameFilters("").isEmpty());
 }
 
-}  // namespace
-}  // namespace tessaly
+// Work running in the background asks the user through the same object: the box and the
+// password prompt come up on the GUI thread, and the answers come back to the worker.
+TEST(QtUserDialogs, AQuestionFromAnotherThreadIsAskedOnTheGuiThread) {
+    QtUserDialogs dialogs;
+    int shown = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        ++shown;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto* prompt = qobject_cast<TPasswordDlg*>(modal)) {
+            prompt->Password->setText("秘密");
+            prompt->OKBtn->click();
+        }
+    });
+    poll.start(10);
+    DialogButton answer = DialogButton::No;
+    std::optional<std::string> typed;
+    RunInBackground([&] {
+        answer = dialogs.Confirm("继续吗？", {DialogButton::Yes, DialogButton::No});
+        typed = dialogs.AskPassword("请输入密码：");
+    });
+    EXPECT_EQ(answer, DialogButton::Yes);
+    EXPECT_EQ(typed, std::optional<std::string>("秘密"));
+    EXPECT_EQ(shown, 2);
+}
+
+} // namespace
+} // namespace tessaly

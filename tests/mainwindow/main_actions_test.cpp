@@ -28,12 +28,6 @@
 namespace tessaly {
 namespace {
 
-// Commands whose handlers other parts of the window bring. Empty once every part has joined
-// the window; then every command but "帮助" has its handler.
-const std::set<std::string> kAwaitingHandlers = {
-    // the options dialog
-    "N25"};
-
 // Menu entries that show a command under a caption of their own.
 const std::map<std::string, std::string> kShownAs = {
     {"N13", "SaveAllToAction"},
@@ -235,7 +229,7 @@ TEST_F(MainActionsTest, EnabledWhereTheCommandCanRun) {
         ASSERT_NE(a, nullptr) << name;
         const std::string command = kShownAs.contains(name) ? kShownAs.at(name) : name;
         const bool expected =
-            !disabledByDesign.contains(command) && !kAwaitingHandlers.contains(command);
+            !disabledByDesign.contains(command);
         EXPECT_EQ(a->isEnabled(), expected) << name;
     }
     EXPECT_TRUE(Action("HelpAction")->isVisible());
@@ -247,13 +241,12 @@ TEST_F(MainActionsTest, EnabledWhereTheCommandCanRun) {
     EXPECT_TRUE(Action("N32")->isEnabled());
 }
 
-// Once every part has joined the window, kAwaitingHandlers is emptied and this lists any
-// command still without a handler.
-TEST_F(MainActionsTest, CommandsWithoutHandlerAreTheAwaitedOnes) {
+// Every command but "帮助" runs something; this names any that does not.
+TEST_F(MainActionsTest, EveryCommandHasAHandler) {
     std::set<std::string> unbound;
     for (const MainCommand& c : MainCommands())
         if (!c.handler && !(c.flags & MainCommand::Inert)) unbound.insert(c.name);
-    EXPECT_EQ(unbound, kAwaitingHandlers);
+    EXPECT_EQ(unbound, std::set<std::string>{});
 }
 
 TEST_F(MainActionsTest, SupportEntriesOpenTheConfiguredPage) {

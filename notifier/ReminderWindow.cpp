@@ -127,13 +127,22 @@ void ReminderWindow::FillTable() {
         const std::string cells[] = {b.name,
                                      tessaly::notifier::DayWord(b.daysAway),
                                      tessaly::notifier::BirthdayDateText(b),
-                                     tessaly::notifier::AgeText(b),
+                                     b.age > 0 ? std::to_string(b.age) + "岁" : "",
                                      phones,
                                      b.note};
-        for (int column = 0; column < 6; ++column)
-            Grid1->setItem(row, column, new QTableWidgetItem(qs(cells[column])));
+        for (int column = 0; column < 6; ++column) {
+            auto* item = new QTableWidgetItem(qs(cells[column]));
+            if (b.daysAway == 0) { // today's birthdays stand out
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            Grid1->setItem(row, column, item);
+        }
     }
     Grid1->resizeColumnsToContents();
+    for (int column = 0; column < 5; ++column)
+        Grid1->setColumnWidth(column, Grid1->columnWidth(column) + 12);
 }
 
 void ReminderWindow::Unlock() {

@@ -102,7 +102,7 @@ void Notifier::Check(bool userAsked) {
     std::vector<notifier::DueBirthday> due;
     try {
         due = notifier::FindDueBirthdays(settings_.dbPath, settings_.password, settings_.notifyDays,
-                                         today);
+                                         today, &keys_);
         lastError_.clear();
     } catch (const std::exception& e) {
         // One line per new failure; the next check tries again.

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
+#include <string>
 
 namespace tessaly::store {
 namespace {
@@ -131,7 +133,15 @@ TEST_P(NextBirthdayTest, FallsOnTheRealDay) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, NextBirthdayTest, ::testing::ValuesIn(kCases));
+// Each case is named after what it shows, in letters, digits and underscores.
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NextBirthdayTest, ::testing::ValuesIn(kCases), CaseName);
 
 } // namespace
 } // namespace tessaly::store

@@ -22,7 +22,7 @@ DesktopNotification::DesktopNotification(QObject* parent) : QObject(parent) {
                                           SLOT(ActionInvoked(uint, QString)));
 }
 
-void DesktopNotification::Show(const QString& summary, const QString& body) {
+void DesktopNotification::Show(const QString& summary, const QString& body, int timeoutMs) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         emit failed();
@@ -43,7 +43,7 @@ void DesktopNotification::Show(const QString& summary, const QString& body) {
     hints["urgency"] = QVariant::fromValue<uchar>(1);
     const QDBusPendingCall call = service.asyncCall("Notify", QStringLiteral("生日提醒"), id_,
                                                     QStringLiteral("x-office-calendar"), summary,
-                                                    shownBody, actions, hints, -1);
+                                                    shownBody, actions, hints, timeoutMs);
     auto* watcher = new QDBusPendingCallWatcher(call, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;

@@ -11,7 +11,8 @@ public:
     explicit DesktopNotification(QObject* parent = nullptr);
 
     // Shows (or replaces) the notification; `failed` follows when no service takes it.
-    void Show(const QString& summary, const QString& body);
+    // `timeoutMs`: how long it stays; -1: as long as the server lets notifications stay.
+    void Show(const QString& summary, const QString& body, int timeoutMs = -1);
 
 signals:
     void activated(); // the user chose the notification's action

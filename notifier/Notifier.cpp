@@ -94,18 +94,19 @@ void Notifier::ArmMidnight() {
 void Notifier::Check(bool userAsked) {
     ArmMidnight();
     const std::int64_t today = Today();
-    settings_ = notifier::ReadCheckSettings(*registry_, *secrets_, platform::GetProgramFolder());
-    if (!settings_.hiveDamage.empty()) Log(settings_.hiveDamage);
-    const notifier::Disclosure disclosure = notifier::DisclosureFor(settings_);
-    if (disclosure == notifier::Disclosure::Nothing) return;
-
+    notifier::Disclosure disclosure = notifier::Disclosure::Nothing;
     std::vector<notifier::DueBirthday> due;
     try {
+        settings_ =
+            notifier::ReadCheckSettings(*registry_, *secrets_, platform::GetProgramFolder());
+        if (!settings_.hiveDamage.empty()) Log(settings_.hiveDamage);
+        disclosure = notifier::DisclosureFor(settings_);
+        if (disclosure == notifier::Disclosure::Nothing) return;
         due = notifier::FindDueBirthdays(settings_.dbPath, settings_.password, settings_.notifyDays,
                                          today, &keys_);
         lastError_.clear();
     } catch (const std::exception& e) {
-        // One line per new failure; the next check tries again.
+        // One line for each new failure; the next check tries again.
         const std::string error = settings_.dbPath + ": " + store::DescribeError(e);
         if (error != lastError_) Log(error);
         lastError_ = error;
@@ -113,14 +114,19 @@ void Notifier::Check(bool userAsked) {
     }
     const bool locked = disclosure == notifier::Disclosure::CountOnly;
     const auto shown = shown_.Select(due, today, userAsked);
-    window_->SetBirthdays(userAsked ? due : shown, settings_.notifyDays, locked,
-                          settings_.delayShowNotify);
+    // A check with nothing new leaves the window as the user sees it.
+    if (shown.empty() && !userAsked) return;
+    // The window lists everything due; the notification tells what is new.
+    window_->SetBirthdays(due, settings_.notifyDays, locked, settings_.delayShowNotify);
     if (shown.empty()) {
-        if (userAsked) ShowWindow();
+        ShowWindow(); // the user asked: "nobody" is an answer too
         return;
     }
     const notifier::NotificationText text = notifier::NotificationFor(shown, disclosure);
-    notification_->Show(qs(text.summary), qs(text.body));
+    notification_->Show(
+        qs(text.summary), qs(text.body),
+        // DelayShowNotify: the notification goes when the window would close by itself.
+        settings_.delayShowNotify ? ReminderWindow::kAutoCloseMs : -1);
 }
 
 void Notifier::ShowWindow() {

@@ -27,7 +27,8 @@ CheckSettings ReadCheckSettings(platform::Registry& registry, platform::SecretSt
     settings.BaseFolder = programFolder;
 
     CheckSettings out;
-    out.notifyDays = settings.NotifyDays;
+    // The options dialog keeps it within a year; a hand-edited value is held there too.
+    out.notifyDays = std::clamp(settings.NotifyDays, 0, kMaxNotifyDays);
     out.delayShowNotify = settings.DelayShowNotify;
     out.wspsah = settings.wspsah;
     out.noNotifyNoPsw = settings.NoNotifyNoPsw;

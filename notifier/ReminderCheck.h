@@ -18,6 +18,8 @@ class SecretStore;
 
 namespace notifier {
 
+inline constexpr int kMaxNotifyDays = 365;
+
 struct CheckSettings {
     int notifyDays = 5;
     bool delayShowNotify = false;
@@ -29,7 +31,8 @@ struct CheckSettings {
 };
 
 // Reads the manager's settings without writing anything: a missing settings key gives the
-// defaults. A relative database path belongs to `programFolder`.
+// defaults; NotifyDays is held within 0-kMaxNotifyDays. A relative database path belongs to
+// `programFolder`.
 CheckSettings ReadCheckSettings(platform::Registry& registry, platform::SecretStore& secrets,
                                 const std::string& programFolder);
 

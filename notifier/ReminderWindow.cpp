@@ -15,12 +15,6 @@
 using tessaly::qs;
 using tessaly::notifier::DueBirthday;
 
-namespace {
-
-constexpr int kAutoCloseMs = 30 * 1000;
-
-} // namespace
-
 ReminderWindow::ReminderWindow(std::function<bool(const std::string&)> passwordMatches,
                                QWidget* parent)
     : QWidget(parent, Qt::Window), passwordMatches_(std::move(passwordMatches)) {

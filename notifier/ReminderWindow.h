@@ -19,6 +19,9 @@ class QWidget;
 class ReminderWindow : public QWidget {
     Q_OBJECT
 public:
+    // How long the window stays with DelayShowNotify on.
+    static constexpr int kAutoCloseMs = 30 * 1000;
+
     // `passwordMatches` tells whether a typed password is the database's.
     explicit ReminderWindow(std::function<bool(const std::string&)> passwordMatches,
                             QWidget* parent = nullptr);

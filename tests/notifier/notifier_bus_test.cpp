@@ -44,6 +44,7 @@ struct Shown {
     uint replaces;
     QString app, summary, body;
     QStringList actions;
+    int timeout;
 };
 
 // A notification server that keeps what it is asked to show.
@@ -56,8 +57,8 @@ public:
 public slots:
     QStringList GetCapabilities() { return {"actions", "body"}; }
     uint Notify(const QString& app, uint replaces, const QString&, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap&, int) {
-        shown.push_back({replaces, app, summary, body, actions});
+                const QString& body, const QStringList& actions, const QVariantMap&, int timeout) {
+        shown.push_back({replaces, app, summary, body, actions, timeout});
         return replaces != 0 ? replaces : static_cast<uint>(shown.size());
     }
     void CloseNotification(uint) {}
@@ -153,7 +154,8 @@ protected:
     // The manager's settings and a protected database holding kPeople. The password stands in
     // the settings file as a settings file carried over from Windows holds it; the keyring
     // (empty) wins once a password is stored there.
-    void Prepare(int notifyDays, bool wspsah = false, bool noNotifyNoPsw = false) {
+    void Prepare(int notifyDays, bool wspsah = false, bool noNotifyNoPsw = false,
+                 bool delayShowNotify = false) {
         const std::string db = box.dataHome() + "/BirthNty.Dat";
         store::CreateDatabaseFile(db, kPassword);
         store::SqlDatabase file;
@@ -178,7 +180,8 @@ protected:
             std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n") +
                 "\"runonce\"=dword:00000000\r\n\"NotifyDays\"=" + days + "\r\n" +
                 "\"wspsah\"=" + dword(wspsah) + "\r\n\"NoNotifyNoPsw\"=" + dword(noNotifyNoPsw) +
-                "\r\n\"DBFileName\"=\"" + db + "\"\r\n\"wsp\"=\"" + kPassword + "\"\r\n",
+                "\r\n\"DelayShowNotify\"=" + dword(delayShowNotify) + "\r\n\"DBFileName\"=\"" + db +
+                "\"\r\n\"wsp\"=\"" + kPassword + "\"\r\n",
             0600);
     }
 
@@ -233,7 +236,8 @@ TEST_F(NotifierOnBus, TheNotificationTellsWhoWhenAndHowOld) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Prepare(c.days, c.wspsah);
+        // The protected case also closes by itself: its notification goes after 30 seconds.
+        Prepare(c.days, c.wspsah, false, c.wspsah);
         server.shown.clear();
         StartResident(c.today);
         ASSERT_TRUE(WaitForShown(1));
@@ -241,6 +245,7 @@ TEST_F(NotifierOnBus, TheNotificationTellsWhoWhenAndHowOld) {
         EXPECT_EQ(server.shown[0].body.toStdString(), c.body);
         EXPECT_EQ(server.shown[0].app.toStdString(), "生日提醒");
         EXPECT_EQ(server.shown[0].actions, (QStringList{"default", "查看详情"}));
+        EXPECT_EQ(server.shown[0].timeout, c.wspsah ? 30000 : -1);
         StopChildren();
         std::filesystem::remove(box.dataHome() + "/BirthNty.Dat");
     }

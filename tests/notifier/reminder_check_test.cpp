@@ -220,6 +220,21 @@ TEST(ReminderSettings, ReadWithoutWritingAndWithDefaults) {
     EXPECT_EQ(test::ReadFile(sandbox.hivePath()), hive);
     s.noNotifyNoPsw = true;
     EXPECT_EQ(DisclosureFor(s), Disclosure::Nothing);
+
+    // A hand-edited window beyond a year (or below zero) is held within one.
+    const std::pair<const char*, int> windows[] = {{"dword:00002710", kMaxNotifyDays},
+                                                   {"dword:ffffffff", 0}};
+    for (const auto& [value, expected] : windows) {
+        test::WriteFile(
+            sandbox.hivePath(),
+            std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+                        "\"NotifyDays\"=") +
+                value + "\r\n",
+            0600);
+        EXPECT_EQ(ReadCheckSettings(*registry, secrets, sandbox.programFolder()).notifyDays,
+                  expected)
+            << value;
+    }
     s.wspsah = false;
     EXPECT_EQ(DisclosureFor(s), Disclosure::Full);
 }

@@ -124,6 +124,9 @@ std::vector<DueBirthday> FindDueBirthdays(const std::string& dbPath, const std::
 
     store::Connection connection;
     OpenReadOnly(connection, dbPath, password, keys);
+    // A plain file is read through a memory map rather than copied page by page (the cipher
+    // reads an encrypted one as before).
+    connection.Database().Exec("PRAGMA mmap_size=268435456");
     store::UpcomingStatement statement =
         store::BuildUpcomingStatement(ly, static_cast<double>(today), lm, ld, leap, days, "", "");
     // Without a date condition the statement lists every row already.

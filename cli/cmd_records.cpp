@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FieldValue.h"
+#include "NextBirthday.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "WorkQuery.h"
@@ -21,7 +22,6 @@
 #include "lunar_helpers.h"
 #include "NewRecordChecks.h"
 #include "record_output.h"
-#include "upcoming_days.h"
 
 namespace {
 
@@ -97,17 +97,23 @@ bool inLunarRange(double date) {
 
 // The rows in the order their birthdays come, each followed by its day and the days until then.
 void printUpcoming(std::ostream& out, Query& list, double today, int window, bool json) {
-    const UpcomingDays days(today, window);
+    const auto from = static_cast<std::int64_t>(today);
     std::vector<std::optional<int>> until;
     for (int row = 0; row < list.RecordCount(); ++row) {
         list.MoveTo(row);
-        until.push_back(days.DaysUntil(list.FieldByName("FGregorian").AsBoolean(),
-                                       static_cast<int>(list.FieldByName("BMonth").AsInteger()),
-                                       static_cast<int>(list.FieldByName("BDay").AsInteger())));
+        const auto next = tessaly::store::NextBirthday(
+            list.FieldByName("FGregorian").AsBoolean(),
+            static_cast<int>(list.FieldByName("BMonth").AsInteger()),
+            static_cast<int>(list.FieldByName("BDay").AsInteger()), from);
+        if (next && next->date - from <= window)
+            until.push_back(static_cast<int>(next->date - from));
+        else
+            until.push_back(std::nullopt);
     }
     std::vector<int> rows(until.size());
     std::iota(rows.begin(), rows.end(), 0);
-    // A row the window does not reach (none with the statement's own keys) comes last.
+    // A row whose real birthday lies beyond the window (the statement matched its keys only)
+    // comes last, without a day.
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         return until[a].value_or(window + 1) < until[b].value_or(window + 1);
     });

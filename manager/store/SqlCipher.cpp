@@ -116,7 +116,8 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
     Close();
     // One connection serves one thread (a worker opens its own), so SQLite's own locking of
     // every call would only cost time.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
+                SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
     try {
         OpenWithCompatibility(path, key, flags, false);

@@ -39,7 +39,8 @@ class StatementCache;
 // its own.
 class SqlDatabase {
 public:
-    enum class OpenMode { ReadWrite, ReadWriteCreate };
+    // ReadOnly: a reader that must never change the file (the reminder program).
+    enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
 
     SqlDatabase() = default;
     ~SqlDatabase();

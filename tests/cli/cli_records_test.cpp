@@ -80,6 +80,7 @@ TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
         "--name 闰年生 --gregorian 1988-02-29", "--name 闰四月 --lunar 2020-4-12 --leap",
         "--name 四月三十 --lunar 2001-4-30",    "--name 四月廿九 --lunar 2002-4-29",
         "--name 五月初二 --lunar 2003-5-2",     "--name 六月八日 --gregorian 1990-06-08",
+        "--name 闰六月 --lunar 1987-6-18 --leap",
     };
     for (const char* r : records)
         ASSERT_EQ(Run(std::string("add ") + r).exitCode, 0) << r;
@@ -92,13 +93,18 @@ TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
         {"--today 2021-12-30 --days 5", "2\t除夕前\t公历 1985-12-31\t\t\t2021-12-31\t1天后\n"
                                         "1\t元旦生\t公历 1980-1-2\t\t\t2022-01-02\t3天后\n"},
         {"--today 2024-02-27 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2024-02-29\t2天后\n"},
+        {"--today 2023-02-25 --days 3", ""}, // the list's statement leaves 29 February out
         // 2021-06-08 is lunar 4-28 of a year whose month 4 has 29 days and no leap month 4:
-        // the 30th and the leap month's birthday both come on lunar 5-1 (2021-06-10).
+        // the 30th comes on the 29th (2021-06-09). The leap month's birthday came on regular 4-12
+        // already; the statement's keys list it, without a day.
         {"--today 2021-06-08 --days 3", "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\n"
+                                        "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-09\t1天后\n"
                                         "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\n"
-                                        "4\t闰四月\t农历 2020-闰4-12\t\t\t2021-06-10\t2天后\n"
-                                        "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-10\t2天后\n"
-                                        "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\n"},
+                                        "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\n"
+                                        "4\t闰四月\t农历 2020-闰4-12\t\t\t\t\n"},
+        // 2027 has no leap month 6: the leap 6-18 birthday is on regular 6-18 (2027-07-21), not
+        // on the first day the statement's key reaches (7-1, 2027-08-02).
+        {"--today 2027-07-28 --days 6", "9\t闰六月\t农历 1987-闰6-18\t\t\t\t\n"},
     };
     for (const auto& c : cases) {
         const Outcome r = Run(std::string("upcoming ") + c.args);

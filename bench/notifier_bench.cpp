@@ -1,0 +1,96 @@
+// One reminder check over 100,000 records, plain and encrypted, for a window of 5 and of 365
+// days: open the file read-only, run the upcoming statement with the rows it cannot place, place
+// each birthday on its real day, close. Everything lives in a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+
+#include "ReminderCheck.h"
+#include "Schema.h"
+#include "SqlCipher.h"
+#include "lunacore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tessaly;
+
+constexpr int kRecords = 100000;
+
+struct Files {
+    std::string root =
+        (fs::temp_directory_path() / ("tessaly-bench-notifier-" + std::to_string(::getpid())))
+            .string();
+    std::map<std::string, std::string> byPassword;
+
+    Files() { fs::create_directories(root); }
+    ~Files() {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // A file of kRecords people, half Gregorian, some born in a leap month or on a lunar 30th.
+    const std::string& File(const std::string& password) {
+        if (auto it = byPassword.find(password); it != byPassword.end()) return it->second;
+        const std::string path = root + "/db" + std::to_string(byPassword.size()) + ".dat";
+        store::CreateDatabaseFile(path, password);
+        store::SqlDatabase db;
+        db.Open(path, password);
+        std::mt19937 random(42);
+        db.Exec("BEGIN");
+        store::SqlStatement insert =
+            db.Prepare("insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1) "
+                       "values(?,?,?,?,?,?,?)");
+        for (int i = 0; i < kRecords; ++i) {
+            const bool gregorian = random() % 2 == 0;
+            const int month = 1 + static_cast<int>(random() % 12);
+            insert.Bind(1, "人" + std::to_string(i));
+            insert.Bind(2, std::int64_t{1950 + static_cast<int>(random() % 60)});
+            insert.Bind(3, std::int64_t{!gregorian && random() % 30 == 0 ? -month : month});
+            insert.Bind(4, std::int64_t{1 + static_cast<int>(random() % (gregorian ? 28 : 30))});
+            insert.Bind(5, std::int64_t{gregorian ? 1 : 0});
+            insert.Bind(6, std::string("生日快乐，记得买蛋糕"));
+            insert.Bind(7, std::string("13800138000"));
+            insert.Step();
+            insert.Reset();
+        }
+        db.Exec("COMMIT");
+        return byPassword.emplace(password, path).first->second;
+    }
+};
+
+Files& TheFiles() {
+    static Files files;
+    return files;
+}
+
+// Args: encrypted (0/1), the window in days.
+void BM_ReminderCheck(benchmark::State& state) {
+    const std::string password = state.range(0) ? "密码" : "";
+    const std::string& path = TheFiles().File(password);
+    const int days = static_cast<int>(state.range(1));
+    const std::int64_t today = EncodeDate(2025, 8, 8);
+    std::size_t due = 0;
+    // As in the resident program: the first check derives the file's key, the others reuse it.
+    notifier::KeyCache keys;
+    notifier::FindDueBirthdays(path, password, days, today, &keys);
+    for (auto _ : state) {
+        due = notifier::FindDueBirthdays(path, password, days, today, &keys).size();
+        benchmark::DoNotOptimize(due);
+    }
+    state.counters["due"] = static_cast<double>(due);
+}
+BENCHMARK(BM_ReminderCheck)
+    ->Args({0, 5})
+    ->Args({1, 5})
+    ->Args({0, 365})
+    ->Args({1, 365})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,157 @@
+#include "Notifier.h"
+
+#include "DesktopNotification.h"
+#include "ErrorText.h"
+#include "QtText.h"
+#include "ReminderTexts.h"
+#include "ReminderWindow.h"
+#include "lunar_helpers.h"
+#include "platform/ClockWatch.h"
+#include "platform/Launch.h"
+#include "platform/MessagePort.h"
+#include "platform/Paths.h"
+#include "platform/Registry.h"
+#include "platform/SecretStore.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMenu>
+#include <QSocketNotifier>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int kSixHoursMs = 6 * 60 * 60 * 1000;
+constexpr char kCheckMessage[] = "msg";
+
+} // namespace
+
+Notifier::Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fixedToday,
+                   QObject* parent)
+    : QObject(parent), port_(std::move(port)), fixedToday_(fixedToday) {
+    portNotifier_ = new QSocketNotifier(port_->fd(), QSocketNotifier::Read, this);
+    connect(portNotifier_, &QSocketNotifier::activated, this, &Notifier::ReceiveMessages);
+
+    clock_ = platform::ClockWatch::Create();
+    if (clock_) {
+        clockNotifier_ = new QSocketNotifier(clock_->fd(), QSocketNotifier::Read, this);
+        connect(clockNotifier_, &QSocketNotifier::activated, this, [this] {
+            if (clock_->TakeJump()) Check(false);
+        });
+    }
+    midnight_ = new QTimer(this);
+    midnight_->setSingleShot(true);
+    midnight_->setTimerType(Qt::VeryCoarseTimer);
+    connect(midnight_, &QTimer::timeout, this, [this] { Check(false); });
+    everySixHours_ = new QTimer(this);
+    everySixHours_->setTimerType(Qt::VeryCoarseTimer);
+    connect(everySixHours_, &QTimer::timeout, this, [this] { Check(false); });
+    everySixHours_->start(kSixHoursMs);
+
+    registry_ = platform::OpenSystemRegistry();
+    // A resident program has no one to answer a keyring prompt at log-on.
+    secrets_ = platform::OpenKeyringSecretStore(platform::KeyringPrompts::Never);
+
+    notification_ = new DesktopNotification(this);
+    window_ = new ReminderWindow(
+        [this](const std::string& typed) { return typed == settings_.password; });
+    connect(notification_, &DesktopNotification::activated, this, &Notifier::ShowWindow);
+    connect(notification_, &DesktopNotification::failed, this, &Notifier::ShowWindow);
+    connect(window_, &ReminderWindow::startManager, this, &Notifier::StartManager);
+    connect(window_, &ReminderWindow::silenceToday, this, [this] { shown_.SilenceDay(Today()); });
+    ShowTray();
+}
+
+Notifier::~Notifier() {
+    delete window_;
+}
+
+std::int64_t Notifier::Today() const {
+    return fixedToday_ != 0 ? fixedToday_ : static_cast<std::int64_t>(TodayDate());
+}
+
+void Notifier::Log(const std::string& line) {
+    std::fprintf(stderr, "WendelNtyP: %s\n", line.c_str());
+}
+
+void Notifier::ReceiveMessages() {
+    // Other messages (a broadcast "RLKNotify" that ends the keeper daemon) are not for us.
+    for (const std::string& message : port_->Receive())
+        if (message == kCheckMessage) Check(true);
+}
+
+void Notifier::ArmMidnight() {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime next(now.date().addDays(1), QTime(0, 0, 1));
+    midnight_->start(static_cast<int>(std::max<qint64>(1000, now.msecsTo(next))));
+}
+
+void Notifier::Check(bool userAsked) {
+    ArmMidnight();
+    const std::int64_t today = Today();
+    notifier::Disclosure disclosure = notifier::Disclosure::Nothing;
+    std::vector<notifier::DueBirthday> due;
+    try {
+        settings_ =
+            notifier::ReadCheckSettings(*registry_, *secrets_, platform::GetProgramFolder());
+        if (!settings_.hiveDamage.empty()) Log(settings_.hiveDamage);
+        disclosure = notifier::DisclosureFor(settings_);
+        if (disclosure == notifier::Disclosure::Nothing) return;
+        due = notifier::FindDueBirthdays(settings_.dbPath, settings_.password, settings_.notifyDays,
+                                         today, &keys_);
+        lastError_.clear();
+    } catch (const std::exception& e) {
+        // One line for each new failure; the next check tries again.
+        const std::string error = settings_.dbPath + ": " + store::DescribeError(e);
+        if (error != lastError_) Log(error);
+        lastError_ = error;
+        return;
+    }
+    const bool locked = disclosure == notifier::Disclosure::CountOnly;
+    const auto shown = shown_.Select(due, today, userAsked);
+    // A check with nothing new leaves the window as the user sees it.
+    if (shown.empty() && !userAsked) return;
+    // The window lists everything due; the notification tells what is new.
+    window_->SetBirthdays(due, settings_.notifyDays, locked, settings_.delayShowNotify);
+    if (shown.empty()) {
+        ShowWindow(); // the user asked: "nobody" is an answer too
+        return;
+    }
+    const notifier::NotificationText text = notifier::NotificationFor(shown, disclosure);
+    notification_->Show(
+        qs(text.summary), qs(text.body),
+        // DelayShowNotify: the notification goes when the window would close by itself.
+        settings_.delayShowNotify ? ReminderWindow::kAutoCloseMs : -1);
+}
+
+void Notifier::ShowWindow() {
+    window_->Present();
+}
+
+void Notifier::StartManager() {
+    // A manager already running ends the new start by itself.
+    if (!platform::Launch(platform::GetProgramFolder() + "WendelMgrP", {}, {.detached = true}))
+        Log("cannot start WendelMgrP");
+}
+
+void Notifier::ShowTray() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    tray_ = new QSystemTrayIcon(QIcon::fromTheme("x-office-calendar"), this);
+    tray_->setToolTip(QStringLiteral("生日提醒"));
+    auto* menu = new QMenu;
+    menu->addAction(QStringLiteral("查看生日提醒"), this, &Notifier::ShowWindow);
+    menu->addAction(QStringLiteral("立即检查"), this, [this] { Check(true); });
+    menu->addAction(QStringLiteral("打开生日管理"), this, &Notifier::StartManager);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("退出"), qApp, &QCoreApplication::quit);
+    tray_->setContextMenu(menu);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+        if (r == QSystemTrayIcon::Trigger) ShowWindow();
+    });
+    tray_->show();
+}

@@ -1,0 +1,64 @@
+// The resident reminder program: listens on the window class "TRLKNotifyF", checks at start, on
+// "msg", at local midnight, after a clock jump or resume and every 6 hours, and shows what is due
+// as one desktop notification, the reminder window and a tray icon.
+#pragma once
+
+#include "ReminderCheck.h"
+#include "ShownToday.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+class DesktopNotification;
+class QSocketNotifier;
+class QSystemTrayIcon;
+class QTimer;
+class ReminderWindow;
+
+namespace tessaly::platform {
+class ClockWatch;
+class MessagePort;
+class Registry;
+class SecretStore;
+} // namespace tessaly::platform
+
+class Notifier : public QObject {
+    Q_OBJECT
+public:
+    // `fixedToday`: a day number every check takes for today (to try out settings); 0: the
+    // real day.
+    Notifier(std::unique_ptr<tessaly::platform::MessagePort> port, std::int64_t fixedToday,
+             QObject* parent = nullptr);
+    ~Notifier() override;
+
+    // Checks now; `userAsked`: show what is due even when shown today already.
+    void Check(bool userAsked);
+
+private:
+    void ReceiveMessages();
+    void ArmMidnight();
+    void ShowTray();
+    void StartManager();
+    void ShowWindow();
+    std::int64_t Today() const;
+    static void Log(const std::string& line);
+
+    std::unique_ptr<tessaly::platform::MessagePort> port_;
+    std::int64_t fixedToday_;
+    std::unique_ptr<tessaly::platform::ClockWatch> clock_;
+    std::unique_ptr<tessaly::platform::Registry> registry_;
+    std::unique_ptr<tessaly::platform::SecretStore> secrets_;
+    tessaly::notifier::ShownToday shown_;
+    tessaly::notifier::KeyCache keys_;
+    tessaly::notifier::CheckSettings settings_;
+    std::string lastError_;
+    QSocketNotifier* portNotifier_ = nullptr;
+    QSocketNotifier* clockNotifier_ = nullptr;
+    QTimer* midnight_ = nullptr;
+    QTimer* everySixHours_ = nullptr;
+    DesktopNotification* notification_ = nullptr;
+    ReminderWindow* window_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+};

@@ -1,0 +1,54 @@
+// The reminder window "生日提醒": the due birthdays with their facts, phone numbers and notes;
+// under password protection only their number until the password is typed.
+#pragma once
+
+#include "ReminderCheck.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+class QWidget;
+
+class ReminderWindow : public QWidget {
+    Q_OBJECT
+public:
+    // How long the window stays with DelayShowNotify on.
+    static constexpr int kAutoCloseMs = 30 * 1000;
+
+    // `passwordMatches` tells whether a typed password is the database's.
+    explicit ReminderWindow(std::function<bool(const std::string&)> passwordMatches,
+                            QWidget* parent = nullptr);
+
+    // Fills the window; `locked`: only the number until the password is typed. `autoClose`: the
+    // window closes by itself 30 seconds after it is shown.
+    void SetBirthdays(const std::vector<tessaly::notifier::DueBirthday>& due, int notifyDays,
+                      bool locked, bool autoClose);
+    // Shows the window in front.
+    void Present();
+
+signals:
+    void startManager();
+    void silenceToday();
+
+private:
+    void Unlock();
+    void FillTable();
+
+    std::function<bool(const std::string&)> passwordMatches_;
+    std::vector<tessaly::notifier::DueBirthday> due_;
+    bool locked_ = false;
+    bool autoClose_ = false;
+    QLabel* Label1;
+    QTableWidget* Grid1;
+    QWidget* PswPanel;
+    QLineEdit* PswEdit;
+    QLabel* PswError;
+    QTimer* CloseTimer;
+};

@@ -1,0 +1,28 @@
+// Tells when the system clock was set or the machine resumed from sleep: a timer on the
+// real-time clock that the kernel cancels on every such jump (timerfd, TFD_TIMER_CANCEL_ON_SET).
+#pragma once
+
+#include <memory>
+
+namespace tessaly::platform {
+
+class ClockWatch {
+public:
+    // Nothing when the system offers no such timer.
+    static std::unique_ptr<ClockWatch> Create();
+    ~ClockWatch();
+    ClockWatch(const ClockWatch&) = delete;
+    ClockWatch& operator=(const ClockWatch&) = delete;
+
+    // Readable when the clock jumped (for poll or a socket notifier).
+    int fd() const { return fd_; }
+    // Call when fd() is readable: true when the clock jumped; watches on for the next jump.
+    bool TakeJump();
+
+private:
+    explicit ClockWatch(int fd) : fd_(fd) {}
+    bool Arm();
+    int fd_;
+};
+
+} // namespace tessaly::platform

@@ -1,0 +1,261 @@
+// The reminder check without a window: which birthdays are due on which real day, the texts the
+// user reads, the settings it reads without writing, and bad input.
+#include "FakePlatform.h"
+#include "ReminderCheck.h"
+#include "ReminderTexts.h"
+#include "Sandbox.h"
+#include "Schema.h"
+#include "Settings.h"
+#include "ShownToday.h"
+#include "SqlCipher.h"
+#include "lunacore.h"
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tessaly::notifier {
+namespace {
+
+using test::Sandbox;
+
+struct Person {
+    const char* name;
+    int year, month, day; // month negative: lunar leap month
+    bool gregorian;
+    const char* note = "";
+    const char* phone = "";
+};
+
+const Person kPeople[] = {
+    {"张三", 1990, 3, 10, true, "老同学", "13800000000"},
+    {"李四", 1987, -6, 18, false},
+    {"王五", 1988, 2, 29, true},
+    {"赵六", 2001, 7, 30, false},
+    {"钱七", 1990, 6, 18, false},
+};
+
+void AddPeople(const std::string& path, const std::string& password) {
+    store::SqlDatabase db;
+    db.Open(path, password);
+    for (const Person& p : kPeople) {
+        store::SqlStatement insert =
+            db.Prepare("INSERT INTO BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1) "
+                       "VALUES(?1,?2,?3,?4,?5,?6,?7)");
+        insert.Bind(1, std::string(p.name));
+        insert.Bind(2, std::int64_t{p.year});
+        insert.Bind(3, std::int64_t{p.month});
+        insert.Bind(4, std::int64_t{p.day});
+        insert.Bind(5, std::int64_t{p.gregorian ? 1 : 0});
+        insert.Bind(6, std::string(p.note));
+        insert.Bind(7, std::string(p.phone));
+        insert.Step();
+    }
+}
+
+class ReminderCheckTest : public ::testing::Test {
+protected:
+    ReminderCheckTest() {
+        store::CreateDatabaseFile(path, "密码");
+        AddPeople(path, "密码");
+    }
+    std::vector<std::string> Lines(int y, int m, int d, int days) {
+        std::vector<std::string> lines;
+        for (const DueBirthday& b : FindDueBirthdays(path, "密码", days, EncodeDate(y, m, d)))
+            lines.push_back(FactsLine(b));
+        return lines;
+    }
+
+    Sandbox sandbox;
+    std::string path = sandbox.root() + "/BirthNty.Dat";
+};
+
+TEST_F(ReminderCheckTest, EachBirthdayOnItsRealDay) {
+    const struct {
+        const char* what;
+        int y, m, d, days;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Gregorian today, window 0",
+         2026,
+         3,
+         10,
+         0,
+         {"张三：今天，2026年3月10日，36岁生日。备注：老同学"}},
+        {"leap month 6 of a year that has it, in 3 days",
+         2025,
+         8,
+         8,
+         3,
+         {"李四：3天后，农历闰六月十八（2025年8月11日），38岁生日。"}},
+        {"regular month 6 in that year: the regular month only",
+         2025,
+         7,
+         10,
+         5,
+         {"钱七：2天后，农历六月十八（2025年7月12日），35岁生日。"}},
+        {"leap month born, year without it: the regular month, once",
+         2027,
+         7,
+         19,
+         3,
+         {"李四：2天后，农历六月十八（2027年7月21日），40岁生日。",
+          "钱七：2天后，农历六月十八（2027年7月21日），37岁生日。"}},
+        {"29 February in a common year: on the 28th",
+         2026,
+         2,
+         26,
+         5,
+         {"王五：2天后，2026年2月28日，38岁生日。"}},
+        {"29 February in a leap year", 2028, 2, 29, 0, {"王五：今天，2028年2月29日，40岁生日。"}},
+        {"lunar 30th of a 29-day month, window 0 on the 29th",
+         2026,
+         9,
+         10,
+         0,
+         {"赵六：今天，农历七月廿九（2026年9月10日），25岁生日。"}},
+        {"nobody", 2026, 3, 11, 0, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Lines(c.y, c.m, c.d, c.days), c.lines) << c.what;
+}
+
+TEST_F(ReminderCheckTest, AWholeYearHoldsEveryoneOnceSoonestFirst) {
+    const auto due = FindDueBirthdays(path, "密码", 365, EncodeDate(2026, 3, 11));
+    std::vector<std::string> names;
+    for (const DueBirthday& b : due)
+        names.push_back(b.name);
+    // 钱七 and 李四 2026-07-31 (no leap month 6 in 2026), 赵六 2026-09-10, 王五 2027-02-28,
+    // 张三 2027-03-10 (364 days).
+    EXPECT_EQ(names, (std::vector<std::string>{"李四", "钱七", "赵六", "王五", "张三"}));
+    EXPECT_EQ(due.back().daysAway, 364);
+}
+
+TEST_F(ReminderCheckTest, NotificationTexts) {
+    const auto one = FindDueBirthdays(path, "密码", 0, EncodeDate(2026, 3, 10));
+    NotificationText t = NotificationFor(one, Disclosure::Full);
+    EXPECT_EQ(t.summary, "张三今天过生日");
+    EXPECT_EQ(t.body, "张三：今天，2026年3月10日，36岁生日。备注：老同学");
+
+    const auto two = FindDueBirthdays(path, "密码", 3, EncodeDate(2027, 7, 19));
+    t = NotificationFor(two, Disclosure::Full);
+    EXPECT_EQ(t.summary, "2个生日快到了");
+    EXPECT_EQ(t.body, "李四：2天后，农历六月十八（2027年7月21日），40岁生日。\n"
+                      "钱七：2天后，农历六月十八（2027年7月21日），37岁生日。");
+
+    t = NotificationFor(two, Disclosure::CountOnly);
+    EXPECT_EQ(t.summary, "有2个生日快到了");
+    EXPECT_EQ(t.body.find("李四"), std::string::npos);
+    EXPECT_EQ(t.body.find("钱七"), std::string::npos);
+}
+
+TEST_F(ReminderCheckTest, BadFilesThrowAndAreNeverWritten) {
+    const auto before = std::filesystem::last_write_time(path);
+    const std::string bytes = test::ReadFile(path);
+    try {
+        FindDueBirthdays(path, "错误", 5, EncodeDate(2026, 3, 10));
+        ADD_FAILURE() << "a wrong password was accepted";
+    } catch (const store::SqlError& e) {
+        EXPECT_TRUE(e.IsWrongPassword());
+    }
+    EXPECT_THROW(FindDueBirthdays(path, "", 5, EncodeDate(2026, 3, 10)), store::SqlError);
+    EXPECT_THROW(FindDueBirthdays(sandbox.root() + "/none.Dat", "密码", 5, EncodeDate(2026, 3, 10)),
+                 store::SqlError);
+    EXPECT_FALSE(test::Exists(sandbox.root() + "/none.Dat"));
+    FindDueBirthdays(path, "密码", 365, EncodeDate(2026, 3, 10));
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+    EXPECT_EQ(test::ReadFile(path), bytes);
+}
+
+// Later checks open the file with its key derived once; a re-keyed file, a wrong password and a
+// file in the older cipher settings (which the derived key cannot open) still go by the password.
+TEST_F(ReminderCheckTest, KeyCacheOpensWithTheDerivedKeyAndFallsBackToThePassword) {
+    const std::int64_t day = EncodeDate(2026, 3, 10);
+    KeyCache keys;
+    ASSERT_EQ(FindDueBirthdays(path, "密码", 0, day, &keys).size(), 1u);
+    EXPECT_EQ(FindDueBirthdays(path, "密码", 0, day, &keys).size(), 1u);
+    EXPECT_THROW(FindDueBirthdays(path, "错误", 0, day, &keys), store::SqlError);
+    {
+        store::SqlDatabase db;
+        db.Open(path, "密码");
+        db.Exec("PRAGMA rekey = '新密码'");
+    }
+    EXPECT_EQ(FindDueBirthdays(path, "新密码", 0, day, &keys).size(), 1u);
+    EXPECT_THROW(FindDueBirthdays(path, "密码", 0, day, &keys), store::SqlError);
+
+    const std::string old = sandbox.root() + "/v3.Dat";
+    std::filesystem::copy_file(std::string(TESSALY_STORE_FIXTURES) + "/v3_password.Dat", old);
+    const std::string bytes = test::ReadFile(old);
+    EXPECT_NO_THROW(FindDueBirthdays(old, "旧密码1", 365, day, &keys));
+    EXPECT_EQ(test::ReadFile(old), bytes);
+}
+
+TEST(ReminderSettings, ReadWithoutWritingAndWithDefaults) {
+    Sandbox sandbox;
+    test::MemorySecrets secrets;
+    auto registry = platform::OpenSystemRegistry();
+    CheckSettings s = ReadCheckSettings(*registry, secrets, sandbox.programFolder());
+    EXPECT_EQ(s.notifyDays, 5);
+    EXPECT_FALSE(s.wspsah);
+    EXPECT_EQ(s.dbPath, GetDataFolder() + "/BirthNty.Dat");
+    EXPECT_FALSE(test::Exists(sandbox.hivePath())) << "reading made a settings file";
+
+    test::WriteFile(sandbox.hivePath(),
+                    "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+                    "\"NotifyDays\"=dword:0000016d\r\n\"wspsah\"=dword:00000001\r\n"
+                    "\"NoNotifyNoPsw\"=dword:00000000\r\n\"DelayShowNotify\"=dword:00000001\r\n"
+                    "\"DBFileName\"=\"my.Dat\"\r\n",
+                    0600);
+    secrets.Store(kSettingsKey, "wsp", "秘密");
+    const std::string hive = test::ReadFile(sandbox.hivePath());
+    s = ReadCheckSettings(*registry, secrets, sandbox.programFolder());
+    EXPECT_EQ(s.notifyDays, 365);
+    EXPECT_TRUE(s.delayShowNotify);
+    EXPECT_EQ(DisclosureFor(s), Disclosure::CountOnly);
+    EXPECT_EQ(s.dbPath, sandbox.programFolder() + "my.Dat");
+    EXPECT_EQ(s.password, "秘密");
+    EXPECT_EQ(test::ReadFile(sandbox.hivePath()), hive);
+    s.noNotifyNoPsw = true;
+    EXPECT_EQ(DisclosureFor(s), Disclosure::Nothing);
+
+    // A hand-edited window beyond a year (or below zero) is held within one.
+    const std::pair<const char*, int> windows[] = {{"dword:00002710", kMaxNotifyDays},
+                                                   {"dword:ffffffff", 0}};
+    for (const auto& [value, expected] : windows) {
+        test::WriteFile(
+            sandbox.hivePath(),
+            std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+                        "\"NotifyDays\"=") +
+                value + "\r\n",
+            0600);
+        EXPECT_EQ(ReadCheckSettings(*registry, secrets, sandbox.programFolder()).notifyDays,
+                  expected)
+            << value;
+    }
+    s.wspsah = false;
+    EXPECT_EQ(DisclosureFor(s), Disclosure::Full);
+}
+
+TEST(ReminderShownToday, OncePerDayUnlessAsked) {
+    DueBirthday a, b;
+    a.iid = 1;
+    b.iid = 2;
+    ShownToday shown;
+    EXPECT_EQ(shown.Select({a}, 100, false).size(), 1u);
+    const auto later = shown.Select({a, b}, 100, false);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].iid, 2);
+    EXPECT_TRUE(shown.Select({a, b}, 100, false).empty());
+    EXPECT_EQ(shown.Select({a, b}, 100, true).size(), 2u);
+    EXPECT_EQ(shown.Select({a, b}, 101, false).size(), 2u);
+    shown.SilenceDay(101);
+    EXPECT_TRUE(shown.Select({a, b}, 101, false).empty());
+    EXPECT_EQ(shown.Select({a, b}, 101, true).size(), 2u);
+    EXPECT_EQ(shown.Select({a}, 102, false).size(), 1u);
+}
+
+} // namespace
+} // namespace tessaly::notifier

@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 #include "ReminderCheck.h"
+#include "SampleBirthdays.h"
 #include "Schema.h"
 #include "SqlCipher.h"
 #include "lunacore.h"
@@ -40,25 +40,7 @@ struct Files {
         store::CreateDatabaseFile(path, password);
         store::SqlDatabase db;
         db.Open(path, password);
-        std::mt19937 random(42);
-        db.Exec("BEGIN");
-        store::SqlStatement insert =
-            db.Prepare("insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1) "
-                       "values(?,?,?,?,?,?,?)");
-        for (int i = 0; i < kRecords; ++i) {
-            const bool gregorian = random() % 2 == 0;
-            const int month = 1 + static_cast<int>(random() % 12);
-            insert.Bind(1, "人" + std::to_string(i));
-            insert.Bind(2, std::int64_t{1950 + static_cast<int>(random() % 60)});
-            insert.Bind(3, std::int64_t{!gregorian && random() % 30 == 0 ? -month : month});
-            insert.Bind(4, std::int64_t{1 + static_cast<int>(random() % (gregorian ? 28 : 30))});
-            insert.Bind(5, std::int64_t{gregorian ? 1 : 0});
-            insert.Bind(6, std::string("生日快乐，记得买蛋糕"));
-            insert.Bind(7, std::string("13800138000"));
-            insert.Step();
-            insert.Reset();
-        }
-        db.Exec("COMMIT");
+        bench::InsertSampleBirthdays(db, kRecords, 30);
         return byPassword.emplace(password, path).first->second;
     }
 };

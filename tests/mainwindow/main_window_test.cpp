@@ -24,6 +24,8 @@
 namespace tessaly {
 namespace {
 
+using test::Person;
+
 const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";
 
 class MainWindowTest : public test::StoreFixture {
@@ -33,17 +35,6 @@ protected:
         for (store::TPersonInfoRecord r : records) ASSERT_TRUE(Dm().InsertPersonRecord(r));
         ASSERT_TRUE(Dm().LoadDB("", ""));
         window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
-    }
-    static store::TPersonInfoRecord Person(const std::string& name, int y, int m, int d,
-                                           bool gregorian, const std::string& note = "") {
-        store::TPersonInfoRecord r;
-        r.FName = name;
-        r.BYear = std::to_string(y);
-        r.BMonth = std::to_string(m);
-        r.BDay = std::to_string(d);
-        r.FGregorian = gregorian;
-        r.FCaption = note;
-        return r;
     }
     QStringList Names() const {
         QStringList names;

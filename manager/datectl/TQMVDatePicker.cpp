@@ -160,6 +160,20 @@ void TQMVDatePicker::paintEvent(QPaintEvent*) {
     style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, &painter, this);
 }
 
+bool TQMVDatePicker::event(QEvent* event) {
+    // Delete and Insert clear the date and bring it back here; a window command on the same key
+    // (deleting a record, adding one) must not take them while the picker has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Insert) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TQMVDatePicker::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;

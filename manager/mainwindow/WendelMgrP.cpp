@@ -1,6 +1,7 @@
 // WendelMgrP: the manager's start-up, from the single-instance guard to the message loop.
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "TDM1.h"
 #include "Takeover.h"
 #include "Translations.h"
+#include "platform/FileType.h"
 #include "platform/Launch.h"
 #include "platform/MessagePort.h"
 #include "platform/NamedMutex.h"
@@ -60,6 +62,8 @@ int Run(int argc, char** argv) {
     QApplication app(argc, argv);
     LoadChineseTranslations(app);
     QApplication::setFont(SongFont(15));
+    // The package installs the icon into the desktop's theme; a build folder has none.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tessaly")));
     QtUserDialogs dialogs;
     if (!MayRunManager(guard, dialogs)) return 1;
 
@@ -98,6 +102,10 @@ int Run(int argc, char** argv) {
         QTimer::singleShot(0, &mainWindow,
                            [&mainWindow, recordFile] { mainWindow.ConfirmImportFile(recordFile); });
     }
+    // Record files open in this program from the file manager. Checked at every start; the
+    // desktop's tools run only when the registration changed, and its failures are not reported.
+    platform::RegisterFileType("ntd", "*.ntd", ApplicationTitle + "生日记录",
+                               "\"" + platform::GetModuleFilePath() + "\" \"%1\"");
 
     if (settings->AutoStartup &&
         !CheckAutostartValue(*companions.registry, programFolder, CompanionProgram::Daemon))

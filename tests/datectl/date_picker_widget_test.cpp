@@ -1,6 +1,7 @@
 // The picker and its drop-down calendar driven by real key and mouse events.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -137,6 +138,28 @@ TEST(DatePickerWidget, NullPickerAndChangeSignal) {
     form.picker->SetCanSetNull(true);
     Type(form.picker, "X");
     EXPECT_EQ(form.picker->Text(), "----/--/--");
+}
+
+// The window deletes and adds records on Delete and Insert; in the picker the keys edit the date.
+TEST(DatePickerWidget, DeleteAndInsertStayWithThePickerOverWindowShortcuts) {
+    Form form;
+    form.picker->SetDate(Day(2024, 6, 15));
+    QAction deleteRecord(&form.window), addRecord(&form.window);
+    deleteRecord.setShortcut(QKeySequence(Qt::Key_Delete));
+    addRecord.setShortcut(QKeySequence(Qt::Key_Insert));
+    form.window.addActions({&deleteRecord, &addRecord});
+    QSignalSpy deletes(&deleteRecord, &QAction::triggered);
+    QSignalSpy adds(&addRecord, &QAction::triggered);
+    Type(form.picker, "X");
+    EXPECT_TRUE(form.picker->IsNull());
+    Type(form.picker, "I");
+    EXPECT_FALSE(form.picker->IsNull());
+    EXPECT_EQ(deletes.count(), 0);
+    EXPECT_EQ(adds.count(), 0);
+    // Elsewhere in the window the keys are the window's.
+    form.other->setFocus();
+    QTest::keyClick(form.other, Qt::Key_Insert);
+    EXPECT_EQ(adds.count(), 1);
 }
 
 TEST(DatePickerWidget, MissingLunarDayIsRefusedWithAMessage) {

@@ -72,6 +72,11 @@ wait_listed Alice
 wait_listed Bob
 answer_enter "Tessaly2012"
 xwininfo -root -tree | grep -qF "\"$title\"" || fail "no main window titled $title"
+# The manager registered record files for this user: the file manager opens them with it.
+default_app="$(xdg-mime query default application/x-tessaly-record 2>/dev/null || true)"
+[ "$default_app" = "tessaly.desktop" ] || fail "record files do not open in the manager: '$default_app'"
+[ "$(xdg-mime query filetype "$sandbox/first.ntd")" = "application/x-tessaly-record" ] ||
+  fail "a record file is not recognised: $(xdg-mime query filetype "$sandbox/first.ntd")"
 
 # A second start with a file ends at once and hands the file over.
 timeout 10 "$bin/WendelMgrP" "$sandbox/second.ntd" || fail "the second start did not end with 0"

@@ -1,7 +1,11 @@
 #include "CalendarTab.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "CalendarMarksWorker.h"
 #include "DateRange.h"
@@ -13,6 +17,18 @@ namespace tessaly {
 namespace {
 
 const QColor MarkBrush(0x3E, 0x9E, 0xFF);
+
+// The day numbers shrink with the window, so that two digits always fit their cell whole.
+QFont FittingFont(QFont font, const QRect& box) {
+    const QFontMetrics metrics(font);
+    const int wide = metrics.horizontalAdvance(QStringLiteral("30"));
+    const int tall = metrics.height();
+    if (wide <= box.width() && tall <= box.height()) return font;
+    const double scale = std::min(static_cast<double>(box.width()) / wide,
+                                  static_cast<double>(box.height()) / tall);
+    font.setPixelSize(std::max(6, static_cast<int>(QFontInfo(font).pixelSize() * scale)));
+    return font;
+}
 
 } // namespace
 
@@ -70,8 +86,9 @@ void CalendarTab::DrawCalendarDay(datectl::TXCalendar& sender, QPainter& canvas,
         canvas.setBrush(MarkBrush);
     }
     canvas.drawRect(rect.adjusted(0, 0, -1, -1));
-    const QRect inner = rect.adjusted(2, 2, -2, -2);
+    const QRect inner = rect.adjusted(1, 1, -1, -1);
     canvas.setPen(sender.palette().color(QPalette::WindowText));
+    canvas.setFont(FittingFont(canvas.font(), inner));
     canvas.setClipRect(inner, Qt::IntersectClip);
     canvas.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::number(day.day));
 }

@@ -507,14 +507,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "new-pw"},
         PasswordCase{
             "RemoveWithEmpty", "old-pw", {"old-pw", "", ""}, {kOld, kNew, kAgain}, {kDoneText}, ""},
-        PasswordCase{"WrongOld", "old-pw", {"guess"}, {kOld}, {"旧密码似乎不对哦！"}, "old-pw"},
+        PasswordCase{"WrongOld", "old-pw", {"guess-pw"}, {kOld}, {"旧密码似乎不对哦！"}, "old-pw"},
+        // Typed passwords are looked for in the hive: they must not be words it may hold anyway.
         PasswordCase{"Mismatch",
                      "old-pw",
-                     {"old-pw", "one", "two"},
+                     {"old-pw", "first-pw", "second-pw"},
                      {kOld, kNew, kAgain},
                      {kMismatch},
                      "old-pw"},
-        PasswordCase{"CancelledAgain", "", {"abc", std::nullopt}, {kNew, kAgain}, {}, ""}),
+        PasswordCase{"CancelledAgain", "", {"cancel-pw", std::nullopt}, {kNew, kAgain}, {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsDialog, ProtectionWithoutAPasswordAsksAtOpeningAndOnTheClick) {

@@ -1,6 +1,6 @@
 // The people the database benchmarks read: `count` records, half Gregorian and half lunar, about
 // one lunar record in thirty born in a leap month, every one with a note and a phone number. The
-// same seed gives the same people in every run.
+// random numbers start alike, so every run gets the same people.
 #pragma once
 
 #include <cstdint>

@@ -10,21 +10,12 @@ options_window="$1"
 bin="$2"
 password='e2e-Geheim-7'
 
-sandbox="$(mktemp -d)"
+source "$(dirname "$0")/../support/x_sandbox.sh"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$sandbox"' EXIT
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data"
-export XDG_CONFIG_DIRS="$sandbox/xdg" XDG_RUNTIME_DIR="$sandbox/run"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$sandbox/no-bus"
-export QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/rlk2009" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# Not a first run, no keeper daemon, no autostart entry, and the two records
-# added below count as backed up (closing the manager asks nothing).
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"runonce"=dword:00000001\r\n"autodaemon"=dword:00000000\r\n"AutoStartup"=dword:00000000\r\n"lastsaverecordcount"=dword:00000002\r\n' \
-  >"$XDG_CONFIG_HOME/rlk2009/user.reg"
+# The two records added below count as backed up, so closing the manager asks nothing.
+write_settings '"lastsaverecordcount"=dword:00000002'
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 # The window of that exact title, once it is there (10 seconds at most).
 window() {
   local id

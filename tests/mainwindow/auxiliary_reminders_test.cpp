@@ -170,12 +170,7 @@ TEST_F(Reminders, ExpiredAuxiliaryRemindersAreThoseBeforeToday) {
     GDateToPDate(2026, 5, 19, &y[0], &y[1], &y[2], &y[3]);
     GDateToPDate(2026, 5, 20, &t[0], &t[1], &t[2], &t[3]);
     auto add = [&](const std::string& name, bool gregorian, int y, int m, int d) {
-        store::TPersonInfoRecord r;
-        r.FName = name;
-        r.BYear = std::to_string(y);
-        r.BMonth = std::to_string(m);
-        r.BDay = std::to_string(d);
-        r.FGregorian = gregorian;
+        store::TPersonInfoRecord r = test::Person(name, y, m, d, gregorian);
         ASSERT_TRUE(Dm().InsertPersonRecord(r));
     };
     add("甲-满月(辅助提醒)", true, 2026, 5, 19);

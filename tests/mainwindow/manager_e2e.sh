@@ -8,21 +8,10 @@
 set -euo pipefail
 bin="$1"
 
-sandbox="$(mktemp -d)"
+source "$(dirname "$0")/../support/x_sandbox.sh"
 trap 'kill "$manager" 2>/dev/null || true; rm -rf "$sandbox"' EXIT
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data"
-export XDG_CONFIG_DIRS="$sandbox/xdg" XDG_RUNTIME_DIR="$sandbox/run"
-# No keyring answers here: the manager must start without one.
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$sandbox/no-bus"
-# A real X window, even when the caller set up offscreen rendering for other tests.
-export QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/rlk2009" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# Not a first run, no keeper daemon started and no autostart entry written behind the test's back.
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"runonce"=dword:00000001\r\n"autodaemon"=dword:00000000\r\n"AutoStartup"=dword:00000000\r\n' \
-  >"$XDG_CONFIG_HOME/rlk2009/user.reg"
+write_settings
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 version="$("$bin/tessaly" --version)"
 title="Tessaly2012-($version)"
 

@@ -5,20 +5,12 @@
 set -euo pipefail
 bin="$1"
 
-sandbox="$(mktemp -d)"
+source "$(dirname "$0")/../support/x_sandbox.sh"
 manager=""
 trap '[ -n "$manager" ] && kill "$manager" 2>/dev/null; rm -rf "$sandbox"' EXIT
-export HOME="$sandbox/home" XDG_CONFIG_HOME="$sandbox/config" XDG_DATA_HOME="$sandbox/data"
-export XDG_CONFIG_DIRS="$sandbox/xdg" XDG_RUNTIME_DIR="$sandbox/run"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$sandbox/no-bus"
-export QT_QPA_PLATFORM=xcb
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/rlk2009" "$XDG_DATA_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"runonce"=dword:00000001\r\n"autodaemon"=dword:00000000\r\n"AutoStartup"=dword:00000000\r\n"auto_check_update"=dword:00000000\r\n"lastsaverecordcount"=dword:00000003\r\n' \
-  >"$XDG_CONFIG_HOME/rlk2009/user.reg"
-# (The three records imported below count as backed up, so closing asks no backup question.)
+# The three records imported below count as backed up, so closing asks no backup question.
+write_settings '"auto_check_update"=dword:00000000' '"lastsaverecordcount"=dword:00000003'
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 version="$("$bin/tessaly" --version)"
 title="Tessaly2012-($version)"
 

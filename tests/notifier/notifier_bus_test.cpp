@@ -3,6 +3,7 @@
 // running program, a database compacted and re-keyed between two checks, and the keeper daemon
 // keeping the program alive.
 #include "KeyringDaemon.h"
+#include "NotifierPeople.h"
 #include "RunCommand.h"
 #include "Sandbox.h"
 #include "Schema.h"
@@ -62,25 +63,12 @@ public slots:
         return replaces != 0 ? replaces : static_cast<uint>(shown.size());
     }
     void CloseNotification(uint) {}
-    QString GetServerInformation(QString& vendor, QString& version, QString& spec) {
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion) {
         vendor = "test";
         version = "1";
-        spec = "1.2";
+        specVersion = "1.2";
         return "test";
     }
-};
-
-struct Person {
-    const char* name;
-    int year, month, day;
-    bool gregorian;
-    const char* note;
-};
-
-const Person kPeople[] = {
-    {"张三", 1990, 3, 10, true, "老同学"}, {"李四", 1987, -6, 18, false, ""},
-    {"王五", 1988, 2, 29, true, ""},       {"赵六", 2001, 7, 30, false, ""},
-    {"钱七", 1990, 6, 18, false, ""},
 };
 
 constexpr char kPassword[] = "s3cret-birthday";
@@ -151,27 +139,14 @@ protected:
         children.clear();
     }
 
-    // The manager's settings and a protected database holding kPeople. The password stands in
+    // The manager's settings and a protected database holding the notifier's test people. The password stands in
     // the settings file as a settings file carried over from Windows holds it; the keyring
     // (empty) wins once a password is stored there.
     void Prepare(int notifyDays, bool wspsah = false, bool noNotifyNoPsw = false,
                  bool delayShowNotify = false) {
         const std::string db = box.dataHome() + "/BirthNty.Dat";
         store::CreateDatabaseFile(db, kPassword);
-        store::SqlDatabase file;
-        file.Open(db, kPassword);
-        for (const Person& p : kPeople) {
-            store::SqlStatement insert =
-                file.Prepare("INSERT INTO BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption) "
-                             "VALUES(?1,?2,?3,?4,?5,?6)");
-            insert.Bind(1, std::string(p.name));
-            insert.Bind(2, std::int64_t{p.year});
-            insert.Bind(3, std::int64_t{p.month});
-            insert.Bind(4, std::int64_t{p.day});
-            insert.Bind(5, std::int64_t{p.gregorian ? 1 : 0});
-            insert.Bind(6, std::string(p.note));
-            insert.Step();
-        }
+        test::AddNotifierPeople(db, kPassword);
         auto dword = [](bool on) { return on ? "dword:00000001" : "dword:00000000"; };
         char days[16];
         std::snprintf(days, sizeof days, "dword:%08x", static_cast<unsigned>(notifyDays));

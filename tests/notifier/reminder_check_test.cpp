@@ -1,6 +1,7 @@
 // The reminder check without a window: which birthdays are due on which real day, the texts the
 // user reads, the settings it reads without writing, and bad input.
 #include "FakePlatform.h"
+#include "NotifierPeople.h"
 #include "ReminderCheck.h"
 #include "ReminderTexts.h"
 #include "Sandbox.h"
@@ -22,45 +23,11 @@ namespace {
 
 using test::Sandbox;
 
-struct Person {
-    const char* name;
-    int year, month, day; // month negative: lunar leap month
-    bool gregorian;
-    const char* note = "";
-    const char* phone = "";
-};
-
-const Person kPeople[] = {
-    {"张三", 1990, 3, 10, true, "老同学", "13800000000"},
-    {"李四", 1987, -6, 18, false},
-    {"王五", 1988, 2, 29, true},
-    {"赵六", 2001, 7, 30, false},
-    {"钱七", 1990, 6, 18, false},
-};
-
-void AddPeople(const std::string& path, const std::string& password) {
-    store::SqlDatabase db;
-    db.Open(path, password);
-    for (const Person& p : kPeople) {
-        store::SqlStatement insert =
-            db.Prepare("INSERT INTO BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1) "
-                       "VALUES(?1,?2,?3,?4,?5,?6,?7)");
-        insert.Bind(1, std::string(p.name));
-        insert.Bind(2, std::int64_t{p.year});
-        insert.Bind(3, std::int64_t{p.month});
-        insert.Bind(4, std::int64_t{p.day});
-        insert.Bind(5, std::int64_t{p.gregorian ? 1 : 0});
-        insert.Bind(6, std::string(p.note));
-        insert.Bind(7, std::string(p.phone));
-        insert.Step();
-    }
-}
-
 class ReminderCheckTest : public ::testing::Test {
 protected:
     ReminderCheckTest() {
         store::CreateDatabaseFile(path, "密码");
-        AddPeople(path, "密码");
+        test::AddNotifierPeople(path, "密码");
     }
     std::vector<std::string> Lines(int y, int m, int d, int days) {
         std::vector<std::string> lines;

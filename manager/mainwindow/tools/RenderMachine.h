@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "QtUserDialogs.h"
 #include "Settings.h"
@@ -28,6 +29,25 @@ struct RenderMachine {
         store::EnsureDataFolder(settings);
         dm = std::make_unique<store::TDM1>(settings, dialogs, *launcher);
     }
+
+    bool AddSample(store::TPersonInfoRecord record) { return dm->InsertPersonRecord(record); }
 };
+
+// A record of the sample pictures.
+inline store::TPersonInfoRecord SampleRecord(const char* name, int y, int m, int d, bool gregorian,
+                                             const char* phone = "", const char* note = "",
+                                             const char* card = "", const char* points = "") {
+    store::TPersonInfoRecord r;
+    r.FName = name;
+    r.BYear = std::to_string(y);
+    r.BMonth = std::to_string(m);
+    r.BDay = std::to_string(d);
+    r.FGregorian = gregorian;
+    r.TelNum1 = phone;
+    r.FCaption = note;
+    r.cardnum = card;
+    r.accountvalue = points;
+    return r;
+}
 
 } // namespace tessaly

@@ -45,15 +45,8 @@ int main(int argc, char** argv) {
     RenderMachine machine;
     store::TDM1& dm = *machine.dm;
     if (!dm.LoadDB("", "", store::TDM1::ListLoad::Skip)) return 1;
-    for (const Sample& s : kSamples) {
-        store::TPersonInfoRecord r;
-        r.FName = s.name;
-        r.BYear = std::to_string(s.year);
-        r.BMonth = std::to_string(s.month);
-        r.BDay = std::to_string(s.day);
-        r.FGregorian = s.gregorian;
-        if (!dm.InsertPersonRecord(r)) return 1;
-    }
+    for (const Sample& s : kSamples)
+        if (!machine.AddSample(SampleRecord(s.name, s.year, s.month, s.day, s.gregorian))) return 1;
     if (!dm.LoadDB("", "")) return 1;
     TMainF window(machine.settings, dm, machine.dialogs,
                   platform::GetFileVersionText(platform::GetModuleFilePath()));

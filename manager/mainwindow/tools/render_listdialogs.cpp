@@ -12,31 +12,12 @@
 #include "GuiFont.h"
 #include "ListTexts.h"
 #include "MultiSelectForm.h"
-#include "QtUserDialogs.h"
+#include "RenderMachine.h"
 #include "ReplaceRecordF.h"
-#include "Settings.h"
-#include "TDM1.h"
-#include "Takeover.h"
-#include "platform/Launch.h"
-#include "platform/Registry.h"
-#include "platform/SecretStore.h"
 
 using namespace tessaly;
 
 namespace {
-
-store::TPersonInfoRecord Sample(const char* name, int y, int m, int d, bool gregorian,
-                                const char* phone, const char* note) {
-    store::TPersonInfoRecord r;
-    r.FName = name;
-    r.BYear = std::to_string(y);
-    r.BMonth = std::to_string(m);
-    r.BDay = std::to_string(d);
-    r.FGregorian = gregorian;
-    r.TelNum1 = phone;
-    r.FCaption = note;
-    return r;
-}
 
 bool Save(QWidget& widget, const std::string& folder, const char* file) {
     widget.show();
@@ -54,28 +35,23 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     QApplication app(argc, argv);
     QApplication::setFont(SongFont(15));
-    QtUserDialogs dialogs;
-    auto registry = platform::OpenSystemRegistry();
-    auto launcher = platform::SystemLauncher();
-    auto secrets = platform::OpenKeyringSecretStore();
-    TAppSettings settings(kSettingsKey, *registry, *secrets);
-    settings.Load();
-    store::EnsureDataFolder(settings);
-    store::TDM1 dm(settings, dialogs, *launcher);
+    RenderMachine machine;
+    store::TDM1& dm = *machine.dm;
+    QtUserDialogs& dialogs = machine.dialogs;
     if (!dm.LoadDB("", "")) return 1;
     if (dm.BtdNtyADOQuery.IsEmpty()) {
-        for (auto r : {Sample("张伟", 1990, 3, 12, true, "13800138000", ""),
-                       Sample("李娜", 1987, -6, 18, false, "13912345678", ""),
-                       Sample("王芳-满月(辅助提醒)", 2024, 9, 8, true, "", ""),
-                       Sample("刘洋", 1978, 11, 5, false, "13698765432", "")})
+        for (auto r : {SampleRecord("张伟", 1990, 3, 12, true, "13800138000", ""),
+                       SampleRecord("李娜", 1987, -6, 18, false, "13912345678", ""),
+                       SampleRecord("王芳-满月(辅助提醒)", 2024, 9, 8, true, "", ""),
+                       SampleRecord("刘洋", 1978, 11, 5, false, "13698765432", "")})
             dm.InsertPersonRecord(r);
         if (!dm.LoadDB("", "")) return 1;
     }
 
-    auto stored = Sample("张伟", 1990, 3, 12, true, "13800138000", "大学同学，喜欢喝茶");
+    auto stored = SampleRecord("张伟", 1990, 3, 12, true, "13800138000", "大学同学，喜欢喝茶");
     stored.cardnum = "VIP-0012";
     stored.accountvalue = "120";
-    const auto incoming = Sample("张伟", 1990, -3, 12, false, "", "搬家后的新地址已记下");
+    const auto incoming = SampleRecord("张伟", 1990, -3, 12, false, "", "搬家后的新地址已记下");
     TReplaceRecordF replace(stored, incoming);
     TaboutForm about("1.0.0.0", "https://tessaly.example.org/support");
     Tmulti_select_form batch(dm, dialogs, [](bool gregorian, int year) {

@@ -23,22 +23,6 @@ using namespace tessaly;
 
 namespace {
 
-void AddSample(store::TDM1& dm, const char* name, int y, int m, int d, bool gregorian,
-               const char* phone, const char* note = "", const char* card = "",
-               const char* points = "") {
-    store::TPersonInfoRecord r;
-    r.FName = name;
-    r.BYear = std::to_string(y);
-    r.BMonth = std::to_string(m);
-    r.BDay = std::to_string(d);
-    r.FGregorian = gregorian;
-    r.TelNum1 = phone;
-    r.FCaption = note;
-    r.cardnum = card;
-    r.accountvalue = points;
-    dm.InsertPersonRecord(r);
-}
-
 // Each menu under its title, left to right: the menu bar's in one row, the context menu and
 // its submenu in the next.
 QPixmap RenderMenus(const QMainWindow& window) {
@@ -49,7 +33,8 @@ QPixmap RenderMenus(const QMainWindow& window) {
         return std::make_pair(title, menu->grab());
     };
     Row bar, context;
-    for (QAction* m : window.menuBar()->actions()) bar.push_back(shot(m->text(), m->menu()));
+    for (QAction* m : window.menuBar()->actions())
+        bar.push_back(shot(m->text(), m->menu()));
     auto* popup = window.findChild<QMenu*>("PopupMenu1");
     context.push_back(shot(QStringLiteral("列表的右键菜单"), popup));
     context.push_back(shot(QStringLiteral("辅助提醒"), popup->findChild<QMenu*>("N61")));
@@ -57,12 +42,14 @@ QPixmap RenderMenus(const QMainWindow& window) {
     constexpr int kGap = 16, kTitle = 28;
     const auto rowWidth = [&](const Row& row) {
         int w = kGap;
-        for (const auto& [title, pixmap] : row) w += pixmap.width() + kGap;
+        for (const auto& [title, pixmap] : row)
+            w += pixmap.width() + kGap;
         return w;
     };
     const auto rowHeight = [&](const Row& row) {
         int h = 0;
-        for (const auto& [title, pixmap] : row) h = std::max(h, pixmap.height());
+        for (const auto& [title, pixmap] : row)
+            h = std::max(h, pixmap.height());
         return kTitle + h + kGap;
     };
     QPixmap sheet(std::max(rowWidth(bar), rowWidth(context)), rowHeight(bar) + rowHeight(context));
@@ -83,7 +70,7 @@ QPixmap RenderMenus(const QMainWindow& window) {
     return sheet;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 3) {
@@ -96,13 +83,14 @@ int main(int argc, char** argv) {
     store::TDM1& dm = *machine.dm;
     if (!dm.LoadDB("", "")) return 1;
     if (dm.BtdNtyADOQuery.IsEmpty()) {
-        AddSample(dm, "张伟", 1990, 3, 12, true, "13800138000",
-                  "大学同学，喜欢喝茶。\r\n2025-3-12 10:30 消费120分", "VIP0086", "120");
-        AddSample(dm, "李娜", 1987, -6, 18, false, "13912345678");
-        AddSample(dm, "王芳", 2024, 8, 8, true, "");
-        AddSample(dm, "刘洋", 1978, 11, 5, false, "13698765432");
-        AddSample(dm, "陈静", 1995, 12, 24, true, "15011112222");
-        AddSample(dm, "赵磊", 1969, 1, 1, false, "");
+        machine.AddSample(SampleRecord("张伟", 1990, 3, 12, true, "13800138000",
+                                       "大学同学，喜欢喝茶。\r\n2025-3-12 10:30 消费120分",
+                                       "VIP0086", "120"));
+        machine.AddSample(SampleRecord("李娜", 1987, -6, 18, false, "13912345678"));
+        machine.AddSample(SampleRecord("王芳", 2024, 8, 8, true, ""));
+        machine.AddSample(SampleRecord("刘洋", 1978, 11, 5, false, "13698765432"));
+        machine.AddSample(SampleRecord("陈静", 1995, 12, 24, true, "15011112222"));
+        machine.AddSample(SampleRecord("赵磊", 1969, 1, 1, false, ""));
         if (!dm.LoadDB("", "")) return 1;
     }
     TMainF window(machine.settings, dm, machine.dialogs,
@@ -111,7 +99,8 @@ int main(int argc, char** argv) {
     window.show();
     QTimer::singleShot(200, &window, [&] {
         bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
-        if (argc == 3) saved = RenderMenus(window).save(QString::fromLocal8Bit(argv[2]), "PNG") && saved;
+        if (argc == 3)
+            saved = RenderMenus(window).save(QString::fromLocal8Bit(argv[2]), "PNG") && saved;
         QApplication::exit(saved ? 0 : 1);
     });
     return QApplication::exec();

@@ -98,23 +98,25 @@ if grep -qF "$db (deleted)" <<<"$open_files"; then fail "the manager reads a del
 
 # With the keyboard alone: Insert opens the new-birthday dialog, the name is typed, Tab moves to
 # the date picker, the date is typed field by field, and Alt+O adds the record, which another
-# process then reads.
+# process then reads. The name is Latin: xdotool types a character outside the keymap by remapping
+# a spare key, which a slow program can read after the next remapping (Chinese input into the
+# dialog is covered by its own tests).
 main_window="$(window_named '^Tessaly2012-')" || fail "no main window to type into"
 focus "$main_window"
 xdotool key Insert
 dialog="$(window_named '^添加新生日$')" || fail "Insert did not open the new-birthday dialog"
 focus "$dialog"
-xdotool type --delay 30 "王五"
+xdotool type --delay 30 "Wang Wu"
 xdotool key Tab
 xdotool type --delay 30 "1988.7.9."
 xdotool key alt+o
 added=""
 for _ in $(seq 300); do
   added="$("$bin/tessaly" list --json)"
-  grep -qF '"FName":"王五","BYear":1988,"BMonth":7,"BDay":9,"FGregorian":true' <<<"$added" && break
+  grep -qF '"FName":"Wang Wu","BYear":1988,"BMonth":7,"BDay":9,"FGregorian":true' <<<"$added" && break
   sleep 0.1
 done
-grep -qF '"FName":"王五","BYear":1988,"BMonth":7,"BDay":9,"FGregorian":true' <<<"$added" ||
+grep -qF '"FName":"Wang Wu","BYear":1988,"BMonth":7,"BDay":9,"FGregorian":true' <<<"$added" ||
   fail "the record typed in the manager is not listed: $added"
 records="$("$bin/tessaly" list)"
 

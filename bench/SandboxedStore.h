@@ -2,6 +2,7 @@
 // file in its shared data folder, a scripted user and stand-ins for the keyring and the launcher.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,14 @@
 #include "platform/Registry.h"
 
 namespace tessaly::bench {
+
+// How many records a benchmark builds: 100,000, or TESSALY_BENCH_RECORDS of them to compare
+// sizes such as 10,000 and 1,000,000.
+inline int RecordCount() {
+    const char* text = std::getenv("TESSALY_BENCH_RECORDS");
+    const int count = text ? std::atoi(text) : 0;
+    return count > 0 ? count : 100000;
+}
 
 struct SandboxedStore {
     test::Sandbox sandbox;

@@ -17,13 +17,7 @@ using namespace tessaly;
 
 namespace {
 
-int RecordCount() {
-    const char* text = std::getenv("TESSALY_BENCH_RECORDS");
-    const int count = text ? std::atoi(text) : 0;
-    return count > 0 ? count : 100000;
-}
-
-const int kRecords = RecordCount();
+const int kRecords = bench::RecordCount();
 
 std::vector<store::TPersonInfoRecord> People() {
     std::vector<store::TPersonInfoRecord> people;

@@ -18,12 +18,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int RecordCount() {
-    const char* text = std::getenv("TESSALY_BENCH_RECORDS");
-    const int count = text ? std::atoi(text) : 0;
-    return count > 0 ? count : 100000;
-}
-
 // The longest stretch between reports.
 struct GapMeter {
     Clock::time_point last = Clock::now();
@@ -42,7 +36,7 @@ struct Machine : bench::SandboxedStore {
 
     Machine() {
         std::vector<store::TPersonInfoRecord> people;
-        for (int i = 0; i < RecordCount(); ++i) {
+        for (int i = 0; i < bench::RecordCount(); ++i) {
             store::TPersonInfoRecord r;
             r.FName = "张三" + std::to_string(i);
             r.BYear = std::to_string(1940 + i % 80);

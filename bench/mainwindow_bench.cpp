@@ -1,4 +1,4 @@
-// The main window over 100,000 records: from opening the database to a painted window, one
+// The main window over 100,000 records (or TESSALY_BENCH_RECORDS): from opening the database to a painted window, one
 // keystroke in the search edit (requery and repaint), adding a record as the add command does
 // (the name lookup, insert, post and the panel showing it; target: under 50 ms) and one
 // keystroke in the record panel (no statement runs).
@@ -21,7 +21,7 @@ using namespace tessaly;
 
 namespace {
 
-constexpr int kRecords = 100000;
+const int kRecords = bench::RecordCount();
 
 struct Machine : bench::SandboxedStore {
     Machine() {

@@ -33,7 +33,7 @@ std::string dateText(Query& q) {
 std::string jsonValue(Query& q, const char* column) {
     const int index = q.FindField(column);
     if (index < 0) return "null";
-    const tessaly::store::SqlValue& v = q.ValueAt(q.RecNo(), index);
+    const tessaly::store::SqlValue v = q.ValueAt(q.RecNo(), index);
     if (tessaly::store::ValueIsNull(v)) return "null";
     if (std::string_view(column) == "FGregorian")
         return tessaly::store::ValueAsBoolean(v) ? "true" : "false";

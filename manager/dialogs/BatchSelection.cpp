@@ -19,9 +19,10 @@ std::vector<std::int64_t> ShownKeys(store::Query& list) {
     const int key = list.FindField("IID");
     if (!list.Active() || key < 0) return keys;
     keys.reserve(static_cast<std::size_t>(list.RecordCount()));
-    for (int row = 0; row < list.RecordCount(); ++row)
-        if (const auto* id = std::get_if<std::int64_t>(&list.ValueAt(row, key)))
-            keys.push_back(*id);
+    for (int row = 0; row < list.RecordCount(); ++row) {
+        const store::SqlValue value = list.ValueAt(row, key);
+        if (const auto* id = std::get_if<std::int64_t>(&value)) keys.push_back(*id);
+    }
     return keys;
 }
 

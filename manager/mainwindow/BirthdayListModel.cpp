@@ -76,7 +76,7 @@ QString BirthdayListModel::CellText(int shownRow, int column) const {
     }
     const int field = fieldOf_[column];
     if (field < 0) return {};
-    const store::SqlValue& value = query_.ValueAt(row, field);
+    const store::SqlValue value = query_.ValueAt(row, field);
     if (field == gregorianField_) return qs(CalendarKindText(store::ValueAsBoolean(value)));
     if (column == 3) {
         const std::int64_t month = store::ValueAsInteger(value);

@@ -28,6 +28,7 @@
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
 #include "ListCommands.h"
+#include "ListSearch.h"
 #include "OptionsForm.h"
 #include "ListTexts.h"
 #include "MainActions.h"
@@ -36,6 +37,7 @@
 #include "Settings.h"
 #include "SupportPage.h"
 #include "TDM1.h"
+#include "TextSearch.h"
 #include "UserDialogs.h"
 #include "WindowPlacement.h"
 #include "lunacore.h"
@@ -284,7 +286,7 @@ void TMainF::DBGrid1TitleClick(int column) {
     }
 }
 
-void TMainF::RequeryList(const QString& keyword) {
+void TMainF::RequeryList(const QString& keyword, bool reread) {
     const std::string kw = SearchBarShown() ? keyword.toStdString() : std::string();
     store::Query& query = dm_.BtdNtyADOQuery;
     try {
@@ -294,6 +296,8 @@ void TMainF::RequeryList(const QString& keyword) {
             int ly = 0, lm = 0, ld = 0, leap = 0;
             DateToLunar(ly, lm, ld, leap, TodayDate());
             // The recent list keeps the statement's order until the next title click.
+            query.Close();
+            query.SetFilter(nullptr);
             query.SetSort("");
             dm_.GetGSCLNBirthdayQuery(query, ly, NowDateValue(), lm, ld, leap,
                                       settings_.NotifyDays, kw, "");
@@ -301,17 +305,31 @@ void TMainF::RequeryList(const QString& keyword) {
             if (query.IsEmpty()) dialogs_.ShowInformation("最近没有人过生日！");
             return;
         }
-        query.Close();
-        if (kw.empty()) {
-            query.SetSQL("SELECT * FROM BirthDay");
-            query.ClearParameters();
-        } else {
-            query.SetSQL("SELECT * FROM BirthDay WHERE FName LIKE ?1 OR FCaption LIKE ?1 OR "
-                         "TelNum1 LIKE ?1 OR cardnum LIKE ?1 OR accountvalue LIKE ?1");
+        if (!store::TextSearch::Searchable(kw)) {
+            // LIKE's wildcards in the keyword: the statement decides.
+            query.Close();
+            query.SetFilter(nullptr);
+            query.SetSort(sort_.SortText());
+            query.SetSQL(store::kListSearchSql);
             query.SetParameters({store::SqlValue("%" + kw + "%")});
+            query.Open();
+        } else if (reread || !store::ListsWholeTable(query)) {
+            query.Close();
+            query.SetSort(sort_.SortText());
+            query.SetFilter(nullptr);
+            query.SetSQL(store::kWholeListSql);
+            query.ClearParameters();
+            query.Open();
+            // The filter finds its columns among the statement's, known once it is open.
+            if (!kw.empty()) query.SetFilter(store::ListSearchFilter(query, kw));
+        } else if (kw.empty()) {
+            if (query.Filtered()) query.SetFilter(nullptr);
+        } else if (query.Filtered() && kw.find(filterKeyword_) != std::string::npos) {
+            query.NarrowFilter(store::ListSearchFilter(query, kw));
+        } else {
+            query.SetFilter(store::ListSearchFilter(query, kw));
         }
-        query.Open();
-        query.SetSort(sort_.SortText());
+        filterKeyword_ = kw;
     } catch (const std::exception& e) {
         dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + e.what());
     }
@@ -416,12 +434,12 @@ void TMainF::SearchStep() {
     } else {
         Edit1->setFocus();
     }
-    RequeryList(Edit1->text());
+    RequeryList(Edit1->text(), false);
 }
 
 void TMainF::Edit1Change(const QString& text) {
     Label2->setVisible(text.isEmpty());
-    if (SearchBarShown()) RequeryList(text);
+    if (SearchBarShown()) RequeryList(text, false);
 }
 
 void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }

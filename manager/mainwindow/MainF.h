@@ -49,8 +49,10 @@ public:
     ~TMainF() override;
 
     // Fills the list query for the current mode: the upcoming birthdays in recent mode, else
-    // every record or those matching the keyword (only while the search bar is shown).
-    void RequeryList(const QString& keyword);
+    // every record or those matching the keyword (only while the search bar is shown). The
+    // whole table is read again from the file when `reread`; else a keyword only filters the
+    // rows read already.
+    void RequeryList(const QString& keyword, bool reread = true);
     void DBGrid1TitleClick(int column);
     void SearchActionExecute();
     void RecentActionExecute();
@@ -154,6 +156,7 @@ private:
     CalendarTab* calendarTab_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
+    std::string filterKeyword_;    // the keyword the list is filtered by
     int searchBarHeight_ = 50;
     bool syncingSelection_ = false;
     bool shownOnce_ = false;

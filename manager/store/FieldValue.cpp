@@ -50,23 +50,27 @@ bool ValueAsBoolean(const SqlValue& value) {
 bool ValueIsNull(const SqlValue& value) { return std::holds_alternative<std::monostate>(value); }
 
 int CompareValues(const SqlValue& a, const SqlValue& b) {
-    const auto rank = [](const SqlValue& v) {
+    return CompareValues(ViewOf(a), ViewOf(b));
+}
+
+int CompareValues(const SqlValueView& a, const SqlValueView& b) {
+    const auto rank = [](const SqlValueView& v) {
         if (std::holds_alternative<std::monostate>(v)) return 0;
-        if (std::holds_alternative<std::string>(v)) return 2;
+        if (std::holds_alternative<std::string_view>(v)) return 2;
         return 1;
     };
     const int ra = rank(a), rb = rank(b);
     if (ra != rb) return ra < rb ? -1 : 1;
     if (ra == 0) return 0;
     if (ra == 2) {
-        const int c = std::get<std::string>(a).compare(std::get<std::string>(b));
+        const int c = std::get<std::string_view>(a).compare(std::get<std::string_view>(b));
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     if (std::holds_alternative<std::int64_t>(a) && std::holds_alternative<std::int64_t>(b)) {
         const auto x = std::get<std::int64_t>(a), y = std::get<std::int64_t>(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
-    const auto asDouble = [](const SqlValue& v) {
+    const auto asDouble = [](const SqlValueView& v) {
         if (const auto* i = std::get_if<std::int64_t>(&v)) return static_cast<double>(*i);
         return std::get<double>(v);
     };

@@ -18,6 +18,7 @@ bool ValueIsNull(const SqlValue& value);
 
 // Orders null before numbers before texts; numbers by value, texts by their UTF-8 bytes.
 int CompareValues(const SqlValue& a, const SqlValue& b);
+int CompareValues(const SqlValueView& a, const SqlValueView& b);
 
 // The decimal integer a whole text spells ("-12", "+3", " 7 " with spaces around), or nothing.
 bool ParseInteger(const std::string& text, std::int64_t& out);

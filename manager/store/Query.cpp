@@ -3,7 +3,7 @@
 #include "DataSource.h"
 #include "FieldValue.h"
 #include "Registrations.h"
-#include "SortOrder.h"
+#include "RowSort.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -54,8 +54,6 @@ std::string QuoteName(const std::string& name) {
     return quoted + '"';
 }
 
-const SqlValue kNull{};
-
 } // namespace
 
 DataSetObserver::~DataSetObserver() = default;
@@ -64,9 +62,9 @@ const std::string& Field::FieldName() const {
     return query_->fieldNames_.at(column_);
 }
 
-const SqlValue& Field::Value() const {
-    if (query_->current_ < 0 && query_->state_ != DataSetState::Insert) return kNull;
-    return query_->CurrentValues().at(column_);
+SqlValue Field::Value() const {
+    if (query_->current_ < 0 && query_->state_ != DataSetState::Insert) return {};
+    return query_->CurrentValue(column_);
 }
 
 std::string Field::AsString() const {
@@ -147,23 +145,24 @@ void Query::Fetch(SqlStatement& statement) {
     names.reserve(columns);
     for (int c = 0; c < columns; ++c)
         names.push_back(statement.ColumnName(c));
-    std::vector<std::vector<SqlValue>> rows;
-    while (statement.Step()) {
-        std::vector<SqlValue>& row = rows.emplace_back();
-        row.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            row.push_back(statement.Column(c));
-    }
+    rows_.Reset(columns);
+    while (statement.Step())
+        rows_.AppendFrom(statement);
     fieldNames_ = std::move(names);
-    rows_ = std::move(rows);
     keyColumn_ = FindField("IID");
+    all_.resize(static_cast<std::size_t>(rows_.Rows()));
+    std::iota(all_.begin(), all_.end(), 0);
     ApplySort();
-    current_ = order_.empty() ? -1 : 0;
-    bof_ = true;
-    eof_ = order_.empty();
+    MoveToFirstShown();
     SetState(DataSetState::Browse);
     NotifyReset();
     DoAfterScroll();
+}
+
+void Query::MoveToFirstShown() {
+    current_ = order_.empty() ? -1 : 0;
+    bof_ = true;
+    eof_ = order_.empty();
 }
 
 int Query::ExecSQL() {
@@ -179,7 +178,8 @@ int Query::StepToEnd(SqlStatement& statement) {
 
 void Query::Close() {
     if (state_ == DataSetState::Inactive) return;
-    rows_.clear();
+    rows_.Reset(0);
+    all_.clear();
     order_.clear();
     fieldNames_.clear();
     buffer_.clear();
@@ -204,15 +204,38 @@ void Query::SetSort(std::string sortText) {
     NotifyReset();
 }
 
+void Query::SetFilter(RowFilter filter) {
+    LeaveEditForMove();
+    filter_ = std::move(filter);
+    if (!Active()) return;
+    ShowRows(all_);
+    MoveToFirstShown();
+    NotifyReset();
+    DoAfterScroll();
+}
+
+void Query::NarrowFilter(RowFilter filter) {
+    LeaveEditForMove();
+    filter_ = std::move(filter);
+    if (!Active()) return;
+    ShowRows(std::vector<int>(order_));
+    MoveToFirstShown();
+    NotifyReset();
+    DoAfterScroll();
+}
+
+void Query::ShowRows(const std::vector<int>& candidates) {
+    if (!filter_) {
+        order_ = candidates;
+        return;
+    }
+    order_.clear();
+    for (int row : candidates)
+        if (filter_(rows_, row)) order_.push_back(row);
+}
+
 void Query::ApplySort() {
-    order_.resize(rows_.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    struct Key {
-        int column;
-        bool descending;
-        SortKind kind;
-    };
-    std::vector<Key> keys;
+    std::vector<SortKey> keys;
     std::istringstream parts(sort_);
     std::string part;
     while (std::getline(parts, part, ',')) {
@@ -224,14 +247,31 @@ void Query::ApplySort() {
             keys.push_back({column, SameName(direction, "DESC"),
                             SameName(name, "BMonth") ? SortKind::StoredMonth : SortKind::Plain});
     }
-    if (keys.empty()) return;
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-        for (const Key& k : keys) {
-            const int c = CompareForSort(rows_[a][k.column], rows_[b][k.column], k.kind);
-            if (c != 0) return k.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    // Without a sort the rows stand as fetched, rows inserted since at the end.
+    if (keys.empty())
+        std::sort(all_.begin(), all_.end());
+    else
+        SortRows(rows_, keys, all_);
+    ShowRows(all_);
+}
+
+// Keeps the unfiltered order in step with a row inserted at a display position: the row goes
+// before the row shown after it, or after the row shown before it.
+void Query::AddToAll(int position) {
+    const int row = order_[position];
+    auto next = all_.end();
+    if (position + 1 < RecordCount()) {
+        next = std::find(all_.begin(), all_.end(), order_[position + 1]);
+    } else if (position > 0) {
+        next = std::find(all_.begin(), all_.end(), order_[position - 1]);
+        if (next != all_.end()) ++next;
+    }
+    all_.insert(next, row);
+}
+
+void Query::RemoveFromAll(int index) {
+    const auto it = std::find(all_.begin(), all_.end(), index);
+    if (it != all_.end()) all_.erase(it);
 }
 
 int Query::FindField(const std::string& name) const {
@@ -240,10 +280,12 @@ int Query::FindField(const std::string& name) const {
     return -1;
 }
 
-const SqlValue& Query::ValueAt(int row, int column) const {
+SqlValue Query::ValueAt(int row, int column) const {
     if ((state_ == DataSetState::Edit || state_ == DataSetState::Insert) && row == current_)
         return buffer_.at(column);
-    return rows_.at(order_.at(row)).at(column);
+    const int index = order_.at(row);
+    if (column < 0 || column >= FieldCount()) throw std::out_of_range("no such column");
+    return rows_.Value(index, column);
 }
 
 Field Query::FieldByName(const std::string& name) {
@@ -252,10 +294,11 @@ Field Query::FieldByName(const std::string& name) {
     return Field(*this, column);
 }
 
-const std::vector<SqlValue>& Query::CurrentValues() const {
-    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_;
+SqlValue Query::CurrentValue(int column) const {
+    if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_.at(column);
     if (current_ < 0) throw DataSetError("no current record");
-    return rows_[order_[current_]];
+    if (column < 0 || column >= FieldCount()) throw std::out_of_range("no such column");
+    return rows_.Value(order_[current_], column);
 }
 
 void Query::SetBufferValue(int column, SqlValue value) {
@@ -363,7 +406,7 @@ void Query::Edit() {
         Insert();
         return;
     }
-    buffer_ = rows_[order_[current_]];
+    buffer_ = rows_.Row(order_[current_]);
     changed_.assign(fieldNames_.size(), false);
     SetState(DataSetState::Edit);
 }
@@ -371,10 +414,11 @@ void Query::Edit() {
 void Query::Insert() {
     if (!Active()) throw DataSetError("the data set is closed");
     LeaveEditForMove();
-    rows_.emplace_back(fieldNames_.size());
-    insertedRow_ = static_cast<int>(rows_.size()) - 1;
+    rows_.Append(std::vector<SqlValue>(fieldNames_.size()));
+    insertedRow_ = rows_.Rows() - 1;
     const int position = current_ < 0 ? 0 : current_;
     order_.insert(order_.begin() + position, insertedRow_);
+    AddToAll(position);
     current_ = position;
     bof_ = eof_ = false;
     buffer_.assign(fieldNames_.size(), SqlValue{});
@@ -413,7 +457,6 @@ void Query::Post() {
     for (int c = 0; c < FieldCount(); ++c)
         if (changed_[c]) columns.push_back(c);
 
-    std::vector<SqlValue>& row = rows_[order_[current_]];
     if (state_ == DataSetState::Edit) {
         if (!columns.empty()) {
             if (keyColumn_ < 0) throw DataSetError("the data set has no IID column");
@@ -425,10 +468,10 @@ void Query::Post() {
             int index = 1;
             for (int c : columns)
                 statement.Bind(index++, buffer_[c]);
-            statement.Bind(index, row[keyColumn_]);
+            statement.Bind(index, rows_.Value(order_[current_], keyColumn_));
             statement.Step();
         }
-        row = buffer_;
+        rows_.Assign(order_[current_], buffer_);
     } else {
         std::string sql = "INSERT INTO " + QuoteName(UpdateTable());
         if (columns.empty()) {
@@ -446,8 +489,9 @@ void Query::Post() {
         for (int c : columns)
             statement.Bind(index++, buffer_[c]);
         statement.Step();
-        row = buffer_;
+        std::vector<SqlValue> row = buffer_;
         ReloadRow(row, db.LastInsertRowId());
+        rows_.Assign(order_[current_], row);
         insertedRow_ = -1;
     }
     buffer_.clear();
@@ -474,8 +518,9 @@ void Query::Cancel() {
     }
     const int row = current_;
     if (state_ == DataSetState::Insert) {
+        RemoveFromAll(order_[current_]);
         order_.erase(order_.begin() + current_);
-        rows_.pop_back(); // an inserted row is always the last one kept
+        rows_.PopBack(); // an inserted row is always the last one kept
         insertedRow_ = -1;
         if (current_ >= RecordCount()) current_ = RecordCount() - 1;
         eof_ = bof_ = order_.empty();
@@ -510,14 +555,12 @@ void Query::Delete() {
     const int index = order_[current_];
     SqlStatement statement =
         connection_->Database().Prepare("DELETE FROM " + QuoteName(UpdateTable()) + " WHERE IID=?");
-    statement.Bind(1, rows_[index][keyColumn_]);
+    statement.Bind(1, rows_.Value(index, keyColumn_));
     statement.Step();
 
     const int row = current_;
-    rows_.erase(rows_.begin() + index);
+    RemoveFromAll(index);
     order_.erase(order_.begin() + row);
-    for (int& i : order_)
-        if (i > index) --i;
     if (current_ >= RecordCount()) current_ = RecordCount() - 1;
     eof_ = bof_ = order_.empty();
     if (!ControlsDisabled()) {
@@ -534,7 +577,7 @@ bool Query::Modified() const {
 
 std::optional<Query::Bookmark> Query::GetBookmark() const {
     if (keyColumn_ < 0 || current_ < 0) return std::nullopt;
-    const SqlValue& key = rows_[order_[current_]][keyColumn_];
+    const SqlValue key = rows_.Value(order_[current_], keyColumn_);
     if (ValueIsNull(key)) return std::nullopt;
     return ValueAsInteger(key);
 }
@@ -548,7 +591,7 @@ bool Query::Locate(const std::string& field, const SqlValue& value) {
     const int column = FindField(field);
     if (column < 0 || !Active()) return false;
     for (int row = 0; row < RecordCount(); ++row) {
-        if (CompareValues(rows_[order_[row]][column], value) == 0) {
+        if (CompareValues(rows_.View(order_[row], column), ViewOf(value)) == 0) {
             if (row != current_) MoveTo(row);
             return true;
         }

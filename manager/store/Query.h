@@ -1,13 +1,15 @@
 // A data set over one SELECT: the statement with its bound parameters, the fetched rows in a
-// client-side order, the current row and the browse/edit/insert states with the hooks the
-// record panel and the grid rely on. Rows are kept once; a grid model reads them in place
-// through RecordCount/FieldCount/ValueAt and follows changes through a DataSetObserver.
+// client-side order and filter, the current row and the browse/edit/insert states with the hooks
+// the record panel and the grid rely on. Rows are kept once, compactly (RowStore); a grid model
+// reads them through RecordCount/FieldCount/ValueAt and follows changes through a
+// DataSetObserver.
 //
 // Edits are written back to the table the statement selects from (the first "FROM name"),
 // identified by the key column IID, which also serves as the bookmark.
 #pragma once
 
 #include "Connection.h"
+#include "RowStore.h"
 #include "SqlCipher.h"
 
 #include <cstdint>
@@ -47,7 +49,7 @@ class Field {
 public:
     Field(Query& query, int column) : query_(&query), column_(column) {}
     const std::string& FieldName() const;
-    const SqlValue& Value() const;
+    SqlValue Value() const;
     std::string AsString() const;
     std::int64_t AsInteger() const;
     bool AsBoolean() const;
@@ -69,6 +71,8 @@ class Query {
 public:
     using Hook = std::function<void(Query&)>;
     using Bookmark = std::int64_t;
+    // Whether a fetched row (an index into the rows as fetched) is shown.
+    using RowFilter = std::function<bool(const RowStore& rows, int row)>;
 
     explicit Query(Connection* connection = nullptr);
     ~Query();
@@ -105,12 +109,21 @@ public:
     void SetSort(std::string sortText);
     const std::string& Sort() const { return sort_; }
 
+    // Client-side filter: only the rows it keeps are shown, in the sort order; applied now and at
+    // every Open, moving to the first row shown. Rows inserted or changed while it is set stay
+    // shown until it is set again. An empty filter shows every row.
+    void SetFilter(RowFilter filter);
+    // The same, where every row the new filter keeps is shown now (a longer search text): only
+    // the rows shown are tested again.
+    void NarrowFilter(RowFilter filter);
+    bool Filtered() const { return static_cast<bool>(filter_); }
+
     // Rows and columns, for grids: rows in display order; the current row shows its edit buffer.
     int RecordCount() const { return static_cast<int>(order_.size()); }
     int FieldCount() const { return static_cast<int>(fieldNames_.size()); }
     const std::string& FieldName(int column) const { return fieldNames_.at(column); }
     int FindField(const std::string& name) const; // -1 when missing (names ignore ASCII case)
-    const SqlValue& ValueAt(int row, int column) const;
+    SqlValue ValueAt(int row, int column) const;
 
     Field FieldByName(const std::string& name); // throws DataSetError when missing
 
@@ -160,10 +173,14 @@ private:
     SqlStatement PrepareStatement();
     void Fetch(SqlStatement& statement);
     int StepToEnd(SqlStatement& statement);
-    const std::vector<SqlValue>& CurrentValues() const;
+    SqlValue CurrentValue(int column) const;
     void SetBufferValue(int column, SqlValue value);
     void SetState(DataSetState state);
     void ApplySort();
+    void ShowRows(const std::vector<int>& candidates);
+    void MoveToFirstShown();
+    void AddToAll(int position);
+    void RemoveFromAll(int index);
     void LeaveEditForMove();
     void DoAfterScroll();
     void NotifyReset();
@@ -179,10 +196,12 @@ private:
     std::vector<SqlValue> parameters_;
     std::string sort_;
     std::optional<std::string> updateTable_;
+    RowFilter filter_;
 
     std::vector<std::string> fieldNames_;
-    std::vector<std::vector<SqlValue>> rows_; // in fetch order; appended rows at the end
-    std::vector<int> order_;                  // display position -> index into rows_
+    RowStore rows_;          // in fetch order; inserted rows at the end; deleted rows stay unused
+    std::vector<int> all_;   // every row that is not deleted, in display order, filter aside
+    std::vector<int> order_; // display position -> index into rows_
     int keyColumn_ = -1;
 
     DataSetState state_ = DataSetState::Inactive;

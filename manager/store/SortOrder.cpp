@@ -53,15 +53,44 @@ int CompareTexts(std::string_view a, std::string_view b) {
     return Sign(a.compare(b));
 }
 
+void AppendTextSortKey(std::string_view text, std::string& keys) {
+    const icu::Collator* collator = ChineseCollator();
+    if (!collator) return;
+    const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    const std::size_t start = keys.size();
+    std::size_t room = 64;
+    for (;;) {
+        keys.resize(start + room);
+        const int32_t length =
+            collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(keys.data() + start),
+                                 static_cast<int32_t>(room));
+        if (length <= 0) {
+            keys.resize(start);
+            return;
+        }
+        if (static_cast<std::size_t>(length) <= room) {
+            // The key's closing zero byte is left out: it orders nothing.
+            keys.resize(start + static_cast<std::size_t>(length) - 1);
+            return;
+        }
+        room = static_cast<std::size_t>(length);
+    }
+}
+
 int CompareForSort(const SqlValue& a, const SqlValue& b, SortKind kind) {
+    return CompareForSort(ViewOf(a), ViewOf(b), kind);
+}
+
+int CompareForSort(const SqlValueView& a, const SqlValueView& b, SortKind kind) {
     const auto* x = std::get_if<std::int64_t>(&a);
     const auto* y = std::get_if<std::int64_t>(&b);
     if (x && y && kind == SortKind::StoredMonth) {
         const std::int64_t p = MonthPlace(*x), q = MonthPlace(*y);
         return p < q ? -1 : (p > q ? 1 : 0);
     }
-    const auto* s = std::get_if<std::string>(&a);
-    const auto* t = std::get_if<std::string>(&b);
+    const auto* s = std::get_if<std::string_view>(&a);
+    const auto* t = std::get_if<std::string_view>(&b);
     if (s && t) return CompareTexts(*s, *t);
     return CompareValues(a, b);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -284,7 +285,7 @@ std::string SqlStatement::ColumnName(int column) const {
     return name ? name : "";
 }
 
-SqlValue SqlStatement::Column(int column) const {
+SqlValueView SqlStatement::ColumnView(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_INTEGER:
         return std::int64_t{sqlite3_column_int64(stmt_, column)};
@@ -294,10 +295,29 @@ SqlValue SqlStatement::Column(int column) const {
         return std::monostate{};
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-        return std::string(text ? text : "",
-                           static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+        return std::string_view(text ? text : "",
+                                static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
     }
     }
+}
+
+SqlValue SqlStatement::Column(int column) const {
+    return OwnedValue(ColumnView(column));
+}
+
+SqlValue OwnedValue(const SqlValueView& view) {
+    return std::visit(
+        [](const auto& v) -> SqlValue {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::string_view>)
+                return std::string(v);
+            else
+                return v;
+        },
+        view);
+}
+
+SqlValueView ViewOf(const SqlValue& value) {
+    return std::visit([](const auto& v) -> SqlValueView { return v; }, value);
 }
 
 } // namespace tessaly::store

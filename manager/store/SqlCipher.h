@@ -31,6 +31,10 @@ private:
 
 // A value as SQLite stores it.
 using SqlValue = std::variant<std::monostate, std::int64_t, double, std::string>;
+// A column of the current row without a copy of its text, valid until the statement steps on.
+using SqlValueView = std::variant<std::monostate, std::int64_t, double, std::string_view>;
+SqlValue OwnedValue(const SqlValueView& view);
+SqlValueView ViewOf(const SqlValue& value);
 
 class SqlStatement;
 class StatementCache;
@@ -111,6 +115,7 @@ public:
     int ColumnCount() const;
     std::string ColumnName(int column) const;
     SqlValue Column(int column) const;
+    SqlValueView ColumnView(int column) const;
 
 private:
     sqlite3* db_;

@@ -16,6 +16,8 @@
 #include <filesystem>
 
 #include "BirthdayListModel.h"
+#include "FieldValue.h"
+#include "ListSearch.h"
 #include "MainF.h"
 #include "StartUp.h"
 #include "StoreFixture.h"
@@ -187,6 +189,34 @@ TEST_F(MainWindowTest, SearchBarFiltersWithQuotesAndWildcards) {
     ToggleSearchBar();
     EXPECT_FALSE(window->SearchBarShown());
     EXPECT_EQ(window->Model()->rowCount(), 3);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// Typing, widening and narrowing the keyword filters the rows read already; every step shows
+// the rows the search statement finds, in the list's order.
+TEST_F(MainWindowTest, SearchShowsWhatTheSearchStatementFinds) {
+    std::vector<store::TPersonInfoRecord> people = {
+        Person("张三", 1985, 6, 3, false, "老同学"), Person("张三丰", 1990, 1, 2, true),
+        Person("Tom", 1970, 2, 3, true, "TOMATO"), Person("王五", 1960, 3, 4, true, "张家的")};
+    people[0].TelNum1 = "13800138000";
+    people[1].cardnum = "VIP-380";
+    people[2].accountvalue = "1380";
+    OpenWith(people);
+    ToggleSearchBar();
+    store::Query statement(&Dm().TotalADOConnection);
+    statement.SetSQL(store::kListSearchSql);
+    for (const char* keyword : {"张", "张三", "张三丰", "张", "三", "tom", "TOMA", "380", "1380", "家",
+                                "38001", ""}) {
+        window->Edit1->setText(QString::fromUtf8(keyword));
+        statement.SetParameters({store::SqlValue(std::string("%") + keyword + "%")});
+        statement.SetSort(Dm().BtdNtyADOQuery.Sort());
+        statement.Open();
+        QStringList expected;
+        for (int r = 0; r < statement.RecordCount(); ++r)
+            expected << QString::fromStdString(
+                store::ValueAsString(statement.ValueAt(r, statement.FindField("FName"))));
+        EXPECT_EQ(Names(), expected) << keyword;
+    }
     EXPECT_TRUE(ui.Texts().empty());
 }
 

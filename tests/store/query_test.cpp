@@ -2,6 +2,7 @@
 // with their hooks, writing back, bookmarks and the notifications a grid model relies on.
 #include "DataSource.h"
 #include "Query.h"
+#include "RowStore.h"
 #include "Sandbox.h"
 #include "Schema.h"
 
@@ -161,6 +162,47 @@ TEST_F(QueryTest, DeleteRemovesTheRowAndMovesToTheNext) {
     query.Delete();
     EXPECT_TRUE(query.IsEmpty());
     EXPECT_THROW(query.Delete(), DataSetError);
+}
+
+// A filter hides rows without fetching again; rows inserted or deleted under it keep their
+// place when it is lifted, and sorting or reopening keeps it.
+TEST_F(QueryTest, FilterShowsSomeRowsAndTheRestReturnInPlace) {
+    const int nameColumn = query.FindField("FName"), idColumn = query.FindField("IID");
+    const auto without = [&](const std::string& name) -> Query::RowFilter {
+        return [name, nameColumn](const RowStore& rows, int row) {
+            return std::get<std::string_view>(rows.View(row, nameColumn)) != name;
+        };
+    };
+    query.SetSort("FName ASC");
+    query.MoveTo(2);
+    query.SetFilter(without("乙"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"丙", "甲"}));
+    EXPECT_EQ(query.RecNo(), 0);
+
+    query.MoveTo(1);
+    query.Insert();
+    query.FieldByName("FName").SetAsString("乙"); // shown although the filter would hide it
+    query.Post();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"丙", "乙", "甲"}));
+    query.First();
+    query.Delete();
+    query.SetFilter(nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"乙", "甲", "乙"}));
+
+    query.NarrowFilter(without("甲"));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"乙", "乙"}));
+    query.NarrowFilter([idColumn](const RowStore& rows, int row) {
+        return std::get<std::int64_t>(rows.View(row, idColumn)) == 4;
+    });
+    EXPECT_EQ(Names(), (std::vector<std::string>{"乙"}));
+    EXPECT_EQ(query.FieldByName("IID").AsInteger(), 4);
+
+    query.SetFilter(without("乙"));
+    query.SetSort("FName DESC");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"甲"}));
+    query.Open();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"甲"}));
+    EXPECT_EQ(Stored("select group_concat(FName) from BirthDay"), "甲,乙,乙");
 }
 
 TEST_F(QueryTest, BookmarkFindsTheSameRecordAfterSorting) {

@@ -1,0 +1,26 @@
+// The search of the birthday list: a keyword looked for in the name, the memo, the first phone
+// number, the card number and the points. The statement finds the rows in the file; the filter
+// finds the same rows among the rows the list has read already, which is what a keystroke needs
+// on a large list.
+#pragma once
+
+#include "Query.h"
+
+#include <string>
+
+namespace tessaly::store {
+
+inline constexpr char kWholeListSql[] = "SELECT * FROM BirthDay";
+// ?1 is bound to the keyword between two '%'.
+inline constexpr char kListSearchSql[] =
+    "SELECT * FROM BirthDay WHERE FName LIKE ?1 OR FCaption LIKE ?1 OR TelNum1 LIKE ?1 OR "
+    "cardnum LIKE ?1 OR accountvalue LIKE ?1";
+
+// Whether the list's rows are the whole table (the statement of the list without a search).
+bool ListsWholeTable(const Query& list);
+
+// The rows kListSearchSql returns for the keyword, as a filter over the whole table's rows.
+// Only for keywords TextSearch::Searchable takes.
+Query::RowFilter ListSearchFilter(const Query& list, const std::string& keyword);
+
+} // namespace tessaly::store

@@ -1,6 +1,6 @@
-// Sorting a data set's rows by several columns, as the list sorts them (SortOrder.h). A text
-// column's collation keys are computed once per row, not at each of the million comparisons a
-// large list needs.
+// Sorting a data set's rows by several columns, as the list sorts them (SortOrder.h). The first
+// column's collation keys are computed once per row (their first 16 bytes kept), not at each of
+// the millions of comparisons a large list needs.
 #pragma once
 
 #include "RowStore.h"

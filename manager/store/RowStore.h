@@ -1,6 +1,7 @@
 // The rows of a data set, kept compactly: a list of a million birthdays must fit a desktop's
-// memory. Each value is one 8-byte cell and a kind byte; texts live in a shared pool of large
-// chunks. Rows are stored in blocks, so growing never copies what is already stored.
+// memory. Each value is a 4-byte cell and a kind byte: small integers stand in the cell; texts
+// live in a shared pool of large chunks, each after its length; other numbers in a side list.
+// Rows are stored in blocks, so growing never copies what is already stored.
 //
 // Rows are only appended or overwritten: an overwritten row's old texts stay in the pool until
 // the store is reset, which a data set does at every open.
@@ -35,15 +36,16 @@ public:
     std::vector<SqlValue> Row(int row) const;
 
 private:
-    enum Kind : std::uint8_t { Null, Integer, Real, Text, LongText };
+    enum Kind : std::uint8_t { Null, SmallInteger, Integer, Real, EmptyText, Text, LongText };
 
     struct Block {
-        std::unique_ptr<std::uint64_t[]> cells;
+        std::unique_ptr<std::uint32_t[]> cells;
         std::unique_ptr<std::uint8_t[]> kinds;
     };
 
     void Set(int row, int column, const SqlValueView& value);
-    std::uint64_t StoreText(std::string_view text, Kind& kind);
+    std::uint32_t StoreText(std::string_view text, Kind& kind);
+    std::uint32_t StoreNumber(std::uint64_t bits);
     void AddRow();
 
     int columns_ = 0;
@@ -51,6 +53,7 @@ private:
     std::vector<Block> blocks_;
     std::vector<std::unique_ptr<char[]>> chunks_;
     std::size_t chunkUsed_ = 0;
+    std::vector<std::uint64_t> numbers_;
     std::vector<std::string> longTexts_;
 };
 

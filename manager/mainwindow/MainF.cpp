@@ -289,51 +289,69 @@ void TMainF::DBGrid1TitleClick(int column) {
 void TMainF::RequeryList(const QString& keyword, bool reread) {
     const std::string kw = SearchBarShown() ? keyword.toStdString() : std::string();
     store::Query& query = dm_.BtdNtyADOQuery;
+    // LIKE's wildcards in the keyword leave the search to the statements.
+    const bool filterable = store::TextSearch::Searchable(kw);
     try {
         // Refilling drops the rows: an edit in the record panel is offered for saving first.
         query.Cancel();
         if (RecentAction->isChecked()) {
-            int ly = 0, lm = 0, ld = 0, leap = 0;
-            DateToLunar(ly, lm, ld, leap, TodayDate());
-            // The recent list keeps the statement's order until the next title click.
-            query.Close();
-            query.SetFilter(nullptr);
-            query.SetSort("");
-            dm_.GetGSCLNBirthdayQuery(query, ly, NowDateValue(), lm, ld, leap,
-                                      settings_.NotifyDays, kw, "");
+            const double today = TodayDate();
+            const bool fresh = reread || !filterable || recentDay_ != today || !query.Active() ||
+                               query.SQL() != recentSql_;
+            if (fresh) {
+                int ly = 0, lm = 0, ld = 0, leap = 0;
+                DateToLunar(ly, lm, ld, leap, today);
+                // The recent list keeps the statement's order until the next title click.
+                query.Close();
+                query.SetFilter(nullptr);
+                query.SetSort("");
+                dm_.GetGSCLNBirthdayQuery(query, ly, NowDateValue(), lm, ld, leap,
+                                          settings_.NotifyDays, filterable ? "" : kw, "");
+                recentDay_ = filterable ? today : -1;
+                recentSql_ = query.SQL();
+            }
+            if (filterable) FilterList(kw, fresh, store::kUpcomingSearchColumns);
             ShowRecordCount();
             if (query.IsEmpty()) dialogs_.ShowInformation("最近没有人过生日！");
             return;
         }
-        if (!store::TextSearch::Searchable(kw)) {
-            // LIKE's wildcards in the keyword: the statement decides.
+        recentDay_ = -1;
+        if (!filterable) {
             query.Close();
             query.SetFilter(nullptr);
             query.SetSort(sort_.SortText());
             query.SetSQL(store::kListSearchSql);
             query.SetParameters({store::SqlValue("%" + kw + "%")});
             query.Open();
-        } else if (reread || !store::ListsWholeTable(query)) {
-            query.Close();
-            query.SetSort(sort_.SortText());
-            query.SetFilter(nullptr);
-            query.SetSQL(store::kWholeListSql);
-            query.ClearParameters();
-            query.Open();
-            // The filter finds its columns among the statement's, known once it is open.
-            if (!kw.empty()) query.SetFilter(store::ListSearchFilter(query, kw));
-        } else if (kw.empty()) {
-            if (query.Filtered()) query.SetFilter(nullptr);
-        } else if (query.Filtered() && kw.find(filterKeyword_) != std::string::npos) {
-            query.NarrowFilter(store::ListSearchFilter(query, kw));
         } else {
-            query.SetFilter(store::ListSearchFilter(query, kw));
+            const bool fresh = reread || !store::ListsWholeTable(query);
+            if (fresh) {
+                query.Close();
+                query.SetSort(sort_.SortText());
+                query.SetFilter(nullptr);
+                query.SetSQL(store::kWholeListSql);
+                query.ClearParameters();
+                query.Open();
+            }
+            FilterList(kw, fresh, store::kListSearchColumns);
         }
-        filterKeyword_ = kw;
     } catch (const std::exception& e) {
         dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + e.what());
     }
     ShowRecordCount();
+}
+
+void TMainF::FilterList(const std::string& keyword, bool fresh,
+                        const std::vector<std::string>& columns) {
+    store::Query& query = dm_.BtdNtyADOQuery;
+    if (keyword.empty()) {
+        if (query.Filtered()) query.SetFilter(nullptr);
+    } else if (!fresh && query.Filtered() && keyword.find(filterKeyword_) != std::string::npos) {
+        query.NarrowFilter(store::KeywordFilter(query, keyword, columns));
+    } else {
+        query.SetFilter(store::KeywordFilter(query, keyword, columns));
+    }
+    filterKeyword_ = keyword;
 }
 
 void TMainF::N62Click() {

@@ -3,7 +3,6 @@
 #include "TextSearch.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <memory>
 #include <string_view>
@@ -18,15 +17,19 @@ bool ListsWholeTable(const Query& list) {
            });
 }
 
-Query::RowFilter ListSearchFilter(const Query& list, const std::string& keyword) {
-    std::array<int, 5> columns{};
-    const char* names[] = {"FName", "FCaption", "TelNum1", "cardnum", "accountvalue"};
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i] = list.FindField(names[i]);
+const std::vector<std::string> kListSearchColumns = {"FName", "FCaption", "TelNum1", "cardnum",
+                                                     "accountvalue"};
+const std::vector<std::string> kUpcomingSearchColumns = {"FName", "FCaption"};
+
+Query::RowFilter KeywordFilter(const Query& list, const std::string& keyword,
+                               const std::vector<std::string>& columns) {
+    std::vector<int> found;
+    for (const std::string& name : columns)
+        if (const int column = list.FindField(name); column >= 0) found.push_back(column);
     auto search = std::make_shared<const TextSearch>(keyword);
-    return [search, columns](const RowStore& rows, int row) {
-        for (int column : columns)
-            if (column >= 0 && search->FoundIn(rows.View(row, column))) return true;
+    return [search, found](const RowStore& rows, int row) {
+        for (int column : found)
+            if (search->FoundIn(rows.View(row, column))) return true;
         return false;
     };
 }

@@ -1,12 +1,13 @@
 // The search of the birthday list: a keyword looked for in the name, the memo, the first phone
-// number, the card number and the points. The statement finds the rows in the file; the filter
-// finds the same rows among the rows the list has read already, which is what a keystroke needs
-// on a large list.
+// number, the card number and the points (in the upcoming list: the name and the memo). The
+// statement finds the rows in the file; the filter finds the same rows among the rows the list
+// has read already, which is what a keystroke needs on a large list.
 #pragma once
 
 #include "Query.h"
 
 #include <string>
+#include <vector>
 
 namespace tessaly::store {
 
@@ -19,8 +20,14 @@ inline constexpr char kListSearchSql[] =
 // Whether the list's rows are the whole table (the statement of the list without a search).
 bool ListsWholeTable(const Query& list);
 
-// The rows kListSearchSql returns for the keyword, as a filter over the whole table's rows.
-// Only for keywords TextSearch::Searchable takes.
-Query::RowFilter ListSearchFilter(const Query& list, const std::string& keyword);
+// The columns kListSearchSql searches, and those the upcoming statement searches
+// (BuildUpcomingStatement).
+extern const std::vector<std::string> kListSearchColumns;
+extern const std::vector<std::string> kUpcomingSearchColumns;
+
+// The rows whose columns hold the keyword as `column LIKE '%keyword%'` decides, as a filter over
+// the rows read without the keyword. Only for keywords TextSearch::Searchable takes.
+Query::RowFilter KeywordFilter(const Query& list, const std::string& keyword,
+                               const std::vector<std::string>& columns);
 
 } // namespace tessaly::store

@@ -22,6 +22,7 @@
 #include "StartUp.h"
 #include "StoreFixture.h"
 #include "lunacore.h"
+#include "lunar_helpers.h"
 
 namespace tessaly {
 namespace {
@@ -257,6 +258,35 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
     EXPECT_EQ(Names(), (QStringList{"乙", "甲"})); // yi, jia
     window->RecentAction->trigger();
     EXPECT_EQ(Names(), (QStringList{"远", "乙", "甲"})); // 姓名▼: yuan, yi, jia
+}
+
+// In recent mode the keyword looks in the name and the memo only, as the upcoming statement does.
+TEST_F(MainWindowTest, RecentSearchShowsWhatTheUpcomingStatementFinds) {
+    TMinuteTime now;
+    now.loadcurrentlocal();
+    int y = 0, m = 0, d = 0;
+    DecodeMinuteTime(now.asUInt64(), &y, &m, &d, nullptr, nullptr, nullptr);
+    std::vector<store::TPersonInfoRecord> people = {
+        Person("张三", 1985, m, d, true, "老同学"), Person("张三丰", 1990, m, d, true),
+        Person("Tom", 1970, m, d, true, "张家的 50%"), Person("李四", 1970, m, d, true)};
+    people[3].TelNum1 = "张"; // not searched in recent mode
+    OpenWith(people);
+    ToggleSearchBar();
+    window->RecentAction->trigger();
+    int ly = 0, lm = 0, ld = 0, leap = 0;
+    DateToLunar(ly, lm, ld, leap, static_cast<double>(EncodeDate(y, m, d)));
+    store::Query statement(&Dm().TotalADOConnection);
+    for (const char* keyword : {"张", "张三", "张三丰", "张", "TOM", "家", "%", "0%", ""}) {
+        window->Edit1->setText(QString::fromUtf8(keyword));
+        Dm().GetGSCLNBirthdayQuery(statement, ly, static_cast<double>(EncodeDate(y, m, d)), lm, ld,
+                                   leap, settings->NotifyDays, keyword, "");
+        QStringList expected;
+        for (int r = 0; r < statement.RecordCount(); ++r)
+            expected << QString::fromStdString(
+                store::ValueAsString(statement.ValueAt(r, statement.FindField("FName"))));
+        EXPECT_EQ(Names(), expected) << keyword;
+    }
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 TEST_F(MainWindowTest, StartPasswordPaths) {

@@ -95,30 +95,38 @@ void RowStore::Set(int row, int column, const SqlValueView& value) {
     Block& block = blocks_[row / kBlockRows];
     const std::size_t at = static_cast<std::size_t>(row % kBlockRows) * columns_ + column;
     Kind kind = Null;
-    std::uint32_t cell = 0;
+    block.cells[at] = Encode(value, kind);
+    block.kinds[at] = kind;
+}
+
+std::uint32_t RowStore::Encode(const SqlValueView& value, Kind& kind) {
+    kind = Null;
     if (const auto* i = std::get_if<std::int64_t>(&value)) {
         if (*i >= std::numeric_limits<std::int32_t>::min() &&
             *i <= std::numeric_limits<std::int32_t>::max()) {
             kind = SmallInteger;
-            cell = static_cast<std::uint32_t>(static_cast<std::int32_t>(*i));
-        } else {
-            kind = Integer;
-            cell = StoreNumber(static_cast<std::uint64_t>(*i));
+            return static_cast<std::uint32_t>(static_cast<std::int32_t>(*i));
         }
-    } else if (const auto* d = std::get_if<double>(&value)) {
-        kind = Real;
-        cell = StoreNumber(std::bit_cast<std::uint64_t>(*d));
-    } else if (const auto* t = std::get_if<std::string_view>(&value)) {
-        cell = StoreText(*t, kind);
+        kind = Integer;
+        return StoreNumber(static_cast<std::uint64_t>(*i));
     }
-    block.cells[at] = cell;
-    block.kinds[at] = kind;
+    if (const auto* d = std::get_if<double>(&value)) {
+        kind = Real;
+        return StoreNumber(std::bit_cast<std::uint64_t>(*d));
+    }
+    if (const auto* t = std::get_if<std::string_view>(&value)) return StoreText(*t, kind);
+    return 0;
 }
 
 void RowStore::AppendFrom(const SqlStatement& statement) {
     AddRow();
-    for (int c = 0; c < columns_; ++c)
-        Set(rows_ - 1, c, statement.ColumnView(c));
+    Block& block = blocks_[(rows_ - 1) / kBlockRows];
+    const std::size_t first = static_cast<std::size_t>((rows_ - 1) % kBlockRows) * columns_;
+    for (int c = 0; c < columns_; ++c) {
+        Kind kind = Null;
+        block.cells[first + c] = Encode(statement.ColumnView(c), kind);
+        block.kinds[first + c] = kind;
+    }
 }
 
 void RowStore::Append(const std::vector<SqlValue>& values) {

@@ -44,6 +44,7 @@ private:
     };
 
     void Set(int row, int column, const SqlValueView& value);
+    std::uint32_t Encode(const SqlValueView& value, Kind& kind);
     std::uint32_t StoreText(std::string_view text, Kind& kind);
     std::uint32_t StoreNumber(std::uint64_t bits);
     void AddRow();

@@ -85,7 +85,9 @@ bool Decode(std::string_view bytes, TextEncoding encoding, bool unescape, std::s
     else if (IsValidUtf8(bytes))
         text = std::string(bytes);
     if (!text) return false;
-    out = unescape ? UnescapeField(*text) : std::move(*text);
+    // Only a backslash starts an escape; most fields have none and are taken as they are.
+    const bool escaped = unescape && text->find('\\') != std::string::npos;
+    out = escaped ? UnescapeField(*text) : std::move(*text);
     return true;
 }
 

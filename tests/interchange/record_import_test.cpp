@@ -107,6 +107,30 @@ TEST_F(Import, ANameTwiceInOneFileMeetsItsFirstRecord) {
                                                     "以下人员存在相同记录：\r甲\r"}));
 }
 
+// The progress shown is the bytes of the records read so far: it grows with each record, not in
+// steps of the reader's buffer, and reaches the file's size with the last one.
+TEST_F(Import, ProgressCountsTheBytesOfTheRecordsRead) {
+    std::vector<TPersonInfoRecord> people;
+    for (int i = 0; i < 3; ++i)
+        people.push_back(MakeRecord("人" + std::to_string(i), "1990", "1", "1", true));
+    const std::string path = WriteFileOf("three.ntd", people);
+    const std::string bytes = tessaly::test::ReadFile(path);
+    using Report = std::pair<std::uint64_t, std::uint64_t>;
+    std::vector<Report> expected; // after each record line; the version line comes first
+    for (std::size_t lf = bytes.find('\n', bytes.find('\n') + 1); lf != std::string::npos;
+         lf = bytes.find('\n', lf + 1))
+        expected.emplace_back(lf + 1, bytes.size());
+    ASSERT_EQ(expected.size(), 3u);
+    std::vector<Report> reports;
+    const ImportResult result =
+        ReadRecordFile(Dm(), path, ui, {}, [&](std::uint64_t done, std::uint64_t total) {
+            reports.emplace_back(done, total);
+            return true;
+        });
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(reports, expected);
+}
+
 // The stored 张三 and 李四 meet incoming records of the same names with other phone numbers.
 class Conflict : public Import {
 protected:

@@ -22,8 +22,9 @@ namespace {
 constexpr std::size_t kListedNames = 10;
 constexpr std::size_t kDottedNames = 22;
 // A large import commits after this many records: a commit writes what the records changed, and
-// one commit of a whole large file would keep the window waiting.
-constexpr long long kRecordsPerCommit = 5000;
+// one commit of a whole large file would keep the window waiting; each commit also waits for the
+// disk several times, which thousands of small commits add up to seconds.
+constexpr long long kRecordsPerCommit = 50000;
 // A bad line is shown up to this many bytes: enough to find it, and a message box stays usable.
 constexpr std::size_t kShownLineBytes = 512;
 

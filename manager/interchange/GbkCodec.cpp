@@ -134,9 +134,16 @@ std::optional<std::string> DecodePairs(std::string_view bytes) {
 } // namespace
 
 std::string EncodeGbk(std::string_view utf8) {
-    if (IsAscii(utf8)) return std::string(utf8);
     std::string out;
-    out.reserve(utf8.size());
+    AppendGbk(utf8, out);
+    return out;
+}
+
+void AppendGbk(std::string_view utf8, std::string& out) {
+    if (IsAscii(utf8)) {
+        out += utf8;
+        return;
+    }
     static const std::string replacement = [] {
         std::string r;
         ToGb18030().Run(kReplacementUtf8, r, [](std::string_view, std::string&) { return 0; });
@@ -146,7 +153,6 @@ std::string EncodeGbk(std::string_view utf8) {
         o += replacement;
         return std::size_t{1};
     });
-    return out;
 }
 
 std::optional<std::string> DecodeGbk(std::string_view bytes) {

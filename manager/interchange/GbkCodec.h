@@ -11,6 +11,8 @@ namespace tessaly::interchange {
 
 // UTF-8 text as GB18030 bytes. A byte that is not valid UTF-8 is written as U+FFFD.
 std::string EncodeGbk(std::string_view utf8);
+// As EncodeGbk, appending to `out`.
+void AppendGbk(std::string_view utf8, std::string& out);
 
 // GBK or GB18030 bytes as UTF-8; nothing when the bytes are not a valid sequence. The single byte
 // 0x80, which the Windows code page 936 uses for the euro sign, is read as "€".

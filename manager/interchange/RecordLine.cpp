@@ -125,17 +125,25 @@ std::string VersionLine() {
 }
 
 std::string FormatRecordLine(const store::TPersonInfoRecord& r, FileKind kind) {
+    std::string line;
+    line.reserve(160);
+    AppendRecordLine(r, kind, line);
+    return line;
+}
+
+void AppendRecordLine(const store::TPersonInfoRecord& r, FileKind kind, std::string& line) {
     const bool csv = kind == FileKind::Csv;
     const char separator = csv ? ',' : kRecordSeparator;
     const FieldSeparator escaping = csv ? FieldSeparator::Comma : FieldSeparator::RecordFile;
-    std::string line;
-    line.reserve(160);
     const auto text = [&](const std::string& t) {
-        line += EncodeGbk(EscapeField(t, escaping));
+        if (NeedsEscaping(t, escaping))
+            AppendGbk(EscapeField(t, escaping), line);
+        else
+            AppendGbk(t, line);
         line += separator;
     };
     const auto plain = [&](const std::string& t) {
-        line += EncodeGbk(t);
+        AppendGbk(t, line);
         line += separator;
     };
     text(r.FName);
@@ -152,7 +160,6 @@ std::string FormatRecordLine(const store::TPersonInfoRecord& r, FileKind kind) {
                                  &r.accountvalue})
         text(*t);
     line += kLineEnd;
-    return line;
 }
 
 std::vector<std::string_view> SplitFields(std::string_view line, char separator) {

@@ -26,6 +26,8 @@ std::string VersionLine();
 
 // The bytes of one record line, CR LF included.
 std::string FormatRecordLine(const store::TPersonInfoRecord& record, FileKind kind);
+// As FormatRecordLine, appending to `line`: a writer of many lines reuses one buffer.
+void AppendRecordLine(const store::TPersonInfoRecord& record, FileKind kind, std::string& line);
 
 // The fields of a line: the texts between separators; the text after the last separator is the
 // last element (empty when the line ends with a separator).

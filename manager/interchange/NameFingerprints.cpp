@@ -16,9 +16,9 @@ std::size_t SlotsFor(std::size_t names) {
 
 } // namespace
 
-std::uint64_t NameFingerprints::Of(std::string_view name) {
-    // FNV-1a over the folded bytes, then the splitmix64 finaliser, which spreads the low bits
-    // the slot index is taken from.
+std::uint32_t NameFingerprints::Of(std::string_view name) {
+    // FNV-1a over the folded bytes, then the splitmix64 finaliser, which spreads every input bit
+    // over the low bits the slot index is taken from.
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -27,7 +27,8 @@ std::uint64_t NameFingerprints::Of(std::string_view name) {
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
     h ^= h >> 31;
-    return h == 0 ? 1 : h;
+    const auto print = static_cast<std::uint32_t>(h ^ (h >> 32));
+    return print == 0 ? 1 : print;
 }
 
 void NameFingerprints::Reserve(std::size_t names) {
@@ -35,14 +36,14 @@ void NameFingerprints::Reserve(std::size_t names) {
 }
 
 void NameFingerprints::Grow(std::size_t slots) {
-    std::vector<std::uint64_t> old(slots, 0);
+    std::vector<std::uint32_t> old(slots, 0);
     old.swap(slots_);
     size_ = 0;
-    for (const std::uint64_t print : old)
+    for (const std::uint32_t print : old)
         if (print != 0) InsertPrint(print);
 }
 
-bool NameFingerprints::InsertPrint(std::uint64_t print) {
+bool NameFingerprints::InsertPrint(std::uint32_t print) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = print & mask;; i = (i + 1) & mask) {
         if (slots_[i] == print) return false;
@@ -61,7 +62,7 @@ void NameFingerprints::Insert(std::string_view name) {
 
 bool NameFingerprints::MayContain(std::string_view name) const {
     if (slots_.empty()) return false;
-    const std::uint64_t print = Of(name);
+    const std::uint32_t print = Of(name);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = print & mask;; i = (i + 1) & mask) {
         if (slots_[i] == print) return true;

@@ -112,11 +112,10 @@ private:
     Row rows_[0xFF - kFirstLead];
 };
 
-// ASCII and two-byte characters through the table; nothing when another sequence occurs.
-std::optional<std::string> DecodePairs(std::string_view bytes) {
+// ASCII and two-byte characters through the table, appended to `out`; false when another
+// sequence occurs.
+bool AppendPairs(std::string_view bytes, std::string& out) {
     thread_local PairTable table;
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
@@ -125,10 +124,10 @@ std::optional<std::string> DecodePairs(std::string_view bytes) {
                    table.Append(c, static_cast<unsigned char>(bytes[i + 1]), out)) {
             ++i;
         } else {
-            return std::nullopt;
+            return false;
         }
     }
-    return out;
+    return true;
 }
 
 } // namespace
@@ -156,17 +155,25 @@ void AppendGbk(std::string_view utf8, std::string& out) {
 }
 
 std::optional<std::string> DecodeGbk(std::string_view bytes) {
-    if (IsAscii(bytes)) return std::string(bytes);
-    if (auto text = DecodePairs(bytes)) return text;
     std::string out;
+    if (!DecodeGbkInto(bytes, out)) return std::nullopt;
+    return out;
+}
+
+bool DecodeGbkInto(std::string_view bytes, std::string& out) {
+    out.clear();
+    if (IsAscii(bytes)) {
+        out += bytes;
+        return true;
+    }
     out.reserve(bytes.size() * 3 / 2);
-    const bool ok = FromGb18030().Run(bytes, out, [](std::string_view rest, std::string& o) {
+    if (AppendPairs(bytes, out)) return true;
+    out.clear();
+    return FromGb18030().Run(bytes, out, [](std::string_view rest, std::string& o) {
         if (static_cast<unsigned char>(rest.front()) != 0x80) return std::size_t{0};
         o += kEuroUtf8;
         return std::size_t{1};
     });
-    if (!ok) return std::nullopt;
-    return out;
 }
 
 std::string DecodeGbkForDisplay(std::string_view bytes) {

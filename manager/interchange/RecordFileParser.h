@@ -28,6 +28,7 @@ public:
         BadLine,   // a line that cannot be read; BadLine() holds its bytes
         ReadError, // the file could not be read
     };
+    // Reads into `record`, reusing its memory; after any step but Record it holds nothing to use.
     Step Next(store::TPersonInfoRecord& record);
 
     // The raw bytes of the line that could not be read.

@@ -3,8 +3,9 @@
 // table to a record file and to CSV, import into an empty table, and import of the same file
 // again (every record identical). Everything lives in a sandboxed home.
 //
-// peak_MB is the process's peak resident memory so far: run one benchmark at a time
-// (--benchmark_filter) to read it for that benchmark alone.
+// peak_MB is the process's peak resident memory so far, the sandboxed store and the file's
+// writing included: run one benchmark at a time (--benchmark_filter) to read it for that
+// benchmark alone.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -25,10 +26,15 @@ namespace {
 
 const int kRecords = bench::RecordCount();
 
-std::vector<store::TPersonInfoRecord> People() {
-    std::vector<store::TPersonInfoRecord> people;
-    people.reserve(kRecords);
-    for (int i = 0; i < kRecords; ++i) {
+// The people of the file, made one at a time as the writer asks for them: a million records held
+// at once would set the process's peak memory before any import or export is measured.
+class People final : public interchange::RecordRowSource {
+public:
+    void First() override { i_ = 0; }
+    bool Eof() const override { return i_ >= kRecords; }
+    void Next() override { ++i_; }
+    store::TPersonInfoRecord Current() const override {
+        const int i = i_;
         store::TPersonInfoRecord r;
         r.FName = "张三" + std::to_string(i);
         r.BYear = std::to_string(1940 + i % 80);
@@ -41,10 +47,12 @@ std::vector<store::TPersonInfoRecord> People() {
         r.EMail2 = i % 2 ? "男" : "女";
         r.cardnum = "C" + std::to_string(i);
         r.accountvalue = std::to_string(i % 1000);
-        people.push_back(std::move(r));
+        return r;
     }
-    return people;
-}
+
+private:
+    int i_ = 0;
+};
 
 void ReportPeakMemory(benchmark::State& state) {
     rusage usage{};
@@ -67,7 +75,7 @@ struct Machine : bench::SandboxedStore {
         if (kind != (cipher == kEncrypted ? store::DatabaseFileKind::Encrypted
                                           : store::DatabaseFileKind::Plain))
             throw std::runtime_error("the database is not of the kind asked for");
-        interchange::RecordListSource rows(People());
+        People rows;
         std::string message;
         if (!interchange::WriteRecordFile(rows, file, message, interchange::FileKind::RecordFile,
                                           ui))
@@ -97,6 +105,16 @@ Machine& TheMachine(benchmark::State& state) {
         cipher = wanted;
     }
     return *machine;
+}
+
+// An import benchmark once on each database, three runs of the whole file each.
+void PlainAndEncrypted(benchmark::internal::Benchmark* b) {
+    b->Arg(kPlain)
+        ->Arg(kEncrypted)
+        ->ArgName("encrypted")
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
 }
 
 void BM_ExportAll(benchmark::State& state) {
@@ -133,13 +151,7 @@ void BM_ImportIntoEmpty(benchmark::State& state) {
     }
     ReportPeakMemory(state);
 }
-BENCHMARK(BM_ImportIntoEmpty)
-    ->Arg(kPlain)
-    ->Arg(kEncrypted)
-    ->ArgName("encrypted")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_ImportIntoEmpty)->Apply(PlainAndEncrypted);
 
 void BM_ImportAgainAllIdentical(benchmark::State& state) {
     Machine& m = TheMachine(state);
@@ -148,13 +160,7 @@ void BM_ImportAgainAllIdentical(benchmark::State& state) {
         m.Import(state, 0);
     ReportPeakMemory(state);
 }
-BENCHMARK(BM_ImportAgainAllIdentical)
-    ->Arg(kPlain)
-    ->Arg(kEncrypted)
-    ->ArgName("encrypted")
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3);
+BENCHMARK(BM_ImportAgainAllIdentical)->Apply(PlainAndEncrypted);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <stdexcept>
 
 namespace tessaly::interchange {
@@ -115,13 +116,15 @@ private:
 // ASCII and two-byte characters through the table, appended to `out`; false when another
 // sequence occurs.
 bool AppendPairs(std::string_view bytes, std::string& out) {
-    thread_local PairTable table;
+    // On the heap: a thread that reads no GBK text does not carry the table.
+    thread_local std::unique_ptr<PairTable> table;
+    if (!table) table = std::make_unique<PairTable>();
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (i + 1 < bytes.size() &&
-                   table.Append(c, static_cast<unsigned char>(bytes[i + 1]), out)) {
+                   table->Append(c, static_cast<unsigned char>(bytes[i + 1]), out)) {
             ++i;
         } else {
             return false;

@@ -128,7 +128,8 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
     if (const auto error = parseArgs(args, true, a)) return failWith(*error);
     if (const auto problem = importFileProblem(a.file)) return failWith(*problem);
     DbSession session(options);
-    if (const int code = session.Open()) return code;
+    // The import looks names up as it goes; the list is not needed.
+    if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
     ImportDialogs ui(a.onConflict.value_or(tessaly::raSkip));
     tessaly::interchange::ImportResult result;
     try {

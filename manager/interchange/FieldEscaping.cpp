@@ -6,13 +6,20 @@ namespace {
 constexpr std::string_view kFullWidthComma = "\xEF\xBC\x8C"; // "，"
 }
 
+bool NeedsEscaping(std::string_view text, FieldSeparator separator) {
+    const std::string_view special = separator == FieldSeparator::Comma ? "\\\r\n," : "\\\r\n";
+    return text.find_first_of(special) != std::string_view::npos;
+}
+
 std::string EscapeField(std::string_view text, FieldSeparator separator) {
     std::string out;
     out.reserve(text.size() + 8);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-        case '\\': out += "\\\\"; break;
+        case '\\':
+            out += "\\\\";
+            break;
         case '\r':
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
             out += "\\n";
@@ -26,7 +33,8 @@ std::string EscapeField(std::string_view text, FieldSeparator separator) {
             else
                 out += c;
             break;
-        default: out += c;
+        default:
+            out += c;
         }
     }
     return out;

@@ -19,6 +19,8 @@ namespace tessaly::interchange {
 enum class FieldSeparator { RecordFile, Comma };
 
 std::string EscapeField(std::string_view text, FieldSeparator separator);
+// False when EscapeField gives the text as it stands, as it does for most texts.
+bool NeedsEscaping(std::string_view text, FieldSeparator separator);
 std::string UnescapeField(std::string_view text);
 
 } // namespace tessaly::interchange

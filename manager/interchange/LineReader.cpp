@@ -28,7 +28,9 @@ LineReader::Result LineReader::Next(std::string& line) {
             if (end - pos_ > maxLineBytes_) break;
             line.assign(buffer_, pos_, end - pos_);
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            pos_ = end == buffer_.size() ? end : end + 1;
+            const std::size_t next = end == buffer_.size() ? end : end + 1;
+            consumed_ += next - pos_;
+            pos_ = next;
             return Result::Line;
         }
         searched = buffer_.size() - pos_;

@@ -2,6 +2,7 @@
 // files with CR LF (as written) and with bare LF (as edited on Linux) read alike.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ public:
     // at the end of the file. Valid until the next call.
     std::string_view Ahead(std::size_t count);
 
+    // The bytes of the lines returned so far, line ends included.
+    std::uint64_t Consumed() const { return consumed_; }
+
 private:
     // Drops the bytes already read and appends the next chunk of the file; false on a read error.
     bool Fill();
@@ -33,6 +37,7 @@ private:
     std::size_t maxLineBytes_;
     std::string buffer_;
     std::size_t pos_ = 0;
+    std::uint64_t consumed_ = 0;
     bool atEnd_ = false;
 };
 

@@ -11,10 +11,14 @@ RecordFileParser::Step RecordFileParser::Bad(const std::string& line) {
 
 RecordFileParser::Step RecordFileParser::NextLine(std::string& line) {
     switch (lines_.Next(line)) {
-    case LineReader::Result::Line: return Step::Record;
-    case LineReader::Result::End: return Step::End;
-    case LineReader::Result::TooLong: return Bad(line);
-    case LineReader::Result::ReadError: break;
+    case LineReader::Result::Line:
+        return Step::Record;
+    case LineReader::Result::End:
+        return Step::End;
+    case LineReader::Result::TooLong:
+        return Bad(line);
+    case LineReader::Result::ReadError:
+        break;
     }
     return Step::ReadError;
 }
@@ -64,19 +68,18 @@ RecordFileParser::Step RecordFileParser::Next(store::TPersonInfoRecord& record) 
         if (line_.empty()) continue;
         if (!encodingKnown_ && format_.kind == FileKind::Csv) ChooseCsvEncoding();
         bool noteContinues = false;
-        auto parsed = ParseRecordFields(SplitFields(line_, separator), format_, noteContinues);
-        if (!parsed) return Bad(line_);
+        if (!ParseRecordFields(SplitFields(line_, separator), format_, noteContinues, record))
+            return Bad(line_);
         if (noteContinues) {
             const std::string first = line_;
             for (bool done = false; !done;) {
                 const Step step = NextLine(line_);
                 if (step == Step::End) return Bad(first);
                 if (step != Step::Record) return step;
-                if (!ContinueNote(line_, *parsed, done)) return Bad(line_);
+                if (!ContinueNote(line_, record, done)) return Bad(line_);
             }
-            if (!FinishRecord(*parsed)) return Bad(first);
+            if (!FinishRecord(record)) return Bad(first);
         }
-        record = std::move(*parsed);
         return Step::Record;
     }
 }

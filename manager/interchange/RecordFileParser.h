@@ -28,10 +28,13 @@ public:
         BadLine,   // a line that cannot be read; BadLine() holds its bytes
         ReadError, // the file could not be read
     };
+    // Reads into `record`, reusing its memory; after any step but Record it holds nothing to use.
     Step Next(store::TPersonInfoRecord& record);
 
     // The raw bytes of the line that could not be read.
     const std::string& BadLine() const { return badLine_; }
+    // The bytes of the file read so far: up to the end of the last record returned.
+    std::uint64_t Position() const { return lines_.Consumed(); }
     // The version of a record file once its first line is read; 0 without a version line.
     int Version() const { return format_.version; }
 

@@ -12,8 +12,11 @@ namespace {
 
 bool WriteRows(RecordRowSource& rows, ByteFileWriter& file, FileKind kind, long long& count) {
     if (kind == FileKind::RecordFile && !file.Write(VersionLine())) return false;
+    std::string line;
     for (rows.First(); !rows.Eof(); rows.Next()) {
-        if (!file.Write(FormatRecordLine(rows.Current(), kind))) return false;
+        line.clear();
+        AppendRecordLine(rows.Current(), kind, line);
+        if (!file.Write(line)) return false;
         ++count;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "GbkCodec.h"
 #include "ImportTransaction.h"
 #include "InterchangeTexts.h"
+#include "NameFingerprints.h"
 #include "RecordFileParser.h"
 #include "UserDialogs.h"
 #include "FieldValue.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace tessaly::interchange {
@@ -22,8 +22,9 @@ namespace {
 constexpr std::size_t kListedNames = 10;
 constexpr std::size_t kDottedNames = 22;
 // A large import commits after this many records: a commit writes what the records changed, and
-// one commit of a whole large file would keep the window waiting.
-constexpr long long kRecordsPerCommit = 5000;
+// one commit of a whole large file would keep the window waiting; each commit also waits for the
+// disk several times, which thousands of small commits add up to seconds.
+constexpr long long kRecordsPerCommit = 50000;
 // A bad line is shown up to this many bytes: enough to find it, and a message box stays usable.
 constexpr std::size_t kShownLineBytes = 512;
 
@@ -78,10 +79,9 @@ private:
     bool noConflict_ = true;
     bool applyToAll_ = false;
     TReplaceAction answer_ = raSkip;
-    // The names in the table as NameKey gives them, read once inside the run's transaction: a
-    // name whose key is not among them needs no lookup. Empty and unused when the names could not
-    // be read.
-    std::unordered_set<std::string> names_;
+    // The names in the table, read once inside the run's transaction, and those stored since: a
+    // name not among them needs no lookup. Empty and unused when the names could not be read.
+    NameFingerprints names_;
     bool namesKnown_ = false;
 };
 
@@ -89,15 +89,15 @@ void ImportRun::LoadNames() {
     store::WorkQuery work(dm_);
     if (!work.Run("SELECT FName FROM BirthDay")) return;
     store::Query& q = work.query();
-    names_.reserve(static_cast<std::size_t>(q.RecordCount()));
+    names_.Reserve(static_cast<std::size_t>(q.RecordCount()));
     for (int row = 0; row < q.RecordCount(); ++row)
-        names_.insert(store::NameKey(store::ValueAsString(q.ValueAt(row, 0))));
+        names_.Insert(store::ValueAsString(q.ValueAt(row, 0)));
     namesKnown_ = true;
 }
 
 int ImportRun::FindDuplicate(const store::TPersonInfoRecord& incoming,
                              store::TPersonInfoRecord& stored) {
-    if (namesKnown_ && !names_.contains(store::NameKey(incoming.FName))) return 0;
+    if (namesKnown_ && !names_.MayContain(incoming.FName)) return 0;
     int found = dm_.FindDuplicate(incoming.FName, incoming, stored);
     if (found == 2 && incoming.accountvalue.empty()) {
         // Storing a record without points stores 0 points, so a file that is imported again
@@ -133,7 +133,7 @@ bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
         }
     }
     if (dm_.SavePersonRecord(name, incoming, update)) {
-        names_.insert(store::NameKey(name));
+        names_.Insert(name);
         ++stored_;
         transaction_.Stored();
         return true;
@@ -187,10 +187,7 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
         going = run.Merge(record);
         // Committing in parts keeps each commit short, so a progress report follows soon.
         if (going && ++merged % kRecordsPerCommit == 0) run.Lost(transaction.Checkpoint());
-        if (going && progress) {
-            const long position = std::ftell(file.get());
-            going = progress(position < 0 ? 0 : static_cast<std::uint64_t>(position), total);
-        }
+        if (going && progress) going = progress(parser.Position(), total);
     }
     run.Lost(transaction.Commit());
     result.stored = run.Stored();

@@ -79,13 +79,14 @@ bool SplitCsvDate(const std::string& date, store::TPersonInfoRecord& r) {
 }
 
 bool Decode(std::string_view bytes, TextEncoding encoding, bool unescape, std::string& out) {
-    std::optional<std::string> text;
-    if (encoding == TextEncoding::Gbk)
-        text = DecodeGbk(bytes);
-    else if (IsValidUtf8(bytes))
-        text = std::string(bytes);
-    if (!text) return false;
-    out = unescape ? UnescapeField(*text) : std::move(*text);
+    if (encoding == TextEncoding::Gbk) {
+        if (!DecodeGbkInto(bytes, out)) return false;
+    } else {
+        if (!IsValidUtf8(bytes)) return false;
+        out.assign(bytes);
+    }
+    // Only a backslash starts an escape; most fields have none and are taken as they are.
+    if (unescape && out.find('\\') != std::string::npos) out = UnescapeField(out);
     return true;
 }
 
@@ -123,17 +124,25 @@ std::string VersionLine() {
 }
 
 std::string FormatRecordLine(const store::TPersonInfoRecord& r, FileKind kind) {
+    std::string line;
+    line.reserve(160);
+    AppendRecordLine(r, kind, line);
+    return line;
+}
+
+void AppendRecordLine(const store::TPersonInfoRecord& r, FileKind kind, std::string& line) {
     const bool csv = kind == FileKind::Csv;
     const char separator = csv ? ',' : kRecordSeparator;
     const FieldSeparator escaping = csv ? FieldSeparator::Comma : FieldSeparator::RecordFile;
-    std::string line;
-    line.reserve(160);
     const auto text = [&](const std::string& t) {
-        line += EncodeGbk(EscapeField(t, escaping));
+        if (NeedsEscaping(t, escaping))
+            AppendGbk(EscapeField(t, escaping), line);
+        else
+            AppendGbk(t, line);
         line += separator;
     };
     const auto plain = [&](const std::string& t) {
-        line += EncodeGbk(t);
+        AppendGbk(t, line);
         line += separator;
     };
     text(r.FName);
@@ -150,7 +159,6 @@ std::string FormatRecordLine(const store::TPersonInfoRecord& r, FileKind kind) {
                                  &r.accountvalue})
         text(*t);
     line += kLineEnd;
-    return line;
 }
 
 std::vector<std::string_view> SplitFields(std::string_view line, char separator) {
@@ -177,10 +185,22 @@ std::optional<int> ReadVersionLine(std::string_view line) {
     return static_cast<int>(version);
 }
 
-std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std::string_view>& fields,
-                                            const LineFormat& format, bool& noteContinues) {
-    noteContinues = false;
+std::optional<store::TPersonInfoRecord>
+ParseRecordFields(const std::vector<std::string_view>& fields, const LineFormat& format,
+                  bool& noteContinues) {
     store::TPersonInfoRecord r;
+    if (!ParseRecordFields(fields, format, noteContinues, r)) return std::nullopt;
+    return r;
+}
+
+bool ParseRecordFields(const std::vector<std::string_view>& fields, const LineFormat& format,
+                       bool& noteContinues, store::TPersonInfoRecord& r) {
+    noteContinues = false;
+    // Every text is set again or emptied; emptying keeps the memory of the record before.
+    for (std::string* text : {&r.FName, &r.BYear, &r.BMonth, &r.BDay, &r.FCaption, &r.TelNum1,
+                              &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum, &r.accountvalue})
+        text->clear();
+    r.FGregorian = true;
     const TextEncoding encoding = format.encoding;
     if (format.kind == FileKind::Csv) {
         std::string date;
@@ -188,7 +208,7 @@ std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std:
             !Decode(fields[1], encoding, false, date) || !SplitCsvDate(date, r) ||
             !Decode(fields[2], encoding, true, r.FCaption) ||
             !DecodeColumns(fields, 4, encoding, true, r))
-            return std::nullopt;
+            return false;
         r.FGregorian = ContainsTrue(fields[3]);
     } else {
         // Names and notes are escaped from version 2 on, the other texts from version 3 on.
@@ -198,17 +218,16 @@ std::optional<store::TPersonInfoRecord> ParseRecordFields(const std::vector<std:
             !Decode(fields[2], encoding, false, r.BMonth) ||
             !Decode(fields[3], encoding, false, r.BDay) ||
             !Decode(fields[4], encoding, escaped, r.FCaption))
-            return std::nullopt;
+            return false;
         if (format.version == 1 && FieldOrEmpty(fields, 5).empty()) {
             noteContinues = true;
-            return r;
+            return true;
         }
         if (fields.size() < 6 || !DecodeColumns(fields, 6, encoding, format.version >= 3, r))
-            return std::nullopt;
+            return false;
         r.FGregorian = ContainsTrue(fields[5]);
     }
-    if (!FinishRecord(r)) return std::nullopt;
-    return r;
+    return FinishRecord(r);
 }
 
 bool ContinueNote(std::string_view line, store::TPersonInfoRecord& record, bool& done) {

@@ -26,6 +26,8 @@ std::string VersionLine();
 
 // The bytes of one record line, CR LF included.
 std::string FormatRecordLine(const store::TPersonInfoRecord& record, FileKind kind);
+// As FormatRecordLine, appending to `line`: a writer of many lines reuses one buffer.
+void AppendRecordLine(const store::TPersonInfoRecord& record, FileKind kind, std::string& line);
 
 // The fields of a line: the texts between separators; the text after the last separator is the
 // last element (empty when the line ends with a separator).
@@ -50,6 +52,10 @@ struct LineFormat {
 std::optional<store::TPersonInfoRecord>
 ParseRecordFields(const std::vector<std::string_view>& fields, const LineFormat& format,
                   bool& noteContinues);
+// As above, into `record`, whose texts are all set again and keep their memory: a reader of many
+// lines reuses one record. False where the other gives nothing; `record` is then of no use.
+bool ParseRecordFields(const std::vector<std::string_view>& fields, const LineFormat& format,
+                       bool& noteContinues, store::TPersonInfoRecord& record);
 
 // Appends one continuation line of a version-1 note (CR LF and its field 0, the whole line when it
 // has no separator). Sets `done` and the calendar flag when its field 1 is not empty. False when

@@ -30,6 +30,25 @@ TEST(GbkCodec, InvalidBytesAreRefusedOrShownAsReplacement) {
     }
 }
 
+// Two-byte characters are read from a table built once; every pair must read as iconv reads it,
+// alone and next to the sequences only iconv reads (a four-byte character, the euro byte).
+TEST(GbkCodec, EveryTwoByteCharacterReadsAsTheConverterReadsIt) {
+    int pairs = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
+            const auto text = DecodeGbk(pair);
+            if (!text) continue;
+            ++pairs;
+            ASSERT_EQ(*text, DecodeGbkForDisplay(pair)) << lead << " " << trail;
+            const std::string mixed = "a" + pair + "\x81\x30\x81\x30" + pair + "\x80";
+            ASSERT_EQ(DecodeGbk(mixed), DecodeGbkForDisplay(mixed)) << lead << " " << trail;
+        }
+    }
+    EXPECT_GT(pairs, 21000); // GBK's characters and the user-defined areas
+    EXPECT_EQ(DecodeGbk("\xD5\xC5\xC8\xFD"), "张三");
+}
+
 TEST(GbkCodec, InvalidUtf8IsWrittenAsReplacementCharacter) {
     EXPECT_EQ(DecodeGbk(EncodeGbk("a\xC3")), "a\xEF\xBF\xBD");
 }

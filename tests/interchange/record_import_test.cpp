@@ -7,6 +7,7 @@
 #include "WorkQuery.h"
 
 #include <gtest/gtest.h>
+#include <sqlcipher/sqlite3.h>
 
 #include <filesystem>
 #include <functional>
@@ -105,6 +106,30 @@ TEST_F(Import, ANameTwiceInOneFileMeetsItsFirstRecord) {
     EXPECT_EQ(result.stored, 1);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录",
                                                     "以下人员存在相同记录：\r甲\r"}));
+}
+
+// The progress shown is the bytes of the records read so far: it grows with each record, not in
+// steps of the reader's buffer, and reaches the file's size with the last one.
+TEST_F(Import, ProgressCountsTheBytesOfTheRecordsRead) {
+    std::vector<TPersonInfoRecord> people;
+    for (int i = 0; i < 3; ++i)
+        people.push_back(MakeRecord("人" + std::to_string(i), "1990", "1", "1", true));
+    const std::string path = WriteFileOf("three.ntd", people);
+    const std::string bytes = tessaly::test::ReadFile(path);
+    using Report = std::pair<std::uint64_t, std::uint64_t>;
+    std::vector<Report> expected; // after each record line; the version line comes first
+    for (std::size_t lf = bytes.find('\n', bytes.find('\n') + 1); lf != std::string::npos;
+         lf = bytes.find('\n', lf + 1))
+        expected.emplace_back(lf + 1, bytes.size());
+    ASSERT_EQ(expected.size(), 3u);
+    std::vector<Report> reports;
+    const ImportResult result =
+        ReadRecordFile(Dm(), path, ui, {}, [&](std::uint64_t done, std::uint64_t total) {
+            reports.emplace_back(done, total);
+            return true;
+        });
+    EXPECT_EQ(result.stored, 3);
+    EXPECT_EQ(reports, expected);
 }
 
 // The stored 张三 and 李四 meet incoming records of the same names with other phone numbers.
@@ -312,6 +337,37 @@ TEST_F(Import, EmptyFilesImportNothing) {
     for (const char* name : {"version_only.ntd", "empty.ntd"}) {
         Run(Fixture(name));
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{"哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！"}) << name;
+    }
+}
+
+// An export reads each page once: they do not stay in the connection's page cache (which grew
+// the command by the file's size), and the cache has its own size again afterwards.
+TEST_F(Import, ExportOfTheWholeTableKeepsNoPagesCached) {
+    std::vector<TPersonInfoRecord> many;
+    for (int i = 0; i < 40000; ++i)
+        many.push_back(MakeRecord("人" + std::to_string(i), "1990", "1", "1", true,
+                                  std::string(100, 'x')));
+    ASSERT_EQ(Run(WriteFileOf("many.ntd", many)).stored, 40000);
+    ASSERT_GT(std::filesystem::file_size(DbPath()), 5u << 20);
+    Dm().TotalADOConnection.Close();
+    ASSERT_TRUE(Dm().LoadDB("", "", store::TDM1::ListLoad::Skip));
+    store::SqlDatabase& db = Dm().TotalADOConnection.Database();
+    const auto cacheSize = [&db] {
+        store::SqlStatement size = db.Prepare("PRAGMA cache_size");
+        EXPECT_TRUE(size.Step());
+        return size.Column(0);
+    };
+    const store::SqlValue sizeBefore = cacheSize();
+    for (const FileKind kind : {FileKind::RecordFile, FileKind::Csv}) {
+        std::string message;
+        long long rows = 0;
+        ASSERT_TRUE(ExportAllRecords(Dm(), Path("all.out"), kind, message, rows));
+        EXPECT_EQ(rows, 40000);
+        int used = 0, highest = 0;
+        ASSERT_EQ(sqlite3_db_status(db.Handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0),
+                  SQLITE_OK);
+        EXPECT_LT(used, 4 << 20);
+        EXPECT_EQ(cacheSize(), sizeBefore);
     }
 }
 

@@ -154,6 +154,30 @@ protected:
     std::string Path(const std::string& name) const { return box.root() + "/" + name; }
 };
 
+// The reader fills one record again and again: a record after a full one keeps none of its
+// texts, also a version-1 record whose note goes on over lines and which has no other texts.
+TEST_F(ParserFiles, ARecordAfterAFullOneKeepsNothingOfIt) {
+    const auto gbk = [](const std::string& utf8) { return EncodeGbk(utf8); };
+    tessaly::test::WriteFile(
+        Path("v1.ntd"),
+        std::string(kVersionText) + "0001\r\n" + gbk("张三") +
+            "\xFF" "1990\xFF" "5\xFF" "3\xFF" + gbk("备注") +
+            "\xFF" "True\xFF" "138\xFF" "010\xFF" "z@example.com\xFF" + gbk("男") +
+            "\xFF" "C1\xFF" "9\r\n" + gbk("李四") + "\xFF" "1985\xFF" "4\xFF" "12\xFF" +
+            gbk("第一行") + "\r\n" + gbk("第二行") + "\xFF" "True\r\n");
+    store::TPersonInfoRecord full = MakeRecord("张三", "1990", "5", "3", true, "备注");
+    full.TelNum1 = "138";
+    full.TelNum2 = "010";
+    full.EMail1 = "z@example.com";
+    full.EMail2 = "男";
+    full.cardnum = "C1";
+    full.accountvalue = "9";
+    const Parsed p = ParseFile(Path("v1.ntd"));
+    EXPECT_EQ(p.last, Step::End);
+    EXPECT_EQ(p.records, (std::vector<store::TPersonInfoRecord>{
+                             full, MakeRecord("李四", "1985", "4", "12", true, "第一行\r\n第二行")}));
+}
+
 TEST_F(ParserFiles, LinesOfMegabytesAreReadOrRefusedWithoutHarm) {
     const std::string head = VersionLine();
     const std::string bigNote(3u << 20, 'x');

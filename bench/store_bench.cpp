@@ -1,5 +1,5 @@
-// The birthday store with 100,000 records, plain and encrypted: opening the database with the
-// list filled, the upcoming-birthday statement, and the duplicate lookup by name.
+// The birthday store with bench::RecordCount() records, plain and encrypted: opening the database
+// with the list filled, the upcoming-birthday statement, and the duplicate lookup by name.
 // Everything lives in a temporary folder that the environment variables point at.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "FakePlatform.h"
 #include "SampleBirthdays.h"
+#include "SandboxedStore.h"
 #include "Schema.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
@@ -23,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tessaly;
-
-constexpr int kRecords = 100000;
 
 // A sandboxed machine and one database file per password, made once.
 struct Machine {
@@ -57,7 +56,7 @@ struct Machine {
         db.Exec(store::kCreateVersionTable);
         db.Exec(store::InsertVersionStatement(store::CurrentSchemaVersion));
         db.Exec(store::kCreateNameIndex);
-        bench::InsertSampleBirthdays(db, kRecords);
+        bench::InsertSampleBirthdays(db, bench::RecordCount());
         return files.emplace(password, path).first->second;
     }
 };

@@ -112,7 +112,8 @@ SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
     return *this;
 }
 
-void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode mode) {
+void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode mode,
+                       PageCache cache) {
     Close();
     // One connection serves one thread (a worker opens its own), so SQLite's own locking of
     // every call would only cost time.
@@ -120,13 +121,13 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
                 SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
     try {
-        OpenWithCompatibility(path, key, flags, false);
+        OpenWithCompatibility(path, key, flags, false, cache);
     } catch (const SqlError& error) {
         // Every file written before the current cipher library uses its predecessor's settings;
         // a key that fails in both is the wrong key.
         if (key.empty() || !error.IsWrongPassword()) throw;
         try {
-            OpenWithCompatibility(path, key, flags, true);
+            OpenWithCompatibility(path, key, flags, true, cache);
         } catch (const SqlError&) {
             throw error;
         }
@@ -134,7 +135,7 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
 }
 
 void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_view key, int flags,
-                                        bool oldCipherFormat) {
+                                        bool oldCipherFormat, PageCache cache) {
     Close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -160,23 +161,27 @@ void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_vie
         }
         // The first read decrypts page 1: a wrong key shows up here as SQLITE_NOTADB.
         Exec("SELECT count(*) FROM sqlite_master");
-        // Keep the decrypted pages, so that the list and the statements that follow it read the
-        // file once rather than decrypting it again for every statement.
-        std::int64_t bytes = 1;
-        for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
-            // The cipher library answers some of its pragmas as text; the engine converts it. A
-            // size that cannot be read leaves the least cache.
-            sqlite3_stmt* size = nullptr;
-            rc = sqlite3_prepare_v2(db_, pragma, -1, &size, nullptr);
-            const bool read = rc == SQLITE_OK && sqlite3_step(size) == SQLITE_ROW;
-            bytes *= read ? sqlite3_column_int64(size, 0) : 0;
-            sqlite3_finalize(size);
-        }
-        Exec("PRAGMA cache_size=-" + std::to_string(PageCacheKiB(bytes)));
+        if (cache == PageCache::WholeFile) SizePageCacheToFile();
     } catch (...) {
         Close();
         throw;
     }
+}
+
+// Keeps the decrypted pages, so that the list and the statements that follow it read the file
+// once rather than decrypting it again for every statement.
+void SqlDatabase::SizePageCacheToFile() {
+    std::int64_t bytes = 1;
+    for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
+        // The cipher library answers some of its pragmas as text; the engine converts it. A size
+        // that cannot be read leaves the least cache.
+        sqlite3_stmt* size = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, pragma, -1, &size, nullptr);
+        const bool read = rc == SQLITE_OK && sqlite3_step(size) == SQLITE_ROW;
+        bytes *= read ? sqlite3_column_int64(size, 0) : 0;
+        sqlite3_finalize(size);
+    }
+    Exec("PRAGMA cache_size=-" + std::to_string(PageCacheKiB(bytes)));
 }
 
 void SqlDatabase::Close() {

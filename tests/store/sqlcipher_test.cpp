@@ -1,5 +1,6 @@
 // The SQLCipher wrapper: encryption really happens, a wrong key is its own error, values keep
 // their type, and a lock held by another connection is waited for and then reported.
+#include "Connection.h"
 #include "Sandbox.h"
 #include "SqlCipher.h"
 
@@ -97,13 +98,21 @@ TEST_F(SqlCipherTest, PageCacheHoldsTheWholeFileWithinItsBounds) {
             db.Open(path, key, SqlDatabase::OpenMode::ReadWriteCreate);
             db.Exec("create table t(b); insert into t values(zeroblob(96*1024*1024))");
         }
+        const auto cacheKiB = [](SqlDatabase& db) {
+            SqlStatement size = db.Prepare("PRAGMA cache_size");
+            EXPECT_TRUE(size.Step());
+            return -std::get<std::int64_t>(size.Column(0));
+        };
         SqlDatabase db;
         db.Open(path, key);
-        SqlStatement size = db.Prepare("PRAGMA cache_size");
-        ASSERT_TRUE(size.Step());
-        const auto kib = -std::get<std::int64_t>(size.Column(0));
-        EXPECT_GE(kib, 120 * 1024);
-        EXPECT_LE(kib, 125 * 1024); // an encrypted page keeps room for its checksum
+        EXPECT_GE(cacheKiB(db), 120 * 1024);
+        EXPECT_LE(cacheKiB(db), 125 * 1024); // an encrypted page keeps room for its checksum
+
+        // A one-shot command's connection keeps the engine's small cache.
+        Connection oneShot;
+        oneShot.SetPageCache(SqlDatabase::PageCache::Small);
+        oneShot.Open(path, key);
+        EXPECT_LE(cacheKiB(oneShot.Database()), 8 * 1024);
     }
 }
 

@@ -87,6 +87,8 @@ public:
     static std::int64_t PageCacheKiB(std::int64_t databaseBytes);
     // How many statements this process has compiled so far, on any connection.
     static std::uint64_t PrepareCount();
+    // How many times this process has derived a file's key from its password for an open.
+    static std::uint64_t KeyDerivationCount();
 
 private:
     void OpenWithCompatibility(const std::string& path, std::string_view key, int flags,

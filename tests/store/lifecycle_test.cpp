@@ -158,6 +158,16 @@ TEST_F(LifecycleTest, LookupsUseTheirIndexesAlsoInFilesOfEarlierBuilds) {
     }
 }
 
+// The check before the upgrade and the connection open the file one after the other: the
+// password's key is derived for the first only.
+TEST_F(LifecycleTest, AnEncryptedFileDerivesItsKeyOncePerOpen) {
+    MakeDatabaseFile(DbPath(), 4, "口令");
+    const std::uint64_t before = store::SqlDatabase::KeyDerivationCount();
+    ASSERT_TRUE(Dm().LoadDB("口令", ""));
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
+    EXPECT_EQ(store::SqlDatabase::KeyDerivationCount() - before, 1u);
+}
+
 TEST_F(LifecycleTest, OpeningWithoutTheListReadsNoRecordsButRunsStatements) {
     MakeDatabaseFile(DbPath(), 4);
     ASSERT_TRUE(Dm().LoadDB("", ""));

@@ -116,6 +116,30 @@ TEST_F(SqlCipherTest, PageCacheHoldsTheWholeFileWithinItsBounds) {
     }
 }
 
+// Deriving a file's key from its password takes a noticeable part of a second by design; a
+// program that opens its file again does not pay for it again.
+TEST_F(SqlCipherTest, KeyIsDerivedOncePerPasswordAndFile) {
+    Make("k");
+    const std::uint64_t before = SqlDatabase::KeyDerivationCount();
+    for (int open = 0; open < 3; ++open) {
+        SqlDatabase db;
+        db.Open(path, "k",
+                open == 2 ? SqlDatabase::OpenMode::ReadOnly : SqlDatabase::OpenMode::ReadWrite);
+        SqlStatement row = db.Prepare("select a from t");
+        ASSERT_TRUE(row.Step());
+        EXPECT_EQ(row.Column(0), SqlValue(std::string("秘密记录 Geheimnis")));
+    }
+    EXPECT_EQ(SqlDatabase::KeyDerivationCount() - before, 1u);
+
+    SqlDatabase db;
+    try {
+        db.Open(path, "K");
+        FAIL() << "a wrong password opened the file";
+    } catch (const SqlError& e) {
+        EXPECT_TRUE(e.IsWrongPassword());
+    }
+}
+
 TEST_F(SqlCipherTest, PlainFileIsReadableAndRefusesAKey) {
     Make("");
     EXPECT_NE(test::ReadFile(path).find("Geheimnis"), std::string::npos);

@@ -55,14 +55,17 @@ std::vector<KeyRange> WindowRanges(bool wraps, int start, int end) {
     return {{start, end}};
 }
 
-// The index's key as the statement writes it: equal in text to the index's expression, so that
-// the engine reads it from the index.
+// The index's block and key as the statement writes them: equal to the index's expressions, so
+// that the engine reads them from the index.
 constexpr char kIndexKey[] = "(ABS(BMonth)*70+BDay)";
+constexpr char kEveryBlock[] =
+    "IID/16384 IN (WITH RECURSIVE b(n) AS (SELECT 0 UNION ALL SELECT n+1 FROM b WHERE "
+    "n<(SELECT MAX(IID) FROM BirthDay)/16384) SELECT n FROM b) AND ";
 
 // One condition the index answers: rows whose index key lies in a range (shifted by `shift`) and
-// that pass `rest`, made of the index's other columns only.
+// that pass `rest`, made of the index's other columns only, searched block by block.
 std::string IndexTerm(const KeyRange& range, int shift, const char* rest) {
-    std::string term = "(";
+    std::string term = std::string("(") + kEveryBlock;
     if (range.low)
         term += std::string(kIndexKey) + ">=" + std::to_string(*range.low + shift) + " AND ";
     if (range.high)

@@ -154,7 +154,7 @@ TEST_F(LifecycleTest, LookupsUseTheirIndexesAlsoInFilesOfEarlierBuilds) {
         EXPECT_NE(byDate.find("USING COVERING INDEX BirthDayUpcomingKey"), std::string::npos)
             << byDate;
         EXPECT_NE(byDate.find("USING INTEGER PRIMARY KEY"), std::string::npos) << byDate;
-        EXPECT_EQ(byDate.find("SCAN"), std::string::npos) << byDate;
+        EXPECT_EQ(byDate.find("SCAN BirthDay"), std::string::npos) << byDate;
     }
 }
 

@@ -187,9 +187,12 @@ TEST_F(UpcomingIndexTest, CandidatesFromTheIndexChangeNoRowSelected) {
                     .sql;
             const std::size_t from = sql.find(kCandidates);
             if (from == std::string::npos) continue; // a whole year: nothing to narrow down
-            // The candidates end where the date condition is joined to them.
-            const std::size_t to = sql.find(") AND (", from) + std::strlen(") AND ");
-            const std::string everyRow = sql.substr(0, from) + sql.substr(to);
+            // The candidates end at their closing parenthesis, where the date condition is joined.
+            std::size_t to = from + std::strlen(kCandidates);
+            for (int depth = 1; depth > 0; ++to)
+                depth += sql[to] == '(' ? 1 : sql[to] == ')' ? -1 : 0;
+            ASSERT_EQ(sql.compare(to, 5, " AND "), 0) << sql;
+            const std::string everyRow = sql.substr(0, from) + sql.substr(to + 5);
             SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) +
                          " +" + std::to_string(days));
             ASSERT_EQ(Iids(sql, search), Iids(everyRow, search)) << sql << "\n" << everyRow;

@@ -1,5 +1,6 @@
-// The birthday store with 100,000 records, plain and encrypted: opening the database with the
-// list filled, the upcoming-birthday statement, and the duplicate lookup by name.
+// The birthday store with bench::RecordCount() records, plain and encrypted: opening the database
+// with the list filled, the upcoming-birthday statement in the manager and in a one-shot command,
+// the key derivation of an encrypted file, and the duplicate lookup by name.
 // Everything lives in a temporary folder that the environment variables point at.
 #include <benchmark/benchmark.h>
 
@@ -11,11 +12,14 @@
 #include <string>
 
 #include "FakePlatform.h"
+#include "RawKey.h"
 #include "SampleBirthdays.h"
+#include "SandboxedStore.h"
 #include "Schema.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
 #include "TDM1.h"
+#include "UpcomingQuery.h"
 #include "lunacore.h"
 #include "platform/Registry.h"
 
@@ -23,8 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tessaly;
-
-constexpr int kRecords = 100000;
 
 // A sandboxed machine and one database file per password, made once.
 struct Machine {
@@ -57,7 +59,8 @@ struct Machine {
         db.Exec(store::kCreateVersionTable);
         db.Exec(store::InsertVersionStatement(store::CurrentSchemaVersion));
         db.Exec(store::kCreateNameIndex);
-        bench::InsertSampleBirthdays(db, kRecords);
+        db.Exec(store::kCreateUpcomingIndex);
+        bench::InsertSampleBirthdays(db, bench::RecordCount());
         return files.emplace(password, path).first->second;
     }
 };
@@ -111,6 +114,47 @@ void BM_UpcomingStatement(benchmark::State& state) {
     state.counters["rows"] = o.dm.BtdNtyADOQuery.RecordCount();
 }
 BENCHMARK(BM_UpcomingStatement)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The statement as a one-shot command runs it (tessaly upcoming, a reminder check): on a file
+// just opened with the small page cache, every row read from the file; the window is range(1)
+// days. The open, with its key derivation, is not counted (BM_DeriveKey is).
+void BM_UpcomingStatementOnce(benchmark::State& state) {
+    Machine& m = TheMachine();
+    const std::string password = PasswordOf(state);
+    Opened o(m, password);
+    o.dm.TotalADOConnection.SetPageCache(store::SqlDatabase::PageCache::Small);
+    int ly = 0, lm = 0, ld = 0, leap = 0;
+    GDateToPDate(2024, 3, 10, &ly, &lm, &ld, &leap);
+    const store::UpcomingStatement statement =
+        store::BuildUpcomingStatement(ly, static_cast<double>(EncodeDate(2024, 3, 10)), lm, ld,
+                                      leap, static_cast<int>(state.range(1)), "", "");
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!o.dm.LoadDB(password, "", store::TDM1::ListLoad::Skip))
+            state.SkipWithError("open failed");
+        state.ResumeTiming();
+        store::SqlStatement read = o.dm.TotalADOConnection.Database().Prepare(statement.sql);
+        for (rows = 0; read.Step(); ++rows)
+            for (int c = 0; c < read.ColumnCount(); ++c)
+                benchmark::DoNotOptimize(read.Column(c));
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_UpcomingStatementOnce)
+    ->Args({0, 5})
+    ->Args({1, 5})
+    ->Args({0, 30})
+    ->Args({1, 30})
+    ->Unit(benchmark::kMillisecond);
+
+// The fixed cost of every open of an encrypted file: its key derived from the password.
+void BM_DeriveKey(benchmark::State& state) {
+    const std::string salt(16, 's');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store::RawKeyText("密码", salt));
+}
+BENCHMARK(BM_DeriveKey)->Unit(benchmark::kMillisecond);
 
 void BM_FindDuplicate(benchmark::State& state) {
     Machine& m = TheMachine();

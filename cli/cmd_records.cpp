@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <iostream>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "FieldValue.h"
+#include "NewRecordChecks.h"
 #include "NextBirthday.h"
 #include "Settings.h"
 #include "TDM1.h"
+#include "UpcomingQuery.h"
 #include "WorkQuery.h"
 #include "cli_dialogs.h"
 #include "cli_output.h"
@@ -20,13 +21,14 @@
 #include "db_session.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
-#include "NewRecordChecks.h"
 #include "record_output.h"
 
 namespace {
 
 using tessaly::store::Query;
 using ListLoad = tessaly::store::TDM1::ListLoad;
+// A command here runs a statement or two and reads each page once.
+using PageCache = tessaly::store::SqlDatabase::PageCache;
 
 // Options of one command: flags without value, options with one value, and positional words.
 struct Parsed {
@@ -95,39 +97,52 @@ bool inLunarRange(double date) {
     return GDateToPDate(y, m, d, &ly, &lm, &ld, &leap) == 1;
 }
 
-// The rows in the order their birthdays come, each followed by its day and the days until then.
-void printUpcoming(std::ostream& out, Query& list, double today, int window, bool json) {
+// The records of the upcoming-birthday statement in the order their birthdays come, each followed
+// by its day and the days until then. The rows are read one at a time and kept as printed text
+// only: a large file's window can hold many thousands.
+void printUpcoming(std::ostream& out, tessaly::store::SqlDatabase& db,
+                   const tessaly::store::UpcomingStatement& statement, double today, int window,
+                   bool json) {
+    using tessaly::store::ValueAsInteger;
+    tessaly::store::SqlStatement rows = db.Prepare(statement.sql);
+    for (std::size_t i = 0; i < statement.parameters.size(); ++i)
+        rows.Bind(static_cast<int>(i) + 1, statement.parameters[i]);
+    const auto positions = RecordValues::Positions(
+        rows.ColumnCount(), [&](int column) { return rows.ColumnName(column); });
     const auto from = static_cast<std::int64_t>(today);
-    std::vector<std::optional<int>> until;
-    for (int row = 0; row < list.RecordCount(); ++row) {
-        list.MoveTo(row);
-        const auto next = tessaly::store::NextBirthday(
-            list.FieldByName("FGregorian").AsBoolean(),
-            static_cast<int>(list.FieldByName("BMonth").AsInteger()),
-            static_cast<int>(list.FieldByName("BDay").AsInteger()), from);
-        if (next && next->date - from <= window)
-            until.push_back(static_cast<int>(next->date - from));
-        else
-            until.push_back(std::nullopt);
+    struct Upcoming {
+        int days; // window + 1 when the real birthday lies beyond the window
+        std::string text;
+    };
+    std::vector<Upcoming> found;
+    while (rows.Step()) {
+        const RecordValues record = RecordValues::Of(rows, positions);
+        const auto next =
+            tessaly::store::NextBirthday(tessaly::store::ValueAsBoolean(record["FGregorian"]),
+                                         static_cast<int>(ValueAsInteger(record["BMonth"])),
+                                         static_cast<int>(ValueAsInteger(record["BDay"])), from);
+        std::vector<ExtraField> extra{{"nextBirthday", "null", ""}, {"daysUntil", "null", ""}};
+        int days = window + 1;
+        if (next && next->date - from <= window) {
+            days = static_cast<int>(next->date - from);
+            std::uint16_t y = 0, m = 0, d = 0;
+            DecodeDate(next->date, &y, &m, &d);
+            const std::string date = formatDate(y, m, d);
+            extra = {{"nextBirthday", jsonString(date), date},
+                     {"daysUntil", std::to_string(days),
+                      days == 0 ? "今天" : std::to_string(days) + "天后"}};
+        }
+        found.push_back({days, formatRecord(record, json, extra)});
     }
-    std::vector<int> rows(until.size());
-    std::iota(rows.begin(), rows.end(), 0);
     // A row whose real birthday lies beyond the window (the statement matched its keys only)
     // comes last, without a day.
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
-        return until[a].value_or(window + 1) < until[b].value_or(window + 1);
-    });
-    printRecords(out, list, json, rows, [&](Query& q) {
-        const std::optional<int> n = until[static_cast<std::size_t>(q.RecNo())];
-        if (!n)
-            return std::vector<ExtraField>{{"nextBirthday", "null", ""}, {"daysUntil", "null", ""}};
-        std::uint16_t y = 0, m = 0, d = 0;
-        DecodeDate(static_cast<std::int64_t>(today) + *n, &y, &m, &d);
-        const std::string date = formatDate(y, m, d);
-        return std::vector<ExtraField>{
-            {"nextBirthday", jsonString(date), date},
-            {"daysUntil", std::to_string(*n), *n == 0 ? "今天" : std::to_string(*n) + "天后"}};
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Upcoming& a, const Upcoming& b) { return a.days < b.days; });
+    std::vector<std::string> texts;
+    texts.reserve(found.size());
+    for (Upcoming& u : found)
+        texts.push_back(std::move(u.text));
+    printFormatted(out, json, texts);
 }
 
 } // namespace
@@ -140,7 +155,9 @@ int runList(const GlobalOptions& options, CommandArgs args) {
     const bool searching = search && !search->empty();
     DbSession session(options);
     // A search runs its own statement instead of the list.
-    if (const int code = session.Open(searching ? ListLoad::Skip : ListLoad::Open)) return code;
+    if (const int code =
+            session.Open(searching ? ListLoad::Skip : ListLoad::Open, PageCache::Small))
+        return code;
     try {
         Query& list = session.Dm().BtdNtyADOQuery;
         if (searching) {
@@ -183,15 +200,15 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
     }
 
     DbSession session(options);
-    if (const int code = session.Open(ListLoad::Skip)) return code;
+    if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     const int window = days ? static_cast<int>(*days) : session.Settings().NotifyDays;
     if (!inLunarRange(today + window)) return failWith("提醒天数超出农历范围");
     const std::string* search = p.value("--search");
     try {
-        Query& list = session.Dm().BtdNtyADOQuery;
-        session.Dm().GetGSCLNBirthdayQuery(list, lunarYear, today, lunarMonth, lunarDay, leap,
-                                           window, search ? *search : "", "");
-        printUpcoming(std::cout, list, today, window, p.has("--json"));
+        const tessaly::store::UpcomingStatement statement = tessaly::store::BuildUpcomingStatement(
+            lunarYear, today, lunarMonth, lunarDay, leap, window, search ? *search : "", "");
+        printUpcoming(std::cout, session.Dm().TotalADOConnection.Database(), statement, today,
+                      window, p.has("--json"));
     } catch (const std::exception& e) {
         return failWith(e.what());
     }
@@ -239,7 +256,7 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
         return kExitBadInput;
 
     DbSession session(options);
-    if (const int code = session.Open(ListLoad::Skip)) return code;
+    if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     try {
         tessaly::store::TPersonInfoRecord stored;
         if (session.Dm().FindDuplicate(record.FName, record, stored) != 0)
@@ -261,7 +278,7 @@ int runDelete(const GlobalOptions& options, CommandArgs args) {
     if (!iid) return failWith("记录编号应为整数: " + p.positional.front());
 
     DbSession session(options);
-    if (const int code = session.Open(ListLoad::Skip)) return code;
+    if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     try {
         tessaly::store::WorkQuery work(session.Dm());
         if (!work.Run("DELETE FROM BirthDay WHERE IID=?", {*iid})) return failWith("删除失败");

@@ -35,7 +35,8 @@ bool DbSession::ReadLine(std::string& line) {
     return true;
 }
 
-int DbSession::Open(tessaly::store::TDM1::ListLoad list) {
+int DbSession::Open(tessaly::store::TDM1::ListLoad list,
+                    tessaly::store::SqlDatabase::PageCache cache) {
     namespace fs = std::filesystem;
     Parts& p = *parts_;
     const bool otherFile = !options_.dbPath.empty();
@@ -80,6 +81,7 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list) {
     }
 
     p.dm = std::make_unique<tessaly::store::TDM1>(*p.settings, p.dialogs, *p.launcher);
+    p.dm->TotalADOConnection.SetPageCache(cache);
     // The manager asks what to do about a missing file; here nothing is asked, so nothing is
     // made or changed either.
     if (const std::string missing = p.dm->MissingConfiguredFile(); !missing.empty())

@@ -18,9 +18,11 @@ public:
     explicit DbSession(const GlobalOptions& options);
     ~DbSession();
 
-    // Opens the database and, unless skipped, its list of every record; 0 when it is open,
-    // otherwise the exit code after the message.
-    int Open(tessaly::store::TDM1::ListLoad list = tessaly::store::TDM1::ListLoad::Open);
+    // Opens the database and, unless skipped, its list of every record, keeping as many pages as
+    // `cache` says; 0 when it is open, otherwise the exit code after the message.
+    int Open(tessaly::store::TDM1::ListLoad list = tessaly::store::TDM1::ListLoad::Open,
+             tessaly::store::SqlDatabase::PageCache cache =
+                 tessaly::store::SqlDatabase::PageCache::WholeFile);
     tessaly::store::TDM1& Dm();
     tessaly::TAppSettings& Settings();
     // Writes the settings as the command changed them (nothing with --db); the password goes to

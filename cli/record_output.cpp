@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <strings.h>
 
 #include "FieldValue.h"
 #include "Query.h"
@@ -11,7 +13,8 @@
 
 namespace {
 
-using tessaly::store::Query;
+using tessaly::store::SqlValue;
+using tessaly::store::ValueAsString;
 
 // A note may hold line breaks; a text line keeps one record on one line.
 std::string oneLine(std::string text) {
@@ -21,76 +24,90 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-std::string dateText(Query& q) {
-    const bool gregorian = q.FieldByName("FGregorian").AsBoolean();
-    const auto month = q.FieldByName("BMonth").AsInteger();
+std::string dateText(const RecordValues& r) {
+    const bool gregorian = tessaly::store::ValueAsBoolean(r["FGregorian"]);
+    const auto month = tessaly::store::ValueAsInteger(r["BMonth"]);
     std::string text = gregorian ? "公历 " : "农历 ";
-    text += q.FieldByName("BYear").AsString() + "-";
+    text += ValueAsString(r["BYear"]) + "-";
     if (!gregorian && month < 0) text += "闰";
-    return text + std::to_string(std::llabs(month)) + "-" + q.FieldByName("BDay").AsString();
+    return text + std::to_string(std::llabs(month)) + "-" + ValueAsString(r["BDay"]);
 }
 
-std::string jsonValue(Query& q, const char* column) {
-    const int index = q.FindField(column);
-    if (index < 0) return "null";
-    const tessaly::store::SqlValue v = q.ValueAt(q.RecNo(), index);
+std::string jsonValue(const SqlValue& v, std::string_view column) {
     if (tessaly::store::ValueIsNull(v)) return "null";
-    if (std::string_view(column) == "FGregorian")
-        return tessaly::store::ValueAsBoolean(v) ? "true" : "false";
+    if (column == "FGregorian") return tessaly::store::ValueAsBoolean(v) ? "true" : "false";
     if (std::holds_alternative<std::string>(v)) return jsonString(std::get<std::string>(v));
-    return tessaly::store::ValueAsString(v);
+    return ValueAsString(v);
 }
 
-}  // namespace
-
-namespace {
-
-constexpr const char* kColumns[] = {"IID",        "FName",    "BYear",       "BMonth",  "BDay",
-                                    "FGregorian", "FCaption", "TelNum1",     "TelNum2", "EMail1",
-                                    "EMail2",     "cardnum",  "accountvalue"};
-
-// The current row, as a text line or a JSON object; `extra` is added after the row's own columns
-// as JSON fields, or as text columns.
-void printRow(std::ostream& out, Query& query, bool json, const std::vector<ExtraField>& extra) {
-    if (json) {
-        out << '{';
-        bool first = true;
-        for (const char* column : kColumns) {
-            out << (first ? "" : ",") << jsonString(column) << ':' << jsonValue(query, column);
-            first = false;
-        }
-        for (const ExtraField& field : extra)
-            out << ',' << jsonString(field.name) << ':' << field.json;
-        out << '}';
-        return;
-    }
-    out << query.FieldByName("IID").AsString() << '\t'
-        << oneLine(query.FieldByName("FName").AsString()) << '\t' << dateText(query) << '\t'
-        << oneLine(query.FieldByName("TelNum1").AsString()) << '\t'
-        << oneLine(query.FieldByName("FCaption").AsString());
-    for (const ExtraField& field : extra)
-        out << '\t' << field.text;
-    out << '\n';
-}
+const SqlValue kNull;
 
 } // namespace
 
-void printRecords(std::ostream& out, Query& query, bool json) {
-    std::vector<int> rows;
-    for (int row = 0; row < query.RecordCount(); ++row)
-        rows.push_back(row);
-    printRecords(out, query, json, rows, [](Query&) { return std::vector<ExtraField>{}; });
+std::array<int, RecordValues::kColumns.size()>
+RecordValues::Positions(int count, const std::function<std::string(int)>& name) {
+    std::array<int, kColumns.size()> positions;
+    positions.fill(-1);
+    for (int c = 0; c < count; ++c) {
+        const std::string n = name(c);
+        for (std::size_t i = 0; i < kColumns.size(); ++i)
+            if (positions[i] < 0 && strcasecmp(n.c_str(), kColumns[i]) == 0) positions[i] = c;
+    }
+    return positions;
 }
 
-void printRecords(std::ostream& out, Query& query, bool json, const std::vector<int>& rows,
-                  const std::function<std::vector<ExtraField>(Query&)>& extra) {
+RecordValues RecordValues::Of(const tessaly::store::SqlStatement& row,
+                              const std::array<int, kColumns.size()>& positions) {
+    RecordValues r;
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        if (positions[i] >= 0) r.values[i] = row.Column(positions[i]);
+    return r;
+}
+
+const SqlValue& RecordValues::operator[](const char* column) const {
+    for (std::size_t i = 0; i < kColumns.size(); ++i)
+        if (std::string_view(kColumns[i]) == column) return values[i];
+    return kNull;
+}
+
+std::string formatRecord(const RecordValues& record, bool json,
+                         const std::vector<ExtraField>& extra) {
+    std::string out;
+    if (json) {
+        out += '{';
+        for (std::size_t i = 0; i < RecordValues::kColumns.size(); ++i) {
+            const char* column = RecordValues::kColumns[i];
+            out += (i ? "," : "") + jsonString(column) + ':' + jsonValue(record.values[i], column);
+        }
+        for (const ExtraField& field : extra)
+            out += ',' + jsonString(field.name) + ':' + field.json;
+        return out + '}';
+    }
+    out = ValueAsString(record["IID"]) + '\t' + oneLine(ValueAsString(record["FName"])) + '\t' +
+          dateText(record) + '\t' + oneLine(ValueAsString(record["TelNum1"])) + '\t' +
+          oneLine(ValueAsString(record["FCaption"]));
+    for (const ExtraField& field : extra)
+        out += '\t' + field.text;
+    return out + '\n';
+}
+
+void printFormatted(std::ostream& out, bool json, const std::vector<std::string>& records) {
     if (json) out << '[';
-    bool first = true;
-    for (const int row : rows) {
-        query.MoveTo(row);
-        if (json) out << (first ? "" : ",");
-        printRow(out, query, json, extra(query));
-        first = false;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        out << (json && i ? "," : "") << records[i];
+    if (json) out << "]\n";
+}
+
+void printRecords(std::ostream& out, tessaly::store::Query& query, bool json) {
+    std::array<int, RecordValues::kColumns.size()> positions;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = query.FindField(RecordValues::kColumns[i]);
+    if (json) out << '[';
+    for (int row = 0; row < query.RecordCount(); ++row) {
+        RecordValues record;
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            if (positions[i] >= 0) record.values[i] = query.ValueAt(row, positions[i]);
+        out << (json && row ? "," : "") << formatRecord(record, json, {});
     }
     if (json) out << "]\n";
 }

@@ -28,7 +28,7 @@ void Connection::Open(const std::string& path, const std::string& password,
         platform::FileLock::Outcome::InUse)
         throw SqlError(SQLITE_BUSY, "数据库文件正在被其他程序整理或修改密码，请稍后再试！");
     try {
-        db_.Open(path, password, mode);
+        db_.Open(path, password, mode, pageCache_);
     } catch (...) {
         inUse_.reset();
         throw;

@@ -28,6 +28,8 @@ public:
               SqlDatabase::OpenMode mode = SqlDatabase::OpenMode::ReadWrite);
     void Close();
     bool Connected() const { return db_.IsOpen(); }
+    // The page cache of the opens from now on (at first WholeFile).
+    void SetPageCache(SqlDatabase::PageCache cache) { pageCache_ = cache; }
     SqlDatabase& Database() { return db_; }
 
     // Runs at the start of Close while the file is still open, so that a transaction kept open
@@ -40,6 +42,7 @@ private:
     void Detach(Query* query);
 
     SqlDatabase db_;
+    SqlDatabase::PageCache pageCache_ = SqlDatabase::PageCache::WholeFile;
     std::unique_ptr<platform::FileLock> inUse_;
     std::vector<Query*> queries_;
 };

@@ -48,18 +48,23 @@ void ExecIgnoringError(SqlDatabase& db, const std::string& sql) {
     }
 }
 
-// Builds the name index a file of an earlier build lacks (once; a file that refuses writes keeps
-// working with slower lookups, so a failure is ignored here).
-void EnsureNameIndex(SqlDatabase& db) {
-    {
-        // Done with before the schema changes: a statement still stepping would lock them out.
-        SqlStatement has =
-            db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?");
-        has.Bind(1, std::string(kNameIndex));
-        if (has.Step() && has.Column(0) != SqlValue(std::int64_t{0})) return;
+bool HasIndex(SqlDatabase& db, const char* name) {
+    // Done with before the schema changes: a statement still stepping would lock them out.
+    SqlStatement has =
+        db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?");
+    has.Bind(1, std::string(name));
+    return has.Step() && has.Column(0) != SqlValue(std::int64_t{0});
+}
+
+// Builds the indexes a file of an earlier build lacks: the name index and the upcoming
+// birthdays' key index (once each; a file that refuses writes keeps working with slower lookups,
+// so a failure is ignored here).
+void EnsureIndexes(SqlDatabase& db) {
+    if (!HasIndex(db, kNameIndex)) {
+        ExecIgnoringError(db, kDropBinaryNameIndex);
+        ExecIgnoringError(db, kCreateNameIndex);
     }
-    ExecIgnoringError(db, kDropBinaryNameIndex);
-    ExecIgnoringError(db, kCreateNameIndex);
+    if (!HasIndex(db, kUpcomingIndex)) ExecIgnoringError(db, kCreateUpcomingIndex);
 }
 
 bool HasBirthDayTable(SqlDatabase& db) {
@@ -151,7 +156,7 @@ bool TDM1::CheckDatabase(std::string& password) {
     const int version = ReadVersion(db);
     if (version >= CurrentSchemaVersion) {
         // A file left in the older cipher settings (its migration failed) is used as it is.
-        if (!db.OldCipherFormat()) EnsureNameIndex(db);
+        if (!db.OldCipherFormat()) EnsureIndexes(db);
         return true;
     }
 
@@ -176,7 +181,7 @@ bool TDM1::CheckDatabase(std::string& password) {
             // Ignored on purpose: a file that has cardnum already keeps going without accountvalue.
         }
     }
-    EnsureNameIndex(db);
+    EnsureIndexes(db);
     db.Exec(UpdateVersionStatement(CurrentSchemaVersion));
     return true;
 }

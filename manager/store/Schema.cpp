@@ -26,6 +26,7 @@ void CreateDatabaseFile(const std::string& path, const std::string& password) {
     db.Exec(kCreateVersionTable);
     db.Exec(InsertVersionStatement(CurrentSchemaVersion));
     db.Exec(kCreateNameIndex);
+    db.Exec(kCreateUpcomingIndex);
     db.Exec("COMMIT");
 }
 

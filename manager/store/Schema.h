@@ -28,6 +28,16 @@ inline constexpr char kNameIndex[] = "BirthDayFNameNoCase";
 inline constexpr char kCreateNameIndex[] =
     "create index if not exists BirthDayFNameNoCase on BirthDay(FName COLLATE NOCASE)";
 inline constexpr char kDropBinaryNameIndex[] = "drop index if exists BirthDayFName";
+// The upcoming-birthday statement finds the rows of its date window in this index: the key
+// month * 70 + day of a Gregorian row or a regular lunar month's row (a leap month's key is 35
+// more), with every column the key and the statement's other tests read, so that no row outside
+// the window is read. It is ordered by blocks of 16384 IIDs first: new rows go to the last block,
+// so that a large import changes a few of its pages per transaction rather than pages all over
+// the index; the statement searches the key range in each block.
+inline constexpr char kUpcomingIndex[] = "BirthDayUpcomingKey";
+inline constexpr char kCreateUpcomingIndex[] =
+    "create index if not exists BirthDayUpcomingKey on BirthDay(IID/16384,ABS(BMonth)*70+BDay,"
+    "FGregorian,BMonth,BDay)";
 
 // Upgrade steps, by the versions they apply to.
 inline constexpr char kAddNotifyType[] = "alter table BirthDay add column NotifyType INT Default 0";

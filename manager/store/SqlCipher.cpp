@@ -1,9 +1,12 @@
 #include "SqlCipher.h"
 
+#include "RawKey.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -70,6 +73,33 @@ std::atomic<std::uint64_t> prepareCount{0};
 
 int busyTimeoutMs = 5000;
 
+// The key derived from a password for one file salt. Deriving it takes a noticeable part of a
+// second by design, and a program opens its file more than once (the check before the upgrade,
+// then the connection), so the last key is kept for the process: no worse than the password the
+// program keeps anyway.
+struct DerivedKey {
+    std::string password, salt, keyText;
+};
+std::mutex derivedKeyMutex;
+DerivedKey lastDerivedKey;
+std::atomic<std::uint64_t> keyDerivations{0};
+
+// The key text that opens an encrypted file of the current cipher settings with this salt, when
+// the password opens it; empty when it cannot be derived.
+std::string DerivedKeyText(std::string_view password, const std::string& salt) {
+    const std::lock_guard lock(derivedKeyMutex);
+    if (lastDerivedKey.salt != salt || lastDerivedKey.password != password) {
+        ++keyDerivations;
+        lastDerivedKey = {std::string(password), salt, RawKeyText(std::string(password), salt)};
+    }
+    return lastDerivedKey.keyText;
+}
+
+// The cipher takes a key text of this form as the key itself, not as a password.
+bool IsKeyText(std::string_view key) {
+    return key.starts_with("x'");
+}
+
 } // namespace
 
 void SqlDatabase::SetBusyTimeout(int milliseconds) {
@@ -85,6 +115,10 @@ std::int64_t SqlDatabase::PageCacheKiB(std::int64_t databaseBytes) {
 
 std::uint64_t SqlDatabase::PrepareCount() {
     return prepareCount.load();
+}
+
+std::uint64_t SqlDatabase::KeyDerivationCount() {
+    return keyDerivations.load();
 }
 
 SqlError::SqlError(int code, const std::string& message)
@@ -113,21 +147,32 @@ SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
     return *this;
 }
 
-void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode mode) {
+void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode mode,
+                       PageCache cache) {
     Close();
     // One connection serves one thread (a worker opens its own), so SQLite's own locking of
     // every call would only cost time.
     int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) |
                 SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::ReadWriteCreate) flags |= SQLITE_OPEN_CREATE;
+    // A file that has its salt already (not a new or empty one) opens with the key derived from
+    // the password once for the process. The key fails exactly where the password would, unless
+    // the file was replaced (with a new salt) since its salt was read.
+    const std::string salt = key.empty() || IsKeyText(key) ? std::string() : FileSalt(path);
+    const std::string derived = salt.empty() ? std::string() : DerivedKeyText(key, salt);
     try {
-        OpenWithCompatibility(path, key, flags, false);
+        try {
+            OpenWithCompatibility(path, derived.empty() ? key : derived, flags, false, cache);
+        } catch (const SqlError& error) {
+            if (derived.empty() || !error.IsWrongPassword() || FileSalt(path) == salt) throw;
+            OpenWithCompatibility(path, key, flags, false, cache);
+        }
     } catch (const SqlError& error) {
         // Every file written before the current cipher library uses its predecessor's settings;
         // a key that fails in both is the wrong key.
         if (key.empty() || !error.IsWrongPassword()) throw;
         try {
-            OpenWithCompatibility(path, key, flags, true);
+            OpenWithCompatibility(path, key, flags, true, cache);
         } catch (const SqlError&) {
             throw error;
         }
@@ -135,7 +180,7 @@ void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode m
 }
 
 void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_view key, int flags,
-                                        bool oldCipherFormat) {
+                                        bool oldCipherFormat, PageCache cache) {
     Close();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
@@ -161,23 +206,27 @@ void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_vie
         }
         // The first read decrypts page 1: a wrong key shows up here as SQLITE_NOTADB.
         Exec("SELECT count(*) FROM sqlite_master");
-        // Keep the decrypted pages, so that the list and the statements that follow it read the
-        // file once rather than decrypting it again for every statement.
-        std::int64_t bytes = 1;
-        for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
-            // The cipher library answers some of its pragmas as text; the engine converts it. A
-            // size that cannot be read leaves the least cache.
-            sqlite3_stmt* size = nullptr;
-            rc = sqlite3_prepare_v2(db_, pragma, -1, &size, nullptr);
-            const bool read = rc == SQLITE_OK && sqlite3_step(size) == SQLITE_ROW;
-            bytes *= read ? sqlite3_column_int64(size, 0) : 0;
-            sqlite3_finalize(size);
-        }
-        Exec("PRAGMA cache_size=-" + std::to_string(PageCacheKiB(bytes)));
+        if (cache == PageCache::WholeFile) SizePageCacheToFile();
     } catch (...) {
         Close();
         throw;
     }
+}
+
+// Keeps the decrypted pages, so that the list and the statements that follow it read the file
+// once rather than decrypting it again for every statement.
+void SqlDatabase::SizePageCacheToFile() {
+    std::int64_t bytes = 1;
+    for (const char* pragma : {"PRAGMA page_count", "PRAGMA page_size"}) {
+        // The cipher library answers some of its pragmas as text; the engine converts it. A size
+        // that cannot be read leaves the least cache.
+        sqlite3_stmt* size = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, pragma, -1, &size, nullptr);
+        const bool read = rc == SQLITE_OK && sqlite3_step(size) == SQLITE_ROW;
+        bytes *= read ? sqlite3_column_int64(size, 0) : 0;
+        sqlite3_finalize(size);
+    }
+    Exec("PRAGMA cache_size=-" + std::to_string(PageCacheKiB(bytes)));
 }
 
 void SqlDatabase::Close() {

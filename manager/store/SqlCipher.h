@@ -45,6 +45,11 @@ class SqlDatabase {
 public:
     // ReadOnly: a reader that must never change the file (the reminder program).
     enum class OpenMode { ReadWrite, ReadWriteCreate, ReadOnly };
+    // How many read (and decrypted) pages a connection keeps. WholeFile: as many as PageCacheKiB
+    // gives, for a program that runs statement after statement over the same records. Small: the
+    // engine's own default of a few MiB, for a command that runs a statement or two and reads each
+    // page once anyway; a large cache would only cost it the time and memory of filling it.
+    enum class PageCache { WholeFile, Small };
 
     SqlDatabase() = default;
     ~SqlDatabase();
@@ -59,7 +64,8 @@ public:
     // settings of the older cipher library that wrote every file before (see OldCipherFormat).
     // Other programs may open the same file at the same time; a lock they hold is waited for up
     // to the busy timeout before it counts as an error.
-    void Open(const std::string& path, std::string_view key, OpenMode mode = OpenMode::ReadWrite);
+    void Open(const std::string& path, std::string_view key, OpenMode mode = OpenMode::ReadWrite,
+              PageCache cache = PageCache::WholeFile);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     // The open file is encrypted in the older cipher settings (1 KiB pages, SHA1 key derivation
@@ -85,10 +91,13 @@ public:
     static std::int64_t PageCacheKiB(std::int64_t databaseBytes);
     // How many statements this process has compiled so far, on any connection.
     static std::uint64_t PrepareCount();
+    // How many times this process has derived a file's key from its password for an open.
+    static std::uint64_t KeyDerivationCount();
 
 private:
     void OpenWithCompatibility(const std::string& path, std::string_view key, int flags,
-                               bool oldCipherFormat);
+                               bool oldCipherFormat, PageCache cache);
+    void SizePageCacheToFile();
 
     sqlite3* db_ = nullptr;
     bool oldCipherFormat_ = false;

@@ -5,6 +5,7 @@
 #include "lunar_helpers.h"
 
 #include <cmath>
+#include <optional>
 
 namespace tessaly::store {
 
@@ -43,6 +44,53 @@ std::string LunarRange(const std::string& key, bool crossesYear, bool wholeYear,
     return "((" + key + ">=" + ls + ") AND (" + key + "<=" + le + "))";
 }
 
+// The keys from `low` to `high`; a missing end leaves that side open.
+struct KeyRange {
+    std::optional<int> low, high;
+};
+
+// A window from the key `start` to the key `end`, or around the year's end to `end` when it wraps.
+std::vector<KeyRange> WindowRanges(bool wraps, int start, int end) {
+    if (wraps) return {{std::nullopt, end}, {start, std::nullopt}};
+    return {{start, end}};
+}
+
+// The index's block and key as the statement writes them: equal to the index's expressions, so
+// that the engine reads them from the index.
+constexpr char kIndexKey[] = "(ABS(BMonth)*70+BDay)";
+constexpr char kEveryBlock[] =
+    "IID/16384 IN (WITH RECURSIVE b(n) AS (SELECT 0 UNION ALL SELECT n+1 FROM b WHERE "
+    "n<(SELECT MAX(IID) FROM BirthDay)/16384) SELECT n FROM b) AND ";
+
+// One condition the index answers: rows whose index key lies in a range (shifted by `shift`) and
+// that pass `rest`, made of the index's other columns only, searched block by block.
+std::string IndexTerm(const KeyRange& range, int shift, const char* rest) {
+    std::string term = std::string("(") + kEveryBlock;
+    if (range.low)
+        term += std::string(kIndexKey) + ">=" + std::to_string(*range.low + shift) + " AND ";
+    if (range.high)
+        term += std::string(kIndexKey) + "<=" + std::to_string(*range.high + shift) + " AND ";
+    return term + rest + ")";
+}
+
+// The IIDs of every row the date condition can select (a few more: 29 February is left to the
+// full condition), read from the index alone. Regular lunar keys equal the index key, as the month
+// is positive; a leap month's key is the index key plus 35.
+std::string CandidateRows(const std::vector<KeyRange>& gregorian,
+                          const std::vector<KeyRange>& lunar) {
+    std::vector<std::string> terms;
+    for (const KeyRange& r : gregorian)
+        terms.push_back(IndexTerm(r, 0, "FGregorian<>0"));
+    for (const KeyRange& r : lunar) {
+        terms.push_back(IndexTerm(r, 0, "BMonth>0 AND FGregorian=0"));
+        terms.push_back(IndexTerm(r, -35, "BMonth<0 AND FGregorian=0"));
+    }
+    std::string rows = "IID IN (SELECT IID FROM BirthDay WHERE ";
+    for (std::size_t i = 0; i < terms.size(); ++i)
+        rows += (i ? " OR " : "") + terms[i];
+    return rows + ")";
+}
+
 } // namespace
 
 UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarMonth, int lunarDay,
@@ -54,20 +102,21 @@ UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarM
     int endYear = 0, endMonth = 0, endDay = 0, endLeap = 0;
     LunarAddDays(lunarYear, lunarMonth, lunarDay, leap, days, endYear, endMonth, endDay, endLeap);
 
-    const std::string gs = std::to_string(s.month * 70 + s.day);
-    const std::string ge = std::to_string(e.month * 70 + e.day);
+    const int gStart = s.month * 70 + s.day, gEnd = e.month * 70 + e.day;
+    const std::string gs = std::to_string(gStart), ge = std::to_string(gEnd);
 
     std::string g;
+    bool gregorianWraps = false;
     if (e.year > s.year) {
-        const bool wraps = e.year == s.year + 1 &&
-                           (e.month < s.month || (e.month == s.month && e.day < s.day));
-        if (wraps) g = "((ABS(BMonth)*70+BDay)<=" + ge + " OR (ABS(BMonth)*70+BDay)>=" + gs + ")";
+        gregorianWraps =
+            e.year == s.year + 1 && (e.month < s.month || (e.month == s.month && e.day < s.day));
+        if (gregorianWraps)
+            g = "((ABS(BMonth)*70+BDay)<=" + ge + " OR (ABS(BMonth)*70+BDay)>=" + gs + ")";
     } else {
         g = "((ABS(BMonth)*70+BDay)>=" + gs + ") AND ((ABS(BMonth)*70+BDay)<=" + ge + ")";
     }
     // A 29 February birthday counts only when the window holds a real 29 February.
-    if (!g.empty() && !HoldsLeapDay(s, e))
-        g = "(" + g + ") AND (((ABS(BMonth)<>2) OR (BDay<>29)))";
+    if (!g.empty() && !HoldsLeapDay(s, e)) g = "(" + g + ") AND (((ABS(BMonth)<>2) OR (BDay<>29)))";
 
     if (!g.empty()) {
         g = "(" + g + " AND (FGregorian<>0))";
@@ -78,6 +127,7 @@ UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarM
         const bool wholeYear = endYear > lunarYear + 1 || (crossesYear && le >= ls);
         std::string r1 = LunarRange("(BMonth*70+BDay)", crossesYear, wholeYear, ls, le);
         if (r1.empty()) {
+            // Every lunar row: no index narrows that down.
             g += " OR (FGregorian=0)";
         } else {
             r1 = "(" + r1 + " AND (BMonth > 0))";
@@ -85,6 +135,9 @@ UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarM
                 "(" + LunarRange("(ABS(BMonth)*70+35+BDay)", crossesYear, wholeYear, ls, le) +
                 " AND (BMonth < 0))";
             g += " OR (((" + r1 + ") OR (" + r2 + ")) AND (FGregorian=0))";
+            g = CandidateRows(WindowRanges(gregorianWraps, gStart, gEnd),
+                              WindowRanges(crossesYear, ls, le)) +
+                " AND (" + g + ")";
         }
     }
 

@@ -4,6 +4,10 @@
 // A month and day are folded into one key, month * 70 + day, so that keys compare like dates
 // within a year; a lunar leap month adds 35, sorting it after the regular month of the same
 // number and before the next one.
+//
+// In a large file the statement first takes the rows whose keys lie in the window from the key
+// index (kUpcomingIndex), then fetches just those rows in the order they are stored and checks
+// them with the full condition.
 #pragma once
 
 #include "SqlCipher.h"

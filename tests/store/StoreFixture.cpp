@@ -37,7 +37,10 @@ void MakeDatabaseFile(const std::string& path, int version, const std::string& p
     if (version >= 3) columns += ",multiselcheck INTEGER Default 0";
     if (version >= 4) columns += ",cardnum VarChar(80),accountvalue INT";
     db.Exec("create table BirthDay(" + columns + ")");
-    if (version >= 4) db.Exec(store::kCreateNameIndex);
+    if (version >= 4) {
+        db.Exec(store::kCreateNameIndex);
+        db.Exec(store::kCreateUpcomingIndex);
+    }
     if (version >= 1) {
         db.Exec("create table versiontb(vervalue INT)");
         db.Exec("insert into versiontb values(" + std::to_string(version) + ")");

@@ -4,6 +4,8 @@
 #include "FileOps.h"
 #include "RegistryEx.h"
 #include "StoreFixture.h"
+#include "UpcomingQuery.h"
+#include "lunacore.h"
 
 #include <filesystem>
 #include <functional>
@@ -109,20 +111,27 @@ TEST_F(LifecycleTest, CurrentFileOpensUnchangedWithoutBackup) {
 }
 
 // Names are looked up without regard to case; a file whose index has the binary collation would
-// make every lookup read the whole table.
-TEST_F(LifecycleTest, NameLookupsUseAnIndexAlsoInFilesOfEarlierBuilds) {
+// make every lookup read the whole table. The upcoming birthdays read their rows' date keys from
+// an index of their own, or every row of a large file.
+TEST_F(LifecycleTest, LookupsUseTheirIndexesAlsoInFilesOfEarlierBuilds) {
     const std::string kIndexes =
         "select group_concat(name) from (select name from sqlite_master where type='index' and "
         "tbl_name='BirthDay' order by name)";
-    const auto lookupPlan = [&] {
+    const auto plan = [&](const std::string& statement) {
         store::SqlDatabase db;
         db.Open(DbPath(), "");
-        store::SqlStatement plan = db.Prepare(
-            "explain query plan select * from BirthDay where FName=? COLLATE NOCASE");
+        store::SqlStatement explain = db.Prepare("explain query plan " + statement);
         std::string text;
-        while (plan.Step()) text += store::ValueAsString(plan.Column(3)) + "\n";
+        while (explain.Step())
+            text += store::ValueAsString(explain.Column(3)) + "\n";
         return text;
     };
+    int ly = 0, lm = 0, ld = 0, leap = 0;
+    GDateToPDate(2024, 3, 10, &ly, &lm, &ld, &leap);
+    const std::string upcoming =
+        store::BuildUpcomingStatement(ly, static_cast<double>(EncodeDate(2024, 3, 10)), lm, ld,
+                                      leap, 30, "", "")
+            .sql;
     for (const bool earlierBuild : {false, true}) {
         SCOPED_TRACE(earlierBuild);
         fs::remove(DbPath());
@@ -131,16 +140,32 @@ TEST_F(LifecycleTest, NameLookupsUseAnIndexAlsoInFilesOfEarlierBuilds) {
             store::SqlDatabase db;
             db.Open(DbPath(), "");
             db.Exec("drop index BirthDayFNameNoCase");
+            db.Exec("drop index BirthDayUpcomingKey");
             db.Exec("create index BirthDayFName on BirthDay(FName)");
         }
         for (int open = 0; open < 2; ++open) {
             store::TDM1 dm(*settings, ui, launcher);
             ASSERT_TRUE(dm.LoadDB("", ""));
         }
-        EXPECT_EQ(QueryText(DbPath(), "", kIndexes), "BirthDayFNameNoCase");
-        EXPECT_NE(lookupPlan().find("USING INDEX BirthDayFNameNoCase"), std::string::npos)
-            << lookupPlan();
+        EXPECT_EQ(QueryText(DbPath(), "", kIndexes), "BirthDayFNameNoCase,BirthDayUpcomingKey");
+        const std::string byName = plan("select * from BirthDay where FName=? COLLATE NOCASE");
+        EXPECT_NE(byName.find("USING INDEX BirthDayFNameNoCase"), std::string::npos) << byName;
+        const std::string byDate = plan(upcoming);
+        EXPECT_NE(byDate.find("USING COVERING INDEX BirthDayUpcomingKey"), std::string::npos)
+            << byDate;
+        EXPECT_NE(byDate.find("USING INTEGER PRIMARY KEY"), std::string::npos) << byDate;
+        EXPECT_EQ(byDate.find("SCAN BirthDay"), std::string::npos) << byDate;
     }
+}
+
+// The check before the upgrade and the connection open the file one after the other: the
+// password's key is derived for the first only.
+TEST_F(LifecycleTest, AnEncryptedFileDerivesItsKeyOncePerOpen) {
+    MakeDatabaseFile(DbPath(), 4, "口令");
+    const std::uint64_t before = store::SqlDatabase::KeyDerivationCount();
+    ASSERT_TRUE(Dm().LoadDB("口令", ""));
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
+    EXPECT_EQ(store::SqlDatabase::KeyDerivationCount() - before, 1u);
 }
 
 TEST_F(LifecycleTest, OpeningWithoutTheListReadsNoRecordsButRunsStatements) {

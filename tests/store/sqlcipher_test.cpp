@@ -1,5 +1,6 @@
 // The SQLCipher wrapper: encryption really happens, a wrong key is its own error, values keep
 // their type, and a lock held by another connection is waited for and then reported.
+#include "Connection.h"
 #include "Sandbox.h"
 #include "SqlCipher.h"
 
@@ -97,13 +98,45 @@ TEST_F(SqlCipherTest, PageCacheHoldsTheWholeFileWithinItsBounds) {
             db.Open(path, key, SqlDatabase::OpenMode::ReadWriteCreate);
             db.Exec("create table t(b); insert into t values(zeroblob(96*1024*1024))");
         }
+        const auto cacheKiB = [](SqlDatabase& db) {
+            SqlStatement size = db.Prepare("PRAGMA cache_size");
+            EXPECT_TRUE(size.Step());
+            return -std::get<std::int64_t>(size.Column(0));
+        };
         SqlDatabase db;
         db.Open(path, key);
-        SqlStatement size = db.Prepare("PRAGMA cache_size");
-        ASSERT_TRUE(size.Step());
-        const auto kib = -std::get<std::int64_t>(size.Column(0));
-        EXPECT_GE(kib, 120 * 1024);
-        EXPECT_LE(kib, 125 * 1024); // an encrypted page keeps room for its checksum
+        EXPECT_GE(cacheKiB(db), 120 * 1024);
+        EXPECT_LE(cacheKiB(db), 125 * 1024); // an encrypted page keeps room for its checksum
+
+        // A one-shot command's connection keeps the engine's small cache.
+        Connection oneShot;
+        oneShot.SetPageCache(SqlDatabase::PageCache::Small);
+        oneShot.Open(path, key);
+        EXPECT_LE(cacheKiB(oneShot.Database()), 8 * 1024);
+    }
+}
+
+// Deriving a file's key from its password takes a noticeable part of a second by design; a
+// program that opens its file again does not pay for it again.
+TEST_F(SqlCipherTest, KeyIsDerivedOncePerPasswordAndFile) {
+    Make("k");
+    const std::uint64_t before = SqlDatabase::KeyDerivationCount();
+    for (int open = 0; open < 3; ++open) {
+        SqlDatabase db;
+        db.Open(path, "k",
+                open == 2 ? SqlDatabase::OpenMode::ReadOnly : SqlDatabase::OpenMode::ReadWrite);
+        SqlStatement row = db.Prepare("select a from t");
+        ASSERT_TRUE(row.Step());
+        EXPECT_EQ(row.Column(0), SqlValue(std::string("秘密记录 Geheimnis")));
+    }
+    EXPECT_EQ(SqlDatabase::KeyDerivationCount() - before, 1u);
+
+    SqlDatabase db;
+    try {
+        db.Open(path, "K");
+        FAIL() << "a wrong password opened the file";
+    } catch (const SqlError& e) {
+        EXPECT_TRUE(e.IsWrongPassword());
     }
 }
 

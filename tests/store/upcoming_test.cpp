@@ -6,6 +6,7 @@
 #include "lunacore.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessaly::test {
 namespace {
@@ -132,6 +133,73 @@ TEST_F(UpcomingTest, WholeGregorianYearListsEveryRowAndOnlySearchFilters) {
 
 TEST_F(UpcomingTest, SearchNarrowsTheDateWindow) {
     EXPECT_EQ(Upcoming(2012, 3, 10, 5, "G03"), (Names{"G0310", "G0315"}));
+}
+
+// Every kind of row the table may hold, the odd ones included: each calendar flag a file may
+// carry (older files wrote -1 for yes), months beyond -12..12, days beyond 1..31.
+class UpcomingIndexTest : public StoreFixture {
+protected:
+    UpcomingIndexTest() {
+        MakeDatabaseFile(DbPath(), 4);
+        EXPECT_TRUE(Dm().LoadDB("", "", store::TDM1::ListLoad::Skip));
+        store::SqlDatabase& db = Dm().TotalADOConnection.Database();
+        db.Exec("BEGIN");
+        store::SqlStatement insert = db.Prepare(
+            "insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian) values('x',1990,?,?,?)");
+        for (const std::int64_t gregorian : {1, -1, 0})
+            for (std::int64_t month = -13; month <= 13; ++month)
+                for (std::int64_t day = -1; day <= 72; day += day < 36 ? 1 : 35) {
+                    insert.Bind(1, month);
+                    insert.Bind(2, day);
+                    insert.Bind(3, gregorian);
+                    insert.Step();
+                    insert.Reset();
+                }
+        db.Exec("COMMIT");
+    }
+
+    std::vector<std::int64_t> Iids(const std::string& sql, const std::string& search) {
+        store::SqlStatement rows = Dm().TotalADOConnection.Database().Prepare(sql);
+        if (!search.empty()) rows.Bind(1, "%" + search + "%");
+        std::vector<std::int64_t> iids;
+        while (rows.Step())
+            iids.push_back(std::get<std::int64_t>(rows.Column(0)));
+        return iids;
+    }
+};
+
+// The statement takes its candidate rows from the key index and then tests them with the date
+// condition it always had. Without the candidates it reads every row; the rows it selects, and
+// their order, must be the same either way.
+TEST_F(UpcomingIndexTest, CandidatesFromTheIndexChangeNoRowSelected) {
+    constexpr char kCandidates[] = "IID IN (SELECT IID FROM BirthDay WHERE ";
+    int compared = 0;
+    for (std::int64_t day = EncodeDate(2019, 12, 1); day <= EncodeDate(2025, 12, 31); day += 4) {
+        std::uint16_t y = 0, m = 0, d = 0;
+        DecodeDate(day, &y, &m, &d);
+        int ly = 0, lm = 0, ld = 0, leap = 0;
+        ASSERT_EQ(GDateToPDate(y, m, d, &ly, &lm, &ld, &leap), 1);
+        for (const int days : {0, 1, 6, 30, 75, 200, 350, 364, 366}) {
+            const std::string search = days == 75 ? "x" : "";
+            const std::string sql =
+                store::BuildUpcomingStatement(ly, static_cast<double>(day) + 0.25, lm, ld, leap,
+                                              days, search, "")
+                    .sql;
+            const std::size_t from = sql.find(kCandidates);
+            if (from == std::string::npos) continue; // a whole year: nothing to narrow down
+            // The candidates end at their closing parenthesis, where the date condition is joined.
+            std::size_t to = from + std::strlen(kCandidates);
+            for (int depth = 1; depth > 0; ++to)
+                depth += sql[to] == '(' ? 1 : sql[to] == ')' ? -1 : 0;
+            ASSERT_EQ(sql.compare(to, 5, " AND "), 0) << sql;
+            const std::string everyRow = sql.substr(0, from) + sql.substr(to + 5);
+            SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) +
+                         " +" + std::to_string(days));
+            ASSERT_EQ(Iids(sql, search), Iids(everyRow, search)) << sql << "\n" << everyRow;
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 4000);
 }
 
 TEST(UpcomingStatementTest, KeepsTheKeyArithmeticOfTheWindow) {

@@ -133,7 +133,8 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
     ImportDialogs ui(a.onConflict.value_or(tessaly::raSkip));
     tessaly::interchange::ImportResult result;
     try {
-        result = tessaly::interchange::ReadRecordFile(session.Dm(), a.file, ui);
+        // Without a window to keep answering, one commit at the end is the fastest.
+        result = tessaly::interchange::ReadRecordFile(session.Dm(), a.file, ui, {}, {}, 0);
     } catch (const std::exception& e) {
         return failWith(e.what());
     }

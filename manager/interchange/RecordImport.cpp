@@ -21,10 +21,6 @@ namespace {
 // Of the names skipped as identical, this many are listed, then one dot each for the next ones.
 constexpr std::size_t kListedNames = 10;
 constexpr std::size_t kDottedNames = 22;
-// A large import commits after this many records: a commit writes what the records changed, and
-// one commit of a whole large file would keep the window waiting; each commit also waits for the
-// disk several times, which thousands of small commits add up to seconds.
-constexpr long long kRecordsPerCommit = 50000;
 // A bad line is shown up to this many bytes: enough to find it, and a message box stays usable.
 constexpr std::size_t kShownLineBytes = 512;
 
@@ -158,7 +154,7 @@ void ImportRun::Report(const std::function<void()>& refreshList) {
 
 ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
                             const std::function<void()>& refreshList,
-                            const ImportProgress& progress) {
+                            const ImportProgress& progress, long long recordsPerCommit) {
     ImportResult result;
     result.end = ImportResult::End::Refused;
     std::error_code ec;
@@ -186,7 +182,10 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
     while (going && (step = parser.Next(record)) == RecordFileParser::Step::Record) {
         going = run.Merge(record);
         // Committing in parts keeps each commit short, so a progress report follows soon.
-        if (going && ++merged % kRecordsPerCommit == 0) run.Lost(transaction.Checkpoint());
+        if (going && ++merged == recordsPerCommit) {
+            merged = 0;
+            run.Lost(transaction.Checkpoint());
+        }
         if (going && progress) going = progress(parser.Position(), total);
     }
     run.Lost(transaction.Commit());

@@ -26,12 +26,19 @@ struct ImportResult {
 // stops the import as the answer raCancelImport does: what was stored stays and is reported.
 using ImportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-// `refreshList` runs when records were stored, so the list shows them.
+// A window's import commits after this many records, so that no single commit keeps the window
+// waiting.
+inline constexpr long long kWindowRecordsPerCommit = 50000;
+
+// `refreshList` runs when records were stored, so the list shows them. `recordsPerCommit` 0
+// commits once, at the end: the fastest for a program without a window, as every commit writes
+// again each page the records changed, and new names spread over the whole name index.
 // The import's messages and the duplicate question go to `ui`. Database errors other than a
 // refused write (which asks whether to go on) reach the caller as store::SqlError, among them a
 // database that another program keeps locked; what was stored before stays.
 ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
                             const std::function<void()>& refreshList = {},
-                            const ImportProgress& progress = {});
+                            const ImportProgress& progress = {},
+                            long long recordsPerCommit = kWindowRecordsPerCommit);
 
 } // namespace tessaly::interchange

@@ -147,8 +147,24 @@ SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// SQLite counts every allocation under a process-wide lock unless told otherwise before it starts;
+// nothing here reads the counts. When another part of the process started SQLite already, the
+// setting is refused and the counting simply stays on.
+void StopMemoryStatistics() {
+    static const bool once = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace
+
 void SqlDatabase::Open(const std::string& path, std::string_view key, OpenMode mode,
                        PageCache cache) {
+    StopMemoryStatistics();
     Close();
     // One connection serves one thread (a worker opens its own), so SQLite's own locking of
     // every call would only cost time.

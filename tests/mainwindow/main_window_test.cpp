@@ -44,6 +44,14 @@ protected:
         for (int r = 0; r < window->Model()->rowCount(); ++r) names << window->Model()->CellText(r, 0);
         return names;
     }
+    // The names a statement's rows hold, in its order.
+    static QStringList NamesOf(const store::Query& statement) {
+        QStringList names;
+        for (int r = 0; r < statement.RecordCount(); ++r)
+            names << QString::fromStdString(
+                store::ValueAsString(statement.ValueAt(r, statement.FindField("FName"))));
+        return names;
+    }
     QString Title(int column) const {
         return window->Model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     }
@@ -212,11 +220,7 @@ TEST_F(MainWindowTest, SearchShowsWhatTheSearchStatementFinds) {
         statement.SetParameters({store::SqlValue(std::string("%") + keyword + "%")});
         statement.SetSort(Dm().BtdNtyADOQuery.Sort());
         statement.Open();
-        QStringList expected;
-        for (int r = 0; r < statement.RecordCount(); ++r)
-            expected << QString::fromStdString(
-                store::ValueAsString(statement.ValueAt(r, statement.FindField("FName"))));
-        EXPECT_EQ(Names(), expected) << keyword;
+        EXPECT_EQ(Names(), NamesOf(statement)) << keyword;
     }
     EXPECT_TRUE(ui.Texts().empty());
 }
@@ -280,11 +284,7 @@ TEST_F(MainWindowTest, RecentSearchShowsWhatTheUpcomingStatementFinds) {
         window->Edit1->setText(QString::fromUtf8(keyword));
         Dm().GetGSCLNBirthdayQuery(statement, ly, static_cast<double>(EncodeDate(y, m, d)), lm, ld,
                                    leap, settings->NotifyDays, keyword, "");
-        QStringList expected;
-        for (int r = 0; r < statement.RecordCount(); ++r)
-            expected << QString::fromStdString(
-                store::ValueAsString(statement.ValueAt(r, statement.FindField("FName"))));
-        EXPECT_EQ(Names(), expected) << keyword;
+        EXPECT_EQ(Names(), NamesOf(statement)) << keyword;
     }
     EXPECT_TRUE(ui.Texts().empty());
 }

@@ -58,10 +58,9 @@ void BM_ReminderCheck(benchmark::State& state) {
     const std::int64_t today = EncodeDate(2025, 8, 8);
     std::size_t due = 0;
     // As in the resident program: the first check derives the file's key, the others reuse it.
-    notifier::KeyCache keys;
-    notifier::FindDueBirthdays(path, password, days, today, &keys);
+    notifier::FindDueBirthdays(path, password, days, today);
     for (auto _ : state) {
-        due = notifier::FindDueBirthdays(path, password, days, today, &keys).size();
+        due = notifier::FindDueBirthdays(path, password, days, today).size();
         benchmark::DoNotOptimize(due);
     }
     state.counters["due"] = static_cast<double>(due);

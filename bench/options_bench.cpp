@@ -25,12 +25,9 @@ using namespace tessaly;
 constexpr int kRecords = 100000;
 
 void Fill(const std::string& path, const std::string& password) {
+    store::CreateDatabaseFile(path, password);
     store::SqlDatabase db;
-    db.Open(path, password, store::SqlDatabase::OpenMode::ReadWriteCreate);
-    db.Exec(store::kCreateBirthDay);
-    db.Exec(store::kCreateVersionTable);
-    db.Exec(store::InsertVersionStatement(store::CurrentSchemaVersion));
-    db.Exec(store::kCreateNameIndex);
+    db.Open(path, password);
     db.Exec("BEGIN");
     store::SqlStatement insert =
         db.Prepare("insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption) "

@@ -53,13 +53,9 @@ struct Machine {
         auto it = files.find(password);
         if (it != files.end()) return it->second;
         const std::string path = root + "/db" + std::to_string(files.size()) + ".dat";
+        store::CreateDatabaseFile(path, password);
         store::SqlDatabase db;
-        db.Open(path, password, store::SqlDatabase::OpenMode::ReadWriteCreate);
-        db.Exec(store::kCreateBirthDay);
-        db.Exec(store::kCreateVersionTable);
-        db.Exec(store::InsertVersionStatement(store::CurrentSchemaVersion));
-        db.Exec(store::kCreateNameIndex);
-        db.Exec(store::kCreateUpcomingIndex);
+        db.Open(path, password);
         bench::InsertSampleBirthdays(db, bench::RecordCount());
         return files.emplace(password, path).first->second;
     }

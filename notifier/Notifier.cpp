@@ -103,7 +103,7 @@ void Notifier::Check(bool userAsked) {
         disclosure = notifier::DisclosureFor(settings_);
         if (disclosure == notifier::Disclosure::Nothing) return;
         due = notifier::FindDueBirthdays(settings_.dbPath, settings_.password, settings_.notifyDays,
-                                         today, &keys_);
+                                         today);
         lastError_.clear();
     } catch (const std::exception& e) {
         // One line for each new failure; the next check tries again.

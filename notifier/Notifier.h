@@ -51,7 +51,6 @@ private:
     std::unique_ptr<tessaly::platform::Registry> registry_;
     std::unique_ptr<tessaly::platform::SecretStore> secrets_;
     tessaly::notifier::ShownToday shown_;
-    tessaly::notifier::KeyCache keys_;
     tessaly::notifier::CheckSettings settings_;
     std::string lastError_;
     QSocketNotifier* portNotifier_ = nullptr;

@@ -1,7 +1,6 @@
 #include "ReminderCheck.h"
 
 #include "Connection.h"
-#include "RawKey.h"
 #include "Settings.h"
 #include "UpcomingQuery.h"
 #include "lunacore.h"
@@ -62,23 +61,6 @@ std::string Text(const store::SqlValue& v) {
     return {};
 }
 
-void OpenReadOnly(store::Connection& connection, const std::string& path,
-                  const std::string& password, KeyCache* keys) {
-    constexpr auto readOnly = store::SqlDatabase::OpenMode::ReadOnly;
-    if (keys && !password.empty()) {
-        if (const std::string salt = store::FileSalt(path); !salt.empty()) {
-            try {
-                connection.Open(path, keys->RawKey(password, salt), readOnly);
-                return;
-            } catch (const store::SqlError& e) {
-                // A file in the older cipher settings, or a wrong password: the password decides.
-                if (!e.IsWrongPassword()) throw;
-            }
-        }
-    }
-    connection.Open(path, password, readOnly);
-}
-
 // NextBirthday for each month and day once per check: the rows share a few hundred of them.
 class PlacedDays {
 public:
@@ -105,17 +87,8 @@ private:
 
 } // namespace
 
-const std::string& KeyCache::RawKey(const std::string& password, const std::string& salt) {
-    if (key_.empty() || password != password_ || salt != salt_) {
-        key_ = store::RawKeyText(password, salt);
-        password_ = password;
-        salt_ = salt;
-    }
-    return key_;
-}
-
 std::vector<DueBirthday> FindDueBirthdays(const std::string& dbPath, const std::string& password,
-                                          int days, std::int64_t today, KeyCache* keys) {
+                                          int days, std::int64_t today) {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(today, &y, &m, &d);
     std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
@@ -123,7 +96,7 @@ std::vector<DueBirthday> FindDueBirthdays(const std::string& dbPath, const std::
         throw std::runtime_error("today lies outside the lunar calendar");
 
     store::Connection connection;
-    OpenReadOnly(connection, dbPath, password, keys);
+    connection.Open(dbPath, password, store::SqlDatabase::OpenMode::ReadOnly);
     // A plain file is read through a memory map rather than copied page by page (the cipher
     // reads an encrypted one as before).
     connection.Database().Exec("PRAGMA mmap_size=268435456");

@@ -46,22 +46,12 @@ struct DueBirthday {
     int age = 0;          // the age reached that day; 0 when the birth year does not tell
 };
 
-// The key of the last encrypted file opened, so that the next check opens it without deriving
-// the key from the password again. A new salt (the file was compacted or re-keyed) or password
-// derives it anew.
-class KeyCache {
-public:
-    const std::string& RawKey(const std::string& password, const std::string& salt);
-
-private:
-    std::string password_, salt_, key_;
-};
-
 // The birthdays from `today` (a day number) to `today` + `days`, soonest first (then by name).
 // Throws store::SqlError (a wrong password among them) or std::exception when the file cannot
-// be read. Never writes to the file. With `keys`, an encrypted file is opened with its key.
+// be read. Never writes to the file. An encrypted file's key is derived from the password once
+// for the process (SqlDatabase::Open), so later checks open it quickly.
 std::vector<DueBirthday> FindDueBirthdays(const std::string& dbPath, const std::string& password,
-                                          int days, std::int64_t today, KeyCache* keys = nullptr);
+                                          int days, std::int64_t today);
 
 // What a check tells the user.
 enum class Disclosure {

@@ -139,24 +139,25 @@ TEST_F(ReminderCheckTest, BadFilesThrowAndAreNeverWritten) {
 
 // Later checks open the file with its key derived once; a re-keyed file, a wrong password and a
 // file in the older cipher settings (which the derived key cannot open) still go by the password.
-TEST_F(ReminderCheckTest, KeyCacheOpensWithTheDerivedKeyAndFallsBackToThePassword) {
+TEST_F(ReminderCheckTest, LaterChecksReuseTheDerivedKeyAndFallBackToThePassword) {
     const std::int64_t day = EncodeDate(2026, 3, 10);
-    KeyCache keys;
-    ASSERT_EQ(FindDueBirthdays(path, "密码", 0, day, &keys).size(), 1u);
-    EXPECT_EQ(FindDueBirthdays(path, "密码", 0, day, &keys).size(), 1u);
-    EXPECT_THROW(FindDueBirthdays(path, "错误", 0, day, &keys), store::SqlError);
+    ASSERT_EQ(FindDueBirthdays(path, "密码", 0, day).size(), 1u);
+    const auto derivations = store::SqlDatabase::KeyDerivationCount();
+    EXPECT_EQ(FindDueBirthdays(path, "密码", 0, day).size(), 1u);
+    EXPECT_EQ(store::SqlDatabase::KeyDerivationCount(), derivations);
+    EXPECT_THROW(FindDueBirthdays(path, "错误", 0, day), store::SqlError);
     {
         store::SqlDatabase db;
         db.Open(path, "密码");
         db.Exec("PRAGMA rekey = '新密码'");
     }
-    EXPECT_EQ(FindDueBirthdays(path, "新密码", 0, day, &keys).size(), 1u);
-    EXPECT_THROW(FindDueBirthdays(path, "密码", 0, day, &keys), store::SqlError);
+    EXPECT_EQ(FindDueBirthdays(path, "新密码", 0, day).size(), 1u);
+    EXPECT_THROW(FindDueBirthdays(path, "密码", 0, day), store::SqlError);
 
     const std::string old = sandbox.root() + "/v3.Dat";
     std::filesystem::copy_file(std::string(TESSALY_STORE_FIXTURES) + "/v3_password.Dat", old);
     const std::string bytes = test::ReadFile(old);
-    EXPECT_NO_THROW(FindDueBirthdays(old, "旧密码1", 365, day, &keys));
+    EXPECT_NO_THROW(FindDueBirthdays(old, "旧密码1", 365, day));
     EXPECT_EQ(test::ReadFile(old), bytes);
 }
 

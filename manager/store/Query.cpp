@@ -205,20 +205,22 @@ void Query::SetSort(std::string sortText) {
 }
 
 void Query::SetFilter(RowFilter filter) {
-    LeaveEditForMove();
-    filter_ = std::move(filter);
-    if (!Active()) return;
-    ShowRows(all_);
-    MoveToFirstShown();
-    NotifyReset();
-    DoAfterScroll();
+    ApplyFilter(std::move(filter), false);
 }
 
 void Query::NarrowFilter(RowFilter filter) {
+    ApplyFilter(std::move(filter), true);
+}
+
+void Query::ApplyFilter(RowFilter filter, bool onlyShown) {
     LeaveEditForMove();
     filter_ = std::move(filter);
     if (!Active()) return;
-    ShowRows(std::vector<int>(order_));
+    // ShowRows refills the shown rows, so they are handed over as a copy.
+    if (onlyShown)
+        ShowRows(std::vector<int>(order_));
+    else
+        ShowRows(all_);
     MoveToFirstShown();
     NotifyReset();
     DoAfterScroll();

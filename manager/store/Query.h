@@ -177,6 +177,7 @@ private:
     void SetBufferValue(int column, SqlValue value);
     void SetState(DataSetState state);
     void ApplySort();
+    void ApplyFilter(RowFilter filter, bool onlyShown);
     void ShowRows(const std::vector<int>& candidates);
     void MoveToFirstShown();
     void AddToAll(int position);

@@ -126,10 +126,7 @@ void SortRows(const RowStore& store, const std::vector<SortKey>& keys, std::vect
             const std::string_view a = std::get<std::string_view>(s),
                                    b = std::get<std::string_view>(t);
             // Keys alike in full leave the order to the bytes; longer keys to the collator.
-            if (x.truncated || y.truncated)
-                c = CompareTexts(a, b);
-            else
-                c = a.compare(b) < 0 ? -1 : (a.compare(b) > 0 ? 1 : 0);
+            c = x.truncated || y.truncated ? CompareTexts(a, b) : a.compare(b);
         }
         if (c != 0) return descending ? c > 0 : c < 0;
         return compareFrom(1, x.row, y.row);

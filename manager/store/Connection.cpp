@@ -42,6 +42,12 @@ void Connection::Close() {
     inUse_.reset();
 }
 
+std::int64_t Connection::DataVersion() {
+    SqlStatement statement = db_.Prepare("PRAGMA data_version");
+    if (!statement.Step()) throw SqlError(SQLITE_ERROR, "PRAGMA data_version returned no row");
+    return std::get<std::int64_t>(statement.Column(0));
+}
+
 void Connection::Attach(Query* query) { AddOnce(queries_, query); }
 
 void Connection::Detach(Query* query) { RemoveAll(queries_, query); }

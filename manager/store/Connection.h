@@ -31,6 +31,9 @@ public:
     // The page cache of the opens from now on (at first WholeFile).
     void SetPageCache(SqlDatabase::PageCache cache) { pageCache_ = cache; }
     SqlDatabase& Database() { return db_; }
+    // SQLite's data_version of this connection: it changes when another connection (another
+    // program) has committed to the file since it was last read. Throws SqlError.
+    std::int64_t DataVersion();
 
     // Runs at the start of Close while the file is still open, so that a transaction kept open
     // across many statements (an import's) is committed rather than rolled back.

@@ -23,8 +23,21 @@ std::int64_t Today() {
 
 } // namespace
 
+// The model reports a typed date that does not exist with a message; counting them tells a
+// commit that was refused from one that kept the same date.
+class PickerDialogs final : public QtUserDialogs {
+public:
+    using QtUserDialogs::QtUserDialogs;
+    void ShowMessage(const std::string& text,
+                     const std::optional<std::string>& caption = std::nullopt) override {
+        ++messages;
+        QtUserDialogs::ShowMessage(text, caption);
+    }
+    int messages = 0;
+};
+
 TQMVDatePicker::TQMVDatePicker(QWidget* parent)
-    : QWidget(parent), dialogs_(std::make_unique<QtUserDialogs>(this)), model_(*dialogs_, Today),
+    : QWidget(parent), dialogs_(std::make_unique<PickerDialogs>(this)), model_(*dialogs_, Today),
       calendar_(new TQMVMonthCalendar(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,6 +63,14 @@ double TQMVDatePicker::Date() const {
 void TQMVDatePicker::SetDate(double date) {
     model_.SetDate(static_cast<std::int64_t>(std::floor(date)));
     update();
+}
+
+bool TQMVDatePicker::CommitTyping() {
+    if (!model_.Typing()) return true;
+    const int before = dialogs_->messages;
+    model_.Commit();
+    update();
+    return dialogs_->messages == before;
 }
 
 void TQMVDatePicker::SetIsNull(bool isNull) {
@@ -233,6 +254,12 @@ void TQMVDatePicker::keyPressEvent(QKeyEvent* event) {
         update();
         return;
     }
+    // Enter takes the typed digits; the key goes on to the window (a dialog's default button).
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        CommitTyping();
+        QWidget::keyPressEvent(event);
+        return;
+    }
     if (text.size() == 1 && (mods & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
         const QChar c = text.at(0);
         if (c == '+' || c == '-') {
@@ -241,6 +268,7 @@ void TQMVDatePicker::keyPressEvent(QKeyEvent* event) {
             model_.CycleField();
         } else if (c >= '0' && c <= '9') {
             model_.TypeDigit(c.digitValue());
+            if (model_.Typing()) emit Edited();
         } else {
             QWidget::keyPressEvent(event);
             return;

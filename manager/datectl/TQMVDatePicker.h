@@ -14,6 +14,7 @@ class QtUserDialogs;
 
 namespace tessaly::datectl {
 
+class PickerDialogs;
 class TQMVMonthCalendar;
 
 class TQMVDatePicker : public QWidget {
@@ -48,6 +49,12 @@ public:
     bool DroppedDown() const { return droppedDown_; }
     TQMVMonthCalendar* Calendar() const { return calendar_; }
 
+    // Digits typed into a field are taken only when the field is left; a command that reads the
+    // date (saving, closing) takes them first. False when they name no date of the calendar
+    // shown: the user has been told and the date is as it was.
+    bool CommitTyping();
+    bool Typing() const { return model_.Typing(); }
+
     virtual void DropDown();
     virtual void CloseUp(bool accept);
 
@@ -55,6 +62,8 @@ public:
 
 signals:
     void OnChange();
+    // A digit was typed: the date is being edited, though not yet changed.
+    void Edited();
 
 protected:
     bool event(QEvent* event) override;
@@ -74,7 +83,7 @@ private:
     int PrefixWidth(int characters) const;
     void UpdateHeight();
 
-    std::unique_ptr<QtUserDialogs> dialogs_;
+    std::unique_ptr<PickerDialogs> dialogs_;
     DatePickerModel model_;
     TQMVMonthCalendar* calendar_;
     bool droppedDown_ = false;

@@ -5,6 +5,7 @@
 #include "ListStatements.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
+#include "WorkQuery.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 
@@ -50,9 +51,26 @@ bool StillAhead(const Milestone& milestone, double now, UserDialogs& ui,
 bool InsertReminder(store::TDM1& dm, UserDialogs& ui, const std::string& label,
                     const ReminderSource& source, const Milestone& milestone, bool gregorian) {
     store::Query& list = dm.BtdNtyADOQuery;
+    const std::string name = source.name + "-" + label;
+    try {
+        // The same reminder made twice would remind twice.
+        store::WorkQuery work(dm);
+        if (!work.Run("SELECT IID FROM BirthDay WHERE FName=? AND BYear=? AND BMonth=? AND "
+                      "BDay=? LIMIT 1",
+                      {name, std::int64_t{milestone.year}, std::int64_t{milestone.month},
+                       std::int64_t{milestone.day}}))
+            return false;
+        if (!work.query().IsEmpty()) {
+            ui.ShowMessage(FormatS("“%s”已经存在，没有再次添加。", name));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        ui.ShowMessage("添加" + label + "失败：\r" + store::DescribeError(e));
+        return false;
+    }
     try {
         list.Insert();
-        list.FieldByName("FName").SetAsString(source.name + "-" + label);
+        list.FieldByName("FName").SetAsString(name);
         list.FieldByName("TelNum1").SetAsString(source.phone);
         list.FieldByName("BYear").SetAsInteger(milestone.year);
         list.FieldByName("BMonth").SetAsInteger(milestone.month);

@@ -157,6 +157,22 @@ TEST_F(Reminders, PastMilestonesAreRefused) {
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
 }
 
+TEST_F(Reminders, TheSameMilestoneTwiceIsToldNotAddedAgain) {
+    const ReminderSource born = Source(true, 2026, 1, 31);
+    const double now = DateValue(2026, 1, 31);
+    ASSERT_TRUE(AddMonthsReminder(Dm(), ui, now, 1, kFullMonthLabel, born));
+    EXPECT_FALSE(AddMonthsReminder(Dm(), ui, now, 1, kFullMonthLabel, born));
+    ASSERT_TRUE(AddHundredDayReminder(Dm(), ui, now, born));
+    EXPECT_FALSE(AddHundredDayReminder(Dm(), ui, now, born));
+    // Another milestone of the same person is no duplicate.
+    EXPECT_TRUE(AddMonthsReminder(Dm(), ui, now, 6, kHalfYearLabel, born));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"“张三-满月(辅助提醒)”已经存在，没有再次添加。",
+                                                    "“张三-100天(辅助提醒)”已经存在，没有再次添加。"}));
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"张三-100天(辅助提醒)", "张三-半年(辅助提醒)",
+                                                 "张三-满月(辅助提醒)"}));
+}
+
 TEST_F(Reminders, InvalidBirthDateIsToldNotStored) {
     EXPECT_FALSE(AddMonthsReminder(Dm(), ui, DateValue(2020, 1, 1), 6, kHalfYearLabel,
                                    Source(false, 2021, -4, 1)));

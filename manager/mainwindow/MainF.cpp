@@ -1,6 +1,8 @@
 #include "MainF.h"
 #include "QtText.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -53,6 +55,9 @@ namespace {
 const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";
 constexpr char kPlacementValue[] = "MainF";
 
+// How often the file is looked at for changes by other programs while the window stays active.
+constexpr int kFileWatchMs = 5000;
+
 constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 64, 52, 30, 30, 80, 63, 120};
 
 // The present local date and time as a date value.
@@ -97,6 +102,7 @@ TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
     setFont(SongFont(15));
     BuildList();
     BuildActions();
+    GroupBox1->BindActions();
     listCommands_ = new ListCommands(
         this, settings, dm, dialogs, versionText, [this] { return RecentAction->isChecked(); },
         [this] { RequeryList(Edit1->text()); });
@@ -224,10 +230,24 @@ void TMainF::FormCreate() {
     dm_.StateChangeHook = [this](store::DataSource&) {
         ShowState();
         GroupBox1->DataStateChanged();
+        // A refresh put off by an edit follows once the edit has ended.
+        if (refreshPending_ && !GroupBox1->Editing())
+            QMetaObject::invokeMethod(this, &TMainF::CheckFileChanged, Qt::QueuedConnection);
     };
     dm_.BeforeCancelHook = [this](store::Query& q) { GroupBox1->AskSaveBeforeCancel(q); };
+    connect(GroupBox1, &RecordPanel::RecordNotice, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
     GroupBox1->ShowCurrentRecord(dm_.BtdNtyADOQuery);
     GroupBox1->DataStateChanged();
+    fileWatch_ = new QTimer(this);
+    fileWatch_->setInterval(kFileWatchMs);
+    connect(fileWatch_, &QTimer::timeout, this, &TMainF::CheckFileChanged);
+    fileWatch_->start();
+    CheckFileChanged();
     midnight_ = new MidnightTimer(this);
     connect(midnight_, &MidnightTimer::DayChanged, this, &TMainF::DayChanged);
 
@@ -312,7 +332,7 @@ void TMainF::RequeryList(const QString& keyword, bool reread) {
             }
             if (filterable) FilterList(kw, fresh, store::kUpcomingSearchColumns);
             ShowRecordCount();
-            if (query.IsEmpty()) dialogs_.ShowInformation("最近没有人过生日！");
+            if (query.IsEmpty() && !quietRequery_) dialogs_.ShowInformation("最近没有人过生日！");
             return;
         }
         recentDay_ = -1;
@@ -508,6 +528,33 @@ void TMainF::ShowState() {
 
 QString TMainF::StatusText(int panel) const { return StatusPanels[panel]->text(); }
 
+void TMainF::CheckFileChanged() {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    // Not while a dialog of ours waits for an answer: the command that opened it is midway.
+    if (!dm_.TotalADOConnection.Connected() || QApplication::activeModalWidget()) return;
+    std::int64_t version = 0;
+    try {
+        version = dm_.TotalADOConnection.DataVersion();
+    } catch (const std::exception&) {
+        // A file busy with another program's write is looked at again at the next tick.
+        return;
+    }
+    const bool first = dataVersion_ < 0;
+    if (version != dataVersion_) refreshPending_ = !first;
+    dataVersion_ = version;
+    if (!refreshPending_ || GroupBox1->Editing() || !list.Active()) return;
+    refreshPending_ = false;
+    const auto current = list.GetBookmark();
+    const int row = list.RecNo();
+    quietRequery_ = true;
+    RequeryList(Edit1->text(), true);
+    quietRequery_ = false;
+    // The same record stays current; one that was deleted gives way to its neighbour.
+    if (!(current && list.GotoBookmark(*current)) && !list.IsEmpty())
+        list.MoveTo(std::min(row, list.RecordCount() - 1));
+    calendarTab_->InvalidateMarks();
+}
+
 void TMainF::SelectCurrentRow(int row) {
     if (syncingSelection_) return;
     syncingSelection_ = true;
@@ -584,6 +631,13 @@ void TMainF::showEvent(QShowEvent* event) {
         shownOnce_ = true;
         QTimer::singleShot(0, this, &TMainF::KeepOnWorkArea);
     }
+}
+
+void TMainF::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Looked at once the activation has been handled, outside whatever delivered it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(this, &TMainF::CheckFileChanged, Qt::QueuedConnection);
 }
 
 void TMainF::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,9 +129,13 @@ public:
     bool SearchBarShown() const;
     // The status-bar texts, for checks.
     QString StatusText(int panel) const;
+    // Reads the list again, keeping the current row, when another program has changed the
+    // file since the last look; an unsaved edit in the panel postpones it until the edit ends.
+    void CheckFileChanged();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -168,6 +173,10 @@ private:
     bool syncingSelection_ = false;
     bool shownOnce_ = false;
     bool resizing_ = false;
+    QTimer* fileWatch_ = nullptr;
+    std::int64_t dataVersion_ = -1;
+    bool refreshPending_ = false;
+    bool quietRequery_ = false; // a refresh nobody asked for says nothing of an empty list
     std::unique_ptr<CompanionContext> companions_;
     MidnightTimer* midnight_ = nullptr;
     std::unique_ptr<platform::MessagePort> closePort_;

@@ -45,7 +45,7 @@ constexpr char kTotalNotInteger[] = "总积分必须是整数！";
 constexpr const char* kRecordActions[] = {"DelAction", "SendAllAction", "SendSelAction",
                                           "SaveAllToAction", "SaveSingToAction"};
 
-bool Editing(const store::Query& query) {
+bool InEditMode(const store::Query& query) {
     return query.State() == store::DataSetState::Edit ||
            query.State() == store::DataSetState::Insert;
 }
@@ -110,7 +110,6 @@ void RecordPanel::BuildControls() {
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (QAction* save = Action("SaveAction")) SpeedButton1->setDefaultAction(save);
     SpeedButton1->hide();
 
     auto* fields = new QGridLayout;
@@ -142,12 +141,23 @@ void RecordPanel::BuildControls() {
 
     for (QLineEdit* edit : {Edit1a, Edit2, Edit3, Edit4})
         connect(edit, &QLineEdit::textChanged, this, &RecordPanel::Edit1aChange);
-    connect(QMVDatePicker1, &datectl::TQMVDatePicker::OnChange, this, &RecordPanel::Edit1aChange);
+    // A typed digit starts the edit before the date itself changes (when the field is left).
+    connect(QMVDatePicker1, &datectl::TQMVDatePicker::OnChange, this, &RecordPanel::DateChange);
+    connect(QMVDatePicker1, &datectl::TQMVDatePicker::Edited, this, &RecordPanel::DateChange);
     for (QRadioButton* radio : {RadioButton1, RadioButton2})
-        connect(radio, &QRadioButton::clicked, this, &RecordPanel::Edit1aChange);
+        connect(radio, &QRadioButton::clicked, this, &RecordPanel::DateChange);
     connect(Memo1, &QPlainTextEdit::textChanged, this, &RecordPanel::Memo1Change);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &RecordPanel::ComboBox1Change);
     connect(Button1, &QPushButton::clicked, this, &RecordPanel::Button1Click);
+}
+
+void RecordPanel::BindActions() {
+    if (QAction* save = Action("SaveAction")) SpeedButton1->setDefaultAction(save);
+    DataStateChanged();
+}
+
+bool RecordPanel::Editing() const {
+    return InEditMode(dm_.BtdNtyADOQuery);
 }
 
 QAction* RecordPanel::Action(const char* name) const {
@@ -172,6 +182,8 @@ void RecordPanel::ShowCurrentRecord(store::Query& query) {
         EnableAction(name, n > 0);
     SetInputsEnabled(n > 0);
     Label3->setVisible(n == 0);
+    dateTouched_ = false;
+    QString notice;
     if (n > 0 && query.RecNo() >= 0) {
         const auto text = [&](const char* column) {
             return qs(query.FieldByName(column).AsString());
@@ -186,7 +198,9 @@ void RecordPanel::ShowCurrentRecord(store::Query& query) {
         RadioButton2->setChecked(!gregorian);
         Memo1->setPlainText(qs(store::MemoTextOfNote(query.FieldByName("FCaption").AsString())));
         ApplyShowMode();
-        ShowDate(query);
+        if (!ShowDate(query))
+            notice = QStringLiteral("“%1”的生日%2-%3-%4不是有效日期，请重新输入生日")
+                         .arg(text("FName"), text("BYear"), text("BMonth"), text("BDay"));
     } else {
         for (QLineEdit* edit : {Edit1a, Edit2, Edit3, Edit4})
             edit->clear();
@@ -194,27 +208,35 @@ void RecordPanel::ShowCurrentRecord(store::Query& query) {
         Memo1->clear();
     }
     loading_ = false;
+    emit RecordNotice(notice);
 }
 
-// The stored date into the picker; a date that cannot be built leaves the picker as it was.
-void RecordPanel::ShowDate(store::Query& query) {
+// The stored date into the picker. A date that cannot be built empties the picker rather than
+// leave the previous record's date there, where a save would take it for this record's.
+bool RecordPanel::ShowDate(store::Query& query) {
     const int year = static_cast<int>(query.FieldByName("BYear").AsInteger());
     const int month = static_cast<int>(query.FieldByName("BMonth").AsInteger());
     const int day = static_cast<int>(query.FieldByName("BDay").AsInteger());
-    if (year == 0 || month == 0 || day == 0) return;
-    if (RadioButton1->isChecked()) {
-        if (GDateIsValid(year, month, day))
-            QMVDatePicker1->SetDate(static_cast<double>(EncodeDate(year, month, day)));
-        return;
-    }
-    // A leap month missing from its own year is shown in the first later year that has it.
-    const int leap = month < 0 ? 1 : 0;
-    for (int y = year; y <= 2100; ++y) {
-        if (PDateIsValid(y, std::abs(month), day, leap)) {
-            QMVDatePicker1->SetDate(LunarToDate(y, std::abs(month), day, leap));
-            return;
+    if (year != 0 && month != 0 && day != 0) {
+        if (RadioButton1->isChecked()) {
+            if (GDateIsValid(year, month, day)) {
+                QMVDatePicker1->SetDate(static_cast<double>(EncodeDate(year, month, day)));
+                return true;
+            }
+        } else {
+            // A leap month missing from its own year is shown in the first later year that has
+            // it.
+            const int leap = month < 0 ? 1 : 0;
+            for (int y = year; y <= 2100; ++y) {
+                if (PDateIsValid(y, std::abs(month), day, leap)) {
+                    QMVDatePicker1->SetDate(LunarToDate(y, std::abs(month), day, leap));
+                    return true;
+                }
+            }
         }
     }
+    QMVDatePicker1->SetIsNull(true);
+    return false;
 }
 
 void RecordPanel::ApplyShowMode() {
@@ -227,17 +249,23 @@ void RecordPanel::Edit1aChange() {
     store::Query& list = dm_.BtdNtyADOQuery;
     // An empty list has no row to edit: nothing typed there starts a record.
     if (list.Active() && !list.IsEmpty()) {
-        editing_ = editing_ || !Editing(list);
+        editing_ = editing_ || !InEditMode(list);
         list.Edit();
     }
     ApplyShowMode();
+}
+
+void RecordPanel::DateChange() {
+    if (loading_) return;
+    dateTouched_ = true;
+    Edit1aChange();
 }
 
 void RecordPanel::ComboBox1Change() {
     if (loading_) return;
     store::Query& list = dm_.BtdNtyADOQuery;
     if (list.Active() && !list.IsEmpty()) {
-        editing_ = editing_ || !Editing(list);
+        editing_ = editing_ || !InEditMode(list);
         list.Edit();
     }
 }
@@ -265,13 +293,29 @@ void RecordPanel::DataStateChanged() {
         break;
     default:
         editing_ = false;
+        dateTouched_ = false;
         if (save) save->setEnabled(false);
+        // A row just added stands where it was inserted; once the command that added it is
+        // done, it goes where the order puts it.
+        if (lastState_ == store::DataSetState::Insert && !placePending_) {
+            placePending_ = true;
+            QMetaObject::invokeMethod(this, &RecordPanel::PlaceNewRow, Qt::QueuedConnection);
+        }
         break;
     }
+    lastState_ = list.State();
     SpeedButton1->setVisible(save && save->isEnabled());
     const bool rows = list.Active() && !list.IsEmpty();
     EnableAction("SaveSingToAction", rows);
     EnableAction("SaveAllToAction", rows);
+}
+
+void RecordPanel::PlaceNewRow() {
+    placePending_ = false;
+    store::Query& list = dm_.BtdNtyADOQuery;
+    if (!list.Active() || Editing()) return;
+    if (!list.Sort().empty()) list.SetSort(list.Sort());
+    ShowCurrentRecord(list);
 }
 
 store::RecordFormValues RecordPanel::FormValues() const {
@@ -283,24 +327,51 @@ store::RecordFormValues RecordPanel::FormValues() const {
                                       .sex = ComboBox1,
                                       .gregorian = RadioButton1,
                                       .memo = Memo1};
-    return controls.Values();
+    store::RecordFormValues values = controls.Values();
+    if (!dateTouched_) values.date.reset();
+    return values;
+}
+
+bool RecordPanel::CommitDate() {
+    return QMVDatePicker1->CommitTyping();
+}
+
+bool RecordPanel::EditedRowStillStored() {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    const auto iid = list.State() == store::DataSetState::Edit ? list.GetBookmark() : std::nullopt;
+    if (!iid) return true;
+    store::WorkQuery work(dm_);
+    if (!work.Run("SELECT IID FROM BirthDay WHERE IID=?", {store::SqlValue(*iid)})) return false;
+    if (!work.query().IsEmpty()) return true;
+    dialogs_.ShowInformation(FormatS("“%s”的记录已被其他程序删除，修改没有保存。",
+                                     list.FieldByName("FName").AsString()));
+    return false;
 }
 
 bool RecordPanel::StoreAndPost() {
     store::Query& list = dm_.BtdNtyADOQuery;
+    // A record is never stored without a name.
+    if (Edit1a->text().isEmpty()) {
+        dialogs_.ShowInformation("名字不能为空!");
+        return false;
+    }
+    const bool dateChanged = dateTouched_;
     try {
+        if (!EditedRowStillStored()) return false;
         store::StoreFormToRecord(list, FormValues(), store::LocalNow());
         list.Post();
-        return true;
     } catch (const std::exception& e) {
         dialogs_.ShowInformation(std::string("保存记录失败：\r") + e.what());
         return false;
     }
+    if (dateChanged) emit RecordsChanged();
+    return true;
 }
 
 void RecordPanel::SaveActionExecute() {
+    if (!CommitDate()) return;
     store::Query& list = dm_.BtdNtyADOQuery;
-    if (!Editing(list)) return;
+    if (!InEditMode(list)) return;
     if (Edit1a->text().isEmpty()) {
         dialogs_.ShowInformation("名字不能为空!");
         return;
@@ -317,12 +388,14 @@ void RecordPanel::SaveActionExecute() {
 }
 
 void RecordPanel::AskSaveBeforeCancel(store::Query& dataSet) {
-    if (!editing_ || !Editing(dataSet)) return;
+    // Digits still being typed are part of the edit; a date they do not name is dropped.
+    if (!CommitDate()) dateTouched_ = false;
+    if (!editing_ || !InEditMode(dataSet)) return;
     const std::string question = Edit1a->text().isEmpty()
                                      ? "虽然您修改了记录，但是很明显你没有输入名字，保存吗?"
                                      : "您修改了记录，保存吗?";
     if (dialogs_.Confirm(question) == DialogButton::Yes) StoreAndPost();
-    // No (or a failed save): the data set drops the changes.
+    // No (or a failed save, a missing name included): the data set drops the changes.
     editing_ = false;
 }
 
@@ -331,10 +404,11 @@ void RecordPanel::NewActionExecute() {
     if (dialog.exec() != QDialog::Accepted) return;
     const store::RecordFormValues values = dialog.Values();
     try {
-        store::WorkQuery work(dm_);
-        if (!work.Run("SELECT IID FROM BirthDay WHERE FName=? LIMIT 1", {values.name})) return;
-        if (!work.query().IsEmpty() && dialogs_.Confirm(FormatS("%s已经存在，确认要添加吗?",
-                                                                values.name)) != DialogButton::Yes)
+        // The same finder as every other way of adding: names that differ in case are the same.
+        store::TPersonInfoRecord stored;
+        if (dm_.FindDuplicate(values.name, store::TPersonInfoRecord{}, stored) != 0 &&
+            dialogs_.Confirm(FormatS("%s已经存在，确认要添加吗?", values.name)) !=
+                DialogButton::Yes)
             return;
     } catch (const std::exception& e) {
         dialogs_.ShowInformation(std::string("查找同名记录失败：\r") + e.what());
@@ -405,7 +479,9 @@ void RecordPanel::CheckActionExecute() {
 
 bool RecordPanel::FormCloseQuery() {
     store::Query& list = dm_.BtdNtyADOQuery;
-    if (Editing(list)) {
+    // Typed digits that name no date keep the window open: the user has been told.
+    if (!CommitDate()) return false;
+    if (InEditMode(list)) {
         const std::string question =
             Edit1a->text().isEmpty() ? "虽然您修改了记录，但是很明显你没有输入名字，真的要退出吗?"
                                      : "您修改了记录，保存吗?";
@@ -414,8 +490,14 @@ bool RecordPanel::FormCloseQuery() {
         case DialogButton::Cancel:
             return false;
         case DialogButton::Yes:
-            // A save that fails keeps the window open, so the input is not lost.
-            if (!StoreAndPost()) return false;
+            // Without a name Yes answers "leave anyway": the nameless edit is dropped, not
+            // stored. A save that fails keeps the window open, so the input is not lost.
+            if (Edit1a->text().isEmpty()) {
+                editing_ = false;
+                list.Cancel();
+            } else if (!StoreAndPost()) {
+                return false;
+            }
             break;
         default:
             editing_ = false;

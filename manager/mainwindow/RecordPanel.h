@@ -26,6 +26,7 @@ namespace store {
 class Query;
 class TDM1;
 struct RecordFormValues;
+enum class DataSetState;
 } // namespace store
 
 class RecordPanel : public QGroupBox {
@@ -36,6 +37,8 @@ public:
     // `owner` holds the actions the panel enables (found by their object names) and parents the
     // dialogs.
     RecordPanel(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs, QWidget* owner);
+    // Gives the save button its action once the owner has built its actions.
+    void BindActions();
 
     // The data module's hooks, forwarded by the main window.
     void ShowCurrentRecord(store::Query& query);
@@ -51,21 +54,35 @@ public:
     // The three steps before the window closes; false keeps it open.
     bool FormCloseQuery();
 
+    // The list query is being edited from the panel (an unsaved change is held).
+    bool Editing() const;
+
 signals:
-    // Records were added or deleted: the calendar's birthday marks are stale.
+    // Records were added or deleted, or a date was saved: the calendar's marks are stale.
     void RecordsChanged();
+    // A fault of the shown record for the status bar; empty when it has none.
+    void RecordNotice(const QString& text);
 
 private:
     void BuildControls();
     void Edit1aChange();
+    // A change of the date or of its calendar: also an edit, and the date is saved with it.
+    void DateChange();
     void ComboBox1Change();
     void Memo1Change();
     void ApplyShowMode();
     void SetInputsEnabled(bool enabled);
-    void ShowDate(store::Query& query);
+    // False when the stored date is no date: the picker is left empty.
+    bool ShowDate(store::Query& query);
     store::RecordFormValues FormValues() const;
+    // Takes the digits being typed into the date; false when they name no date.
+    bool CommitDate();
     // StoreFormToRecord for the panel, then post; false after telling the user why it failed.
     bool StoreAndPost();
+    // False after telling the user, when the edited row was deleted by another program.
+    bool EditedRowStillStored();
+    // Moves a row just added to where the list's order puts it and shows it.
+    void PlaceNewRow();
     QAction* Action(const char* name) const;
     void EnableAction(const char* name, bool enabled) const;
 
@@ -76,6 +93,11 @@ private:
     bool loading_ = false;
     // The panel put the list into edit mode (only then does leaving the row ask to save).
     bool editing_ = false;
+    // The date or its calendar was changed since the record was shown: only then is it written,
+    // so a date the picker could not show (or showed in a later year) is kept as stored.
+    bool dateTouched_ = false;
+    store::DataSetState lastState_{};
+    bool placePending_ = false;
 
     QLabel* Label3;
     QLineEdit* Edit1a;

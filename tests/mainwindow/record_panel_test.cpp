@@ -13,11 +13,14 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
+#include "AuxiliaryReminders.h"
 #include "BirthdayListModel.h"
+#include "Connection.h"
 #include "MainF.h"
 #include "MidnightTimer.h"
 #include "ModalDialog.h"
@@ -77,6 +80,18 @@ protected:
         picker->setFocus();
         TypeText(picker, keys);
     }
+    // Clicks the day part of a picker's text, as a user does before typing a day.
+    static void ClickDayField(datectl::TQMVDatePicker* picker) {
+        const int dayStart = picker->fontMetrics().horizontalAdvance(picker->Text().left(8));
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(3 + dayStart + 4, picker->height() / 2));
+        ASSERT_EQ(picker->CurrentField(), datectl::fdDay);
+    }
+    // Makes the record of this name the current row.
+    void SelectName(const std::string& name) {
+        ASSERT_TRUE(Dm().BtdNtyADOQuery.Locate("FName", store::SqlValue(name))) << name;
+        ASSERT_EQ(InPanel<QLineEdit>("Edit1a")->text().toStdString(), name);
+    }
+    std::string CurrentName() { return Dm().BtdNtyADOQuery.FieldByName("FName").AsString(); }
 
     std::unique_ptr<TMainF> window;
 };
@@ -230,12 +245,17 @@ TEST_F(RecordPanelTest, LeavingAnEditedRowAsksToSave) {
     struct Case {
         DialogButton answer;
         QString typed;
-        std::string question, storedName;
+        std::vector<std::string> messages;
+        std::string storedName;
     };
+    // A record is never stored without a name, even when the user says to save it.
     const Case cases[] = {
-        {DialogButton::No, "丙", "您修改了记录，保存吗?", "甲"},
-        {DialogButton::Yes, "", "虽然您修改了记录，但是很明显你没有输入名字，保存吗?", ""},
-        {DialogButton::Yes, "丁", "您修改了记录，保存吗?", "丁"},
+        {DialogButton::No, "丙", {"您修改了记录，保存吗?"}, "甲"},
+        {DialogButton::Yes,
+         "",
+         {"虽然您修改了记录，但是很明显你没有输入名字，保存吗?", "名字不能为空!"},
+         "甲"},
+        {DialogButton::Yes, "丁", {"您修改了记录，保存吗?"}, "丁"},
     };
     for (const Case& c : cases) {
         SelectRow(0);
@@ -243,7 +263,7 @@ TEST_F(RecordPanelTest, LeavingAnEditedRowAsksToSave) {
         ui.Answer(c.answer);
         Retype(InPanel<QLineEdit>("Edit1a"), c.typed);
         SelectRow(1);
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.question});
+        EXPECT_EQ(ui.Texts(), c.messages);
         EXPECT_EQ(State(), store::DataSetState::Browse);
         EXPECT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "乙");
         EXPECT_TRUE(Rows()[0].starts_with("1|" + c.storedName + "|")) << Rows()[0];
@@ -373,6 +393,16 @@ TEST_F(RecordPanelTest, CloseAsksToSaveThenRemindsOfTheBackup) {
     EXPECT_TRUE(window->FormCloseQuery());
     EXPECT_TRUE(Rows()[0].starts_with("1|新名|"));
 
+    // Without a name, Yes to "leave anyway" leaves without storing the nameless record.
+    Retype(InPanel<QLineEdit>("Edit1a"), "");
+    ui.Clear();
+    ui.Answer(DialogButton::Yes);
+    EXPECT_TRUE(window->FormCloseQuery());
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
+                              "虽然您修改了记录，但是很明显你没有输入名字，真的要退出吗?"});
+    EXPECT_TRUE(Rows()[0].starts_with("1|新名|")) << Rows()[0];
+    EXPECT_EQ(State(), store::DataSetState::Browse);
+
     // The keeper's autostart entry is checked when autostart is on; missing, it is reported.
     settings->AutoStartup = true;
     ui.Clear();
@@ -380,6 +410,224 @@ TEST_F(RecordPanelTest, CloseAsksToSaveThenRemindsOfTheBackup) {
     EXPECT_EQ(ui.Texts(),
               std::vector<std::string>{"设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
                                        "这可能是因为防毒软件拦截或者未使用管理员权限打开程序"});
+}
+
+// Digits typed into the date are an edit at once, and every way of ending the edit takes them
+// before it saves, whether or not the field was left.
+TEST_F(RecordPanelTest, TypedDateIsAnEditThatEveryWayOfSavingTakes) {
+    settings->AutoStartup = false;
+    settings->lastsaverecordcount = 2;
+    OpenWith({Person("李娜", 1991, 3, 4, true), Person("张伟", 1990, 3, 12, true)});
+    auto* picker = InPanel<datectl::TQMVDatePicker>("QMVDatePicker1");
+    auto* saveButton = InPanel<QToolButton>("SpeedButton1");
+    QSignalSpy marksStale(Panel(), &RecordPanel::RecordsChanged);
+    struct Case {
+        const char* how;
+        QString day;
+        std::function<void()> end;
+        std::vector<std::string> questions;
+    };
+    const Case cases[] = {
+        {"Ctrl+S", "20", [&] { QTest::keyClick(picker, Qt::Key_S, Qt::ControlModifier); }, {}},
+        {"the save button",
+         "21",
+         [&] {
+             EXPECT_EQ(saveButton->text(), "保存");
+             QTest::mouseClick(saveButton, Qt::LeftButton);
+         },
+         {}},
+        {"Enter, then Ctrl+S",
+         "22",
+         [&] {
+             QTest::keyClick(picker, Qt::Key_Return);
+             EXPECT_FALSE(picker->Typing());
+             EXPECT_TRUE(picker->Text().endsWith("22日")) << picker->Text().toStdString();
+             QTest::keyClick(picker, Qt::Key_S, Qt::ControlModifier);
+         },
+         {}},
+        {"another row, Yes",
+         "23",
+         [&] {
+             ui.Answer(DialogButton::Yes);
+             SelectName("李娜");
+         },
+         {"您修改了记录，保存吗?"}},
+        {"closing, Yes",
+         "24",
+         [&] {
+             ui.Answer(DialogButton::Yes);
+             EXPECT_TRUE(window->FormCloseQuery());
+         },
+         {"您修改了记录，保存吗?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SelectName("张伟");
+        ui.Clear();
+        ClickDayField(picker);
+        TypeText(picker, c.day);
+        EXPECT_EQ(State(), store::DataSetState::Edit);
+        EXPECT_EQ(window->StatusText(0), "编辑");
+        EXPECT_TRUE(window->SaveAction->isEnabled());
+        EXPECT_TRUE(saveButton->isVisible());
+        c.end();
+        EXPECT_EQ(ui.Texts(), c.questions);
+        EXPECT_EQ(Rows()[1], "2|张伟|1990|3|" + c.day.toStdString() + "|1||||0");
+        EXPECT_EQ(State(), store::DataSetState::Browse);
+    }
+    // Each saved date leaves the calendar's marks stale; a save of another field does not.
+    EXPECT_EQ(marksStale.count(), 5);
+    SelectName("张伟");
+    Retype(InPanel<QLineEdit>("Edit2"), "110");
+    QTest::mouseClick(saveButton, Qt::LeftButton);
+    EXPECT_EQ(Rows()[1], "2|张伟|1990|3|24|1|110|||0");
+    EXPECT_EQ(marksStale.count(), 5);
+}
+
+TEST_F(RecordPanelTest, TypedLunarDayThatDoesNotExistIsNotSaved) {
+    int month = 1;
+    while (getPMonthDays(2023, month, 0) != 29) ++month;
+    OpenWith({Person("甲", 2023, month, 1, false)});
+    const std::string stored = "1|甲|2023|" + std::to_string(month) + "|1|0||||0";
+    auto* picker = InPanel<datectl::TQMVDatePicker>("QMVDatePicker1");
+    ClickDayField(picker);
+    TypeText(picker, "30");
+    QString told;
+    WhenModalOpens([&told](QWidget* box) {
+        told = box->findChild<QLabel*>("qt_msgbox_label")->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(picker, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(told, "输入日期错误!");
+    EXPECT_EQ(Rows()[0], stored);
+    EXPECT_EQ(State(), store::DataSetState::Edit);
+}
+
+// A stored date that is no date (imported 0-5-6, 30 February, month 13) leaves the picker empty,
+// says so, and an edit of another field keeps it as stored; so does a leap month the picker
+// can only show in a later year.
+TEST_F(RecordPanelTest, StoredDateThePickerCannotShowIsKeptByOtherEdits) {
+    OpenWith({Person("阿", 1990, 1, 2, true), Person("白", 0, 5, 6, true),
+              Person("陈", 2023, 2, 30, true), Person("丁", 2023, 13, 1, false),
+              Person("方", 2024, -6, 1, false)});
+    auto* picker = InPanel<datectl::TQMVDatePicker>("QMVDatePicker1");
+    struct Case {
+        std::string name, storedDate;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"白", "0|5|6|1", false},
+        {"陈", "2023|2|30|1", false},
+        {"丁", "2023|13|1|0", false},
+        {"方", "2024|-6|1|0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectName("阿");
+        EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+        SelectName(c.name);
+        EXPECT_EQ(picker->IsNull(), !c.shown);
+        EXPECT_EQ(window->statusBar()->currentMessage().contains("不是有效日期"), !c.shown)
+            << window->statusBar()->currentMessage().toStdString();
+        Retype(InPanel<QLineEdit>("Edit2"), "110");
+        window->SaveActionExecute();
+        EXPECT_TRUE(ui.Texts().empty());
+        const auto rows = Rows();
+        const bool kept = std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+            return row.find("|" + c.name + "|" + c.storedDate + "|110|") != std::string::npos;
+        });
+        EXPECT_TRUE(kept);
+    }
+}
+
+TEST_F(RecordPanelTest, AddingANameThatDiffersOnlyInCaseAsksFirst) {
+    OpenWith({Person("Tom", 1990, 1, 2, true)});
+    ui.Answer(DialogButton::No);
+    WhenModalOpens([](QWidget* dialog) {
+        TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "tom");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    window->NewActionExecute();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"tom已经存在，确认要添加吗?"});
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+TEST_F(RecordPanelTest, AddedRecordGoesWhereTheSortPutsItAndIsShown) {
+    OpenWith({Person("张三", 1990, 1, 2, true), Person("赵四", 1991, 3, 4, true)});
+    ASSERT_TRUE(window->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().endsWith("▲"));
+    SelectName("赵四");
+    WhenModalOpens([](QWidget* dialog) {
+        TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "阿明");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    });
+    window->NewActionExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dm().BtdNtyADOQuery.RecNo() == 0; }, 2000));
+    EXPECT_EQ(CurrentName(), "阿明");
+    EXPECT_EQ(window->Model()->index(0, 0).data().toString(), "阿明");
+    EXPECT_EQ(window->DBGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(InPanel<QLineEdit>("Edit1a")->text(), "阿明");
+}
+
+TEST_F(RecordPanelTest, MilestoneReminderIsShownInThePanelAndNotMadeTwice) {
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(static_cast<std::int64_t>(TodayDate()), &y, &m, &d);
+    OpenWith({Person("宝宝", y, m, d, true)});
+    const std::string reminder = std::string("宝宝-") + kFullMonthLabel;
+    window->N35Click();
+    QTest::qWait(0);
+    EXPECT_EQ(CurrentName(), reminder);
+    EXPECT_EQ(InPanel<QLineEdit>("Edit1a")->text().toStdString(), reminder);
+    store::Query& list = Dm().BtdNtyADOQuery;
+    EXPECT_EQ(InPanel<datectl::TQMVDatePicker>("QMVDatePicker1")->Date(),
+              static_cast<double>(EncodeDate(static_cast<int>(list.FieldByName("BYear").AsInteger()),
+                                             static_cast<int>(list.FieldByName("BMonth").AsInteger()),
+                                             static_cast<int>(list.FieldByName("BDay").AsInteger()))));
+    Retype(InPanel<QLineEdit>("Edit2"), "110");
+    window->SaveActionExecute();
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_TRUE(Rows()[1].starts_with("2|" + reminder + "|")) << Rows()[1];
+    EXPECT_NE(Rows()[1].find("|110|"), std::string::npos) << Rows()[1];
+
+    SelectName("宝宝");
+    window->N35Click();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"“" + reminder + "”已经存在，没有再次添加。"});
+    EXPECT_EQ(Rows().size(), 2u);
+}
+
+TEST_F(RecordPanelTest, SavingARecordAnotherProgramDeletedSaysSo) {
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1991, 3, 4, true)});
+    Retype(InPanel<QLineEdit>("Edit2"), "110");
+    Dm().TotalADOConnection.Database().Exec("DELETE FROM BirthDay WHERE IID=1");
+    window->SaveActionExecute();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"“甲”的记录已被其他程序删除，修改没有保存。"});
+    EXPECT_EQ(Rows(), std::vector<std::string>{"2|乙|1991|3|4|1||||0"});
+}
+
+// Records another program adds or deletes appear in the list, the current row staying current;
+// an unsaved edit is neither asked about nor lost, and the list follows once it is saved.
+TEST_F(RecordPanelTest, ChangesOfTheFileByAnotherProgramAreRead) {
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1991, 3, 4, true)});
+    SelectName("乙");
+    store::Connection other;
+    other.Open(DbPath(), "");
+    other.Database().Exec("INSERT INTO BirthDay(FName,BYear,BMonth,BDay,FGregorian) "
+                          "VALUES('阿',1980,1,1,1)");
+    // Noticed with no command of the user: at the window's activation or by the slow timer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dm().BtdNtyADOQuery.RecordCount() == 3; }, 10000));
+    EXPECT_EQ(CurrentName(), "乙");
+    EXPECT_EQ(window->DBGrid1->currentIndex().row(), Dm().BtdNtyADOQuery.RecNo());
+
+    Retype(InPanel<QLineEdit>("Edit2"), "110");
+    other.Database().Exec("DELETE FROM BirthDay WHERE FName='阿'");
+    window->CheckFileChanged();
+    EXPECT_EQ(State(), store::DataSetState::Edit);
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 3);
+    EXPECT_EQ(InPanel<QLineEdit>("Edit2")->text(), "110");
+    window->SaveActionExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Dm().BtdNtyADOQuery.RecordCount() == 2; }, 2000));
+    EXPECT_EQ(CurrentName(), "乙");
+    EXPECT_TRUE(ui.Texts().empty());
+    EXPECT_EQ(Rows()[1], "2|乙|1991|3|4|1|110|||0");
 }
 
 TEST_F(RecordPanelTest, CheckNowStartsTheNotifierOrSaysItIsMissing) {

@@ -3,7 +3,8 @@
 # window appears with its title, that a second start ends at once, that compaction and password
 # change from the command line are refused while it has the database open (and that it still
 # reads the file holding every record afterwards), that a record added with the keyboard alone
-# is stored for other programs to read, and that posting "rlkcloseapp" closes it (answering the
+# is stored for other programs to read, that a day typed into the record panel is saved by
+# Ctrl+S, and that posting "rlkcloseapp" closes it (answering the
 # backup reminder that new records bring).
 set -euo pipefail
 bin="$1"
@@ -118,6 +119,22 @@ for _ in $(seq 300); do
 done
 grep -qF '"FName":"Wang Wu","BYear":1988,"BMonth":7,"BDay":9,"FGregorian":true' <<<"$added" ||
   fail "the record typed in the manager is not listed: $added"
+
+# The new record is shown in the record panel: a click on the day part of its date (right of the
+# day's start, left of the drop-down button, on the panel's second row), "20" and Ctrl+S store
+# the typed day without leaving the field first.
+focus "$main_window"
+eval "$(xdotool getwindowgeometry --shell "$main_window")"
+xdotool mousemove --window "$main_window" $((WIDTH - 60)) 129 click 1
+xdotool type --delay 30 "20"
+xdotool key ctrl+s
+for _ in $(seq 300); do
+  added="$("$bin/tessaly" list --json)"
+  grep -qF '"FName":"Wang Wu","BYear":1988,"BMonth":7,"BDay":20,' <<<"$added" && break
+  sleep 0.1
+done
+grep -qF '"FName":"Wang Wu","BYear":1988,"BMonth":7,"BDay":20,' <<<"$added" ||
+  fail "the day typed into the record panel was not saved by Ctrl+S: $added"
 records="$("$bin/tessaly" list)"
 
 # Four records against none backed up: closing reminds of the backup; No (Escape) closes.

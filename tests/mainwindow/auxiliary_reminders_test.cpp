@@ -166,8 +166,9 @@ TEST_F(Reminders, TheSameMilestoneTwiceIsToldNotAddedAgain) {
     EXPECT_FALSE(AddHundredDayReminder(Dm(), ui, now, born));
     // Another milestone of the same person is no duplicate.
     EXPECT_TRUE(AddMonthsReminder(Dm(), ui, now, 6, kHalfYearLabel, born));
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"“张三-满月(辅助提醒)”已经存在，没有再次添加。",
-                                                    "“张三-100天(辅助提醒)”已经存在，没有再次添加。"}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"“张三-满月(辅助提醒)”已经存在，没有再次添加。",
+                                        "“张三-100天(辅助提醒)”已经存在，没有再次添加。"}));
     ASSERT_TRUE(Dm().LoadDB("", ""));
     EXPECT_EQ(Names(), (std::vector<std::string>{"张三-100天(辅助提醒)", "张三-半年(辅助提醒)",
                                                  "张三-满月(辅助提醒)"}));

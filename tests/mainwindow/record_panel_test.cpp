@@ -83,7 +83,8 @@ protected:
     // Clicks the day part of a picker's text, as a user does before typing a day.
     static void ClickDayField(datectl::TQMVDatePicker* picker) {
         const int dayStart = picker->fontMetrics().horizontalAdvance(picker->Text().left(8));
-        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(3 + dayStart + 4, picker->height() / 2));
+        QTest::mouseClick(picker, Qt::LeftButton, {},
+                          QPoint(3 + dayStart + 4, picker->height() / 2));
         ASSERT_EQ(picker->CurrentField(), datectl::fdDay);
     }
     // Makes the record of this name the current row.
@@ -486,7 +487,8 @@ TEST_F(RecordPanelTest, TypedDateIsAnEditThatEveryWayOfSavingTakes) {
 
 TEST_F(RecordPanelTest, TypedLunarDayThatDoesNotExistIsNotSaved) {
     int month = 1;
-    while (getPMonthDays(2023, month, 0) != 29) ++month;
+    while (getPMonthDays(2023, month, 0) != 29)
+        ++month;
     OpenWith({Person("甲", 2023, month, 1, false)});
     const std::string stored = "1|甲|2023|" + std::to_string(month) + "|1|0||||0";
     auto* picker = InPanel<datectl::TQMVDatePicker>("QMVDatePicker1");
@@ -554,7 +556,8 @@ TEST_F(RecordPanelTest, AddingANameThatDiffersOnlyInCaseAsksFirst) {
 
 TEST_F(RecordPanelTest, AddedRecordGoesWhereTheSortPutsItAndIsShown) {
     OpenWith({Person("张三", 1990, 1, 2, true), Person("赵四", 1991, 3, 4, true)});
-    ASSERT_TRUE(window->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().endsWith("▲"));
+    ASSERT_TRUE(
+        window->Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().endsWith("▲"));
     SelectName("赵四");
     WhenModalOpens([](QWidget* dialog) {
         TypeText(dialog->findChild<QLineEdit*>("Edit1a"), "阿明");
@@ -578,10 +581,11 @@ TEST_F(RecordPanelTest, MilestoneReminderIsShownInThePanelAndNotMadeTwice) {
     EXPECT_EQ(CurrentName(), reminder);
     EXPECT_EQ(InPanel<QLineEdit>("Edit1a")->text().toStdString(), reminder);
     store::Query& list = Dm().BtdNtyADOQuery;
-    EXPECT_EQ(InPanel<datectl::TQMVDatePicker>("QMVDatePicker1")->Date(),
-              static_cast<double>(EncodeDate(static_cast<int>(list.FieldByName("BYear").AsInteger()),
-                                             static_cast<int>(list.FieldByName("BMonth").AsInteger()),
-                                             static_cast<int>(list.FieldByName("BDay").AsInteger()))));
+    EXPECT_EQ(
+        InPanel<datectl::TQMVDatePicker>("QMVDatePicker1")->Date(),
+        static_cast<double>(EncodeDate(static_cast<int>(list.FieldByName("BYear").AsInteger()),
+                                       static_cast<int>(list.FieldByName("BMonth").AsInteger()),
+                                       static_cast<int>(list.FieldByName("BDay").AsInteger()))));
     Retype(InPanel<QLineEdit>("Edit2"), "110");
     window->SaveActionExecute();
     EXPECT_TRUE(ui.Texts().empty());

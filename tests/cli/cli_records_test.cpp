@@ -98,6 +98,7 @@ TEST_F(CliRecords, SearchFindsWhatTheWindowsSearchStatementFinds) {
 // once; without a copy the command stops rather than list the default database.
 TEST_F(CliRecords, DamagedSettingsAreRestoredOrStopTheCommand) {
     const std::string mine = Path("mine.Dat");
+    ASSERT_EQ(Run("--db '" + mine + "' init").exitCode, 0);
     ASSERT_EQ(Run("--db '" + mine + "' add --name 张三 --gregorian 1990-3-12").exitCode, 0);
     const std::string section = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
                                 "\"NotifyDays\"=dword:00000005\r\n";

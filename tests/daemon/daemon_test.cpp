@@ -183,7 +183,8 @@ TEST_F(Daemon, SleepsOnAClockPast2038) {
     ASSERT_GT(pid, 0);
     const double before = CpuSeconds(pid);
     std::this_thread::sleep_for(1s);
-    EXPECT_LT(CpuSeconds(pid) - before, 0.2) << "the daemon does not sleep";
+    // Asleep it uses no measurable time; a spinning loop uses every share of a processor it gets.
+    EXPECT_LT(CpuSeconds(pid) - before, 0.03) << "the daemon does not sleep";
     EXPECT_TRUE(platform::PostToClass("rolarkdm", "RLKNotify"));
     EXPECT_EQ(ExitCode(pid), 0);
 }

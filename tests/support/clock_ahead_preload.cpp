@@ -21,14 +21,17 @@ template <typename F> F Next(const char* name) {
 
 } // namespace
 
-extern "C" int clock_gettime(clockid_t clock, timespec* tp) {
+// The build hides symbols by default; these must replace the C library's.
+#define EXPORTED extern "C" __attribute__((visibility("default")))
+
+EXPORTED int clock_gettime(clockid_t clock, timespec* tp) {
     static const auto real = Next<int (*)(clockid_t, timespec*)>("clock_gettime");
     const int rc = real(clock, tp);
     if (rc == 0 && clock == CLOCK_REALTIME) tp->tv_sec += kAhead;
     return rc;
 }
 
-extern "C" int timerfd_create(int clock, int flags) {
+EXPORTED int timerfd_create(int clock, int flags) {
     static const auto real = Next<int (*)(int, int)>("timerfd_create");
     const int fd = real(clock, flags);
     if (fd >= 0 && fd < 64) {
@@ -41,7 +44,7 @@ extern "C" int timerfd_create(int clock, int flags) {
     return fd;
 }
 
-extern "C" int timerfd_settime(int fd, int flags, const itimerspec* value, itimerspec* old) {
+EXPORTED int timerfd_settime(int fd, int flags, const itimerspec* value, itimerspec* old) {
     static const auto real =
         Next<int (*)(int, int, const itimerspec*, itimerspec*)>("timerfd_settime");
     const bool realtime = fd >= 0 && fd < 64 && (realtimeTimers >> fd) & 1;

@@ -24,8 +24,7 @@ struct LargeSettings {
     LargeSettings() {
         std::string text = "REGEDIT4\r\n";
         for (int i = 0; i < kSections; ++i)
-            text += "\r\n[HKEY_CURRENT_USER\\Software\\Other\\Key" + std::to_string(i) +
-                    "]\r\n\"Value\"=dword:00000001\r\n";
+            text += "\r\n[HKEY_CURRENT_USER\\K" + std::to_string(i) + "]\r\n\"V\"=\"x\"\r\n";
         text += "\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
                 "\"NotifyDays\"=dword:00000007\r\n"
                 "\"DBFileName\"=\"/srv/BirthNty.Dat\"\r\n"

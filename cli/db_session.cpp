@@ -53,7 +53,7 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
         std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry, *p.secrets);
     p.settings->Load();
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
+        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
     // The default database stands in for a lost entry only in the manager, which says so.
     if (p.settings->DatabasePathLost && !otherFile)
         return failWith(terminalLines(
@@ -122,6 +122,6 @@ bool DbSession::KeepSettings(bool withPassword) {
     p.registry->WriteThrough(false);
     p.secrets->WriteThrough(false);
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
+        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
     return kept;
 }

@@ -51,7 +51,8 @@ bool TAppSettings::CheckFile() {
         }
         const auto damage = backend.TakeHiveDamage();
         SettingsDamage = "设置文件已损坏：" + file + "\r" + lacks +
-                         "。\r已恢复为最近一次完整保存的设置：" + file + ".bak";
+                         "。\r已恢复为最近一次完整保存的设置：" +
+                         (damage ? damage->restoredFrom : file + ".bak");
         if (damage && !damage->copy.empty())
             SettingsDamage += "\r损坏的文件已另存为：" + damage->copy;
         return true;

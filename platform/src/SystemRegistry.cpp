@@ -15,6 +15,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 #include <utility>
@@ -113,6 +114,7 @@ public:
     // many reads of a program's start cost one parse, and a change by another program is seen
     // at the next read.
     RegStatus Load(std::shared_ptr<const hive::Hive>& out) {
+        const std::lock_guard<std::mutex> guard(mutex_);
         const std::string path = Path();
         struct stat st {};
         if (stat(path.c_str(), &st) != 0) {
@@ -201,7 +203,10 @@ public:
         });
     }
 
-    std::optional<HiveDamage> TakeDamage() { return std::exchange(damage_, std::nullopt); }
+    std::optional<HiveDamage> TakeDamage() {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        return std::exchange(damage_, std::nullopt);
+    }
 
 private:
     static std::string BackupPath(const std::string& path) { return path + ".bak"; }
@@ -213,6 +218,7 @@ private:
 
     // Runs `work` on the hive's path under the hive's lock, which every writer takes.
     RegStatus Locked(const std::function<RegStatus(const std::string&)>& work) {
+        const std::lock_guard<std::mutex> guard(mutex_);
         const std::string path = Path();
         if (!MakeFolders(FolderOf(path), 0700)) return FromErrno(errno);
         const int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -267,6 +273,7 @@ private:
     }
 
     std::string fixedPath_;
+    std::mutex mutex_; // the parsed hive and the damage report are shared by the threads
     std::optional<HiveDamage> damage_;
     std::shared_ptr<const hive::Hive> cached_;
     std::optional<FileStamp> stamp_;

@@ -57,7 +57,11 @@ bool TAppSettings::CheckFile() {
             SettingsDamage += "\r损坏的文件已另存为：" + damage->copy;
         return true;
     }
-    return true;
+    // Changed under this program at each look: whatever it holds now is read, but a default
+    // database is never written over a file still without the entry.
+    if (!backend.HasValues(RootKey::CurrentUser) || HasDatabaseEntry(backend, keyPath)) return true;
+    SettingsDamage = "设置文件已损坏：" + file + "\r其中没有数据库文件的设置（DBFileName）。";
+    return false;
 }
 
 void TAppSettings::Load() {

@@ -41,7 +41,8 @@ void BM_LoadSettingsFresh(benchmark::State& state) {
         settings.Load();
         if (settings.NotifyDays != 7) state.SkipWithError("the settings were not read");
     }
-    state.counters["bytes"] = static_cast<double>(test::ReadFile(machine.sandbox.hivePath()).size());
+    state.counters["bytes"] =
+        static_cast<double>(test::ReadFile(machine.sandbox.hivePath()).size());
 }
 BENCHMARK(BM_LoadSettingsFresh)->Unit(benchmark::kMillisecond);
 

@@ -38,8 +38,8 @@ bool TAppSettings::CheckFile() {
             if (keyMissing &&
                 backend.KeyExists(RootKey::CurrentUser, kPreviousSettingsKey) == RegStatus::Ok)
                 return true;
-            SettingsDamage = "设置文件已损坏：" + file + "\r" + lacks +
-                             "，也没有可用的设置备份（" + file + ".bak）。";
+            SettingsDamage = "设置文件已损坏：" + file + "\r" + lacks + "，也没有可用的设置备份（" +
+                             file + ".bak）。";
             return false;
         }
         const RegStatus restored = backend.RestoreUserHiveCopy();
@@ -95,7 +95,8 @@ void TAppSettings::Load() {
 std::string TAppSettings::DamageNotice() const {
     if (!DatabasePathLost) return SettingsDamage;
     return SettingsDamage + "\r这次使用默认的数据库文件：" + lostPathDefault_ +
-           "\r请在“设置”的“数据管理”页重新指定您的数据库文件；在此之前，设置文件中不会写入默认的数据库文件。";
+           "\r请在“设置”的“数据管理”页重新指定您的数据库文件；在此之前，设置文件中不会写入默认的数"
+           "据库文件。";
 }
 
 void TAppSettings::ReadValues() {

@@ -49,7 +49,8 @@ int ConnectTo(const std::string& path) {
 }
 
 bool ValidMessage(const std::string& m) {
-    return !m.empty() && m.size() < kMaxMessage && m.find_first_of(std::string("\n\0", 2)) == std::string::npos;
+    return !m.empty() && m.size() < kMaxMessage &&
+           m.find_first_of(std::string("\n\0", 2)) == std::string::npos;
 }
 
 bool SendTo(const std::string& path, const std::string& message) {
@@ -60,8 +61,10 @@ bool SendTo(const std::string& path, const std::string& message) {
     for (std::size_t done = 0; ok && done < line.size();) {
         const ssize_t n = send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n < 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     close(fd);
     return ok;
@@ -141,7 +144,7 @@ MessagePort::Outcome MessagePort::Create(const std::string& className,
             close(fd);
             return Outcome::ClassTaken;
         }
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || unlink(path.c_str()) != 0)
             break; // only a stale socket file is removed
     }
@@ -150,7 +153,8 @@ MessagePort::Outcome MessagePort::Create(const std::string& className,
 }
 
 MessagePort::~MessagePort() {
-    for (const Peer& peer : peers_) close(peer.fd);
+    for (const Peer& peer : peers_)
+        close(peer.fd);
     close(timer_);
     close(events_);
     close(listener_);
@@ -159,7 +163,8 @@ MessagePort::~MessagePort() {
 
 std::vector<std::string> MessagePort::Receive() {
     std::uint64_t expirations = 0;
-    while (read(timer_, &expirations, sizeof expirations) < 0 && errno == EINTR) {}
+    while (read(timer_, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+    }
     std::vector<std::string> messages;
     for (std::size_t i = 0; i < peers_.size();) {
         if (ReadPeer(peers_[i], messages))
@@ -189,7 +194,8 @@ void MessagePort::Accept(std::vector<std::string>& messages) {
             continue;
         }
         // A sender's line is usually there already; only a peer still to send waits.
-        Peer peer{fd, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerDeadlineMs)};
+        Peer peer{
+            fd, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerDeadlineMs)};
         epoll_event readable{EPOLLIN, {.fd = fd}};
         if (ReadPeer(peer, messages) || epoll_ctl(events_, EPOLL_CTL_ADD, fd, &readable) != 0) {
             close(fd);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FieldValue.h"
+#include "ListSearch.h"
 #include "NewRecordChecks.h"
 #include "NextBirthday.h"
 #include "Settings.h"
@@ -152,19 +153,13 @@ int runList(const GlobalOptions& options, CommandArgs args) {
     if (!p.error.empty()) return failWith(p.error);
     if (!p.positional.empty()) return failWith("多余的参数: " + p.positional.front());
     const std::string* search = p.value("--search");
-    const bool searching = search && !search->empty();
     DbSession session(options);
-    // A search runs its own statement instead of the list.
-    if (const int code =
-            session.Open(searching ? ListLoad::Skip : ListLoad::Open, PageCache::Small))
+    // A search reads the list as the window's search does.
+    if (const int code = session.Open(search ? ListLoad::Skip : ListLoad::Open, PageCache::Small))
         return code;
     try {
         Query& list = session.Dm().BtdNtyADOQuery;
-        if (searching) {
-            list.SetSQL("SELECT * FROM BirthDay WHERE FName LIKE ?1 OR FCaption LIKE ?1");
-            list.SetParameters({"%" + *search + "%"});
-            list.Open();
-        }
+        if (search) tessaly::store::ListSearch().Show(list, *search, "", true);
         printRecords(std::cout, list, p.has("--json"));
     } catch (const std::exception& e) {
         return failWith(e.what());

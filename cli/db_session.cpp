@@ -53,7 +53,14 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
         std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry, *p.secrets);
     p.settings->Load();
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
+        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
+    // The default database stands in for a lost entry only in the manager, which says so.
+    if (p.settings->DatabasePathLost && !otherFile)
+        return failWith(terminalLines(
+            p.settings->SettingsDamage +
+            "\r请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。"));
+    if (!p.settings->SettingsDamage.empty())
+        std::cerr << "tessaly: " << terminalLines(p.settings->SettingsDamage) << '\n';
 
     std::string password;
     if (otherFile) {
@@ -115,6 +122,6 @@ bool DbSession::KeepSettings(bool withPassword) {
     p.registry->WriteThrough(false);
     p.secrets->WriteThrough(false);
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
+        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
     return kept;
 }

@@ -1,5 +1,7 @@
 #include "ListCommands.h"
 
+#include <cstdio>
+
 #include <QDateTime>
 #include <QDir>
 #include <QTimer>
@@ -175,6 +177,14 @@ void ListCommands::LoadActionExecute() {
 
 void ListCommands::ConfirmImportFile(const QString& fileName) {
     if (busy_) {
+        // Each file handed over asks its own question: a flood of hand-overs keeps a few and
+        // the same file once.
+        if (pendingImports_.contains(fileName)) return;
+        if (pendingImports_.size() >= kMaxPendingImports) {
+            std::fprintf(stderr, "WendelMgrP: 等待导入的文件已有 %d 个，不再接受：%s\n",
+                         kMaxPendingImports, fileName.toLocal8Bit().constData());
+            return;
+        }
         pendingImports_ << fileName;
         return;
     }

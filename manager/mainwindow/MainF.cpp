@@ -330,48 +330,17 @@ void TMainF::RequeryList(const QString& keyword, bool reread) {
                 recentDay_ = filterable ? today : -1;
                 recentSql_ = query.SQL();
             }
-            if (filterable) FilterList(kw, fresh, store::kUpcomingSearchColumns);
+            if (filterable) listSearch_.Filter(query, kw, fresh, store::kUpcomingSearchColumns);
             ShowRecordCount();
             if (query.IsEmpty() && !quietRequery_) dialogs_.ShowInformation("最近没有人过生日！");
             return;
         }
         recentDay_ = -1;
-        if (!filterable) {
-            query.Close();
-            query.SetFilter(nullptr);
-            query.SetSort(sort_.SortText());
-            query.SetSQL(store::kListSearchSql);
-            query.SetParameters({store::SqlValue("%" + kw + "%")});
-            query.Open();
-        } else {
-            const bool fresh = reread || !store::ListsWholeTable(query);
-            if (fresh) {
-                query.Close();
-                query.SetSort(sort_.SortText());
-                query.SetFilter(nullptr);
-                query.SetSQL(store::kWholeListSql);
-                query.ClearParameters();
-                query.Open();
-            }
-            FilterList(kw, fresh, store::kListSearchColumns);
-        }
+        listSearch_.Show(query, kw, sort_.SortText(), reread);
     } catch (const std::exception& e) {
         dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + e.what());
     }
     ShowRecordCount();
-}
-
-void TMainF::FilterList(const std::string& keyword, bool fresh,
-                        const std::vector<std::string>& columns) {
-    store::Query& query = dm_.BtdNtyADOQuery;
-    if (keyword.empty()) {
-        if (query.Filtered()) query.SetFilter(nullptr);
-    } else if (!fresh && query.Filtered() && keyword.find(filterKeyword_) != std::string::npos) {
-        query.NarrowFilter(store::KeywordFilter(query, keyword, columns));
-    } else {
-        query.SetFilter(store::KeywordFilter(query, keyword, columns));
-    }
-    filterKeyword_ = keyword;
 }
 
 void TMainF::N62Click() {

@@ -79,6 +79,8 @@ int Run(int argc, char** argv) {
     try {
         settings = std::make_unique<TAppSettings>(kSettingsKey, *companions.registry, *secrets);
         settings->Load();
+        if (const std::string notice = settings->DamageNotice(); !notice.empty())
+            dialogs.ShowMessage(notice, ApplicationTitle);
         if (!PrepareDataFolder(*settings, programFolder, dialogs)) return 1;
         if (settings->FirstRun) store::TakeOverOldData(*settings, *companions.registry, dialogs);
         dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);

@@ -1,11 +1,16 @@
 // Runs the real tessaly program on database files in a sandboxed home: the record commands, the
 // password handling of --db and --password-stdin, and compact and passwd.
 #include "CliFixture.h"
+#include "Connection.h"
+#include "ListSearch.h"
+#include "Query.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -46,6 +51,83 @@ TEST_F(CliRecords, AddListUpcomingDelete) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("没有编号为 1 的记录"), std::string::npos);
     EXPECT_EQ(Run("list").out, "2\t张三\t公历 1990-3-12\t138\t\n");
+}
+
+// The record numbers at the start of the lines of `list`'s output.
+std::set<long long> ListedIids(const std::string& out) {
+    std::set<long long> iids;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        iids.insert(std::stoll(line.substr(0, line.find('\t'))));
+    return iids;
+}
+
+// The command line finds, for each keyword, the records the window's search statement finds: the
+// keyword in the name, the memo, the first phone number, the card number or the points.
+TEST_F(CliRecords, SearchFindsWhatTheWindowsSearchStatementFinds) {
+    for (const char* add : {"--name 张三 --gregorian 1985-6-3 --note 老同学 --phone 13800138000",
+                            "--name 张三丰 --gregorian 1990-1-2 --phone 555",
+                            "--name Tom --gregorian 1970-2-3 --note TOMATO --points 1380",
+                            "--name 王五 --gregorian 1960-3-4 --note 张家的 --card VIP-380",
+                            "--name 赵六 --gregorian 1961-3-4 --note '打九折 50%'"})
+        ASSERT_EQ(Run(std::string("add ") + add).exitCode, 0) << add;
+
+    tessaly::store::Connection connection;
+    connection.Open(ConfiguredDb(), "");
+    tessaly::store::Query statement(&connection);
+    statement.SetSQL(tessaly::store::kListSearchSql);
+    const int iid = [&] {
+        statement.SetParameters({tessaly::store::SqlValue("%%")});
+        statement.Open();
+        return statement.FindField("IID");
+    }();
+    for (const char* keyword : {"张", "张三丰", "tom", "138", "380", "1380", "VIP", "家", "九%",
+                                "5_", "没有", ""}) {
+        statement.SetParameters({tessaly::store::SqlValue(std::string("%") + keyword + "%")});
+        statement.Open();
+        std::set<long long> expected;
+        for (int row = 0; row < statement.RecordCount(); ++row)
+            expected.insert(std::get<std::int64_t>(statement.ValueAt(row, iid)));
+        const Outcome listed = Run(std::string("list --search '") + keyword + "'");
+        EXPECT_EQ(listed.exitCode, 0) << keyword << ": " << listed.err;
+        EXPECT_EQ(ListedIids(listed.out), expected) << keyword;
+    }
+}
+
+// Settings that lost the database entry are restored from their last good copy, which is said
+// once; without a copy the command stops rather than list the default database.
+TEST_F(CliRecords, DamagedSettingsAreRestoredOrStopTheCommand) {
+    const std::string mine = Path("mine.Dat");
+    ASSERT_EQ(Run("--db '" + mine + "' init").exitCode, 0);
+    ASSERT_EQ(Run("--db '" + mine + "' add --name 张三 --gregorian 1990-3-12").exitCode, 0);
+    const std::string section = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+                                "\"NotifyDays\"=dword:00000005\r\n";
+    const std::string good = section + "\"DBFileName\"=\"" + mine + "\"\r\n\"runonce\"=dword:00000000\r\n";
+    WriteFile(sandbox.hivePath(), section, 0600);
+    WriteFile(sandbox.hivePath() + ".bak", good, 0600);
+
+    Outcome r = Run("list");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t张三\t公历 1990-3-12\t\t\n");
+    EXPECT_NE(r.err.find("已恢复为最近一次完整保存的设置：" + sandbox.hivePath() + ".bak"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(sandbox.hivePath()), good);
+    r = Run("list");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "1\t张三\t公历 1990-3-12\t\t\n");
+
+    std::filesystem::remove(sandbox.hivePath() + ".bak");
+    WriteFile(sandbox.hivePath(), section, 0600);
+    r = Run("list");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tessaly: 设置文件已损坏：" + sandbox.hivePath() +
+                         "\n其中没有数据库文件的设置（DBFileName），也没有可用的设置备份（" +
+                         sandbox.hivePath() +
+                         ".bak）。\n请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。\n");
+    EXPECT_FALSE(tessaly::test::Exists(ConfiguredDb()));
+    EXPECT_EQ(ReadFile(sandbox.hivePath()), section);
 }
 
 TEST_F(CliRecords, BadInputEndsWithExitCodeTwo) {

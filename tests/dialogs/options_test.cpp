@@ -390,7 +390,8 @@ TEST_F(OptionsMove, AFailedMoveKeepsTheOldFileOpenAndSaysWhy) {
     store::Connection other;
     other.Open(oldPath, "");
     Click(*form, "btnOk");
-    EXPECT_EQ(ui.Texts().back(), std::string("错误：") + store::kFileInUse);
+    EXPECT_EQ(ui.Texts().back(), "错误："
+                                 "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(Stored()->DBFileName, oldPath);
     EXPECT_FALSE(Exists(target));
@@ -417,7 +418,8 @@ TEST_F(OptionsDialog, CompactionTellsItsOutcomeAndLocksTheDialogWhileItRuns) {
     store::Connection other;
     other.Open(DbPath(), "");
     Click(*form, "Button1");
-    EXPECT_EQ(ui.Texts().back(), std::string("数据库整理失败，原因：\r") + store::kFileInUse);
+    EXPECT_EQ(ui.Texts().back(), "数据库整理失败，原因：\r"
+                                 "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
     EXPECT_TRUE(Dm().TotalADOConnection.Connected());
 }
 

@@ -19,14 +19,25 @@
 namespace tessaly {
 namespace {
 
-// Runs `inspect` on the modal dialog once it is up; `inspect` must close it.
-void WhenModal(std::function<void(QWidget*)> inspect) {
-    QTimer::singleShot(0, [inspect] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        inspect(modal);
-    });
-}
+// Runs `inspect` on the modal dialog once it is up; `inspect` must close it. shown() tells
+// afterwards whether a dialog came up at all: a call that showed none returns at once, and the
+// inspection, bound to this object, never runs.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QWidget*)> inspect) {
+        QTimer::singleShot(0, &context_, [this, inspect = std::move(inspect)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            shown_ = true;
+            inspect(modal);
+        });
+    }
+    bool shown() const { return shown_; }
+
+private:
+    QObject context_;
+    bool shown_ = false;
+};
 
 QStringList ButtonTexts(QMessageBox* box) {
     QStringList texts;
@@ -37,7 +48,7 @@ QStringList ButtonTexts(QMessageBox* box) {
 
 TEST(QtUserDialogs, InformationBox) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal box([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Information);
@@ -47,11 +58,12 @@ TEST(QtUserDialogs, InformationBox) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.ShowInformation("第一行\r第二行\r\n第三行");
+    EXPECT_TRUE(box.shown());
 }
 
 TEST(QtUserDialogs, PlainMessageIsCaptionedWithTheTitle) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal box([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
@@ -60,11 +72,12 @@ TEST(QtUserDialogs, PlainMessageIsCaptionedWithTheTitle) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.ShowMessage("文字");
+    EXPECT_TRUE(box.shown());
 }
 
 TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal question([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -80,14 +93,16 @@ TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
     EXPECT_EQ(
         dialogs.Confirm("保存吗?", {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}),
         DialogButton::No);
+    EXPECT_TRUE(question.shown());
 
-    WhenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
+    const WhenModal closed([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
     EXPECT_EQ(dialogs.Confirm("关闭?", {DialogButton::Yes, DialogButton::No}), DialogButton::No);
+    EXPECT_TRUE(closed.shown());
 }
 
 TEST(QtUserDialogs, PasswordPrompt) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal typed([](QWidget* w) {
         auto* dlg = qobject_cast<TPasswordDlg*>(w);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->windowTitle(), "密码输入对话框");
@@ -98,9 +113,12 @@ TEST(QtUserDialogs, PasswordPrompt) {
         dlg->OKBtn->click();
     });
     EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::optional<std::string>("密码 with spaces"));
+    EXPECT_TRUE(typed.shown());
 
-    WhenModal([](QWidget* w) { qobject_cast<TPasswordDlg*>(w)->CancelBtn->click(); });
+    const WhenModal cancelled(
+        [](QWidget* w) { qobject_cast<TPasswordDlg*>(w)->CancelBtn->click(); });
     EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::nullopt);
+    EXPECT_TRUE(cancelled.shown());
 }
 
 TEST(QtUserDialogs, FileFilters) {

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
+
 #include "ListCommands.h"
 #include "MainF.h"
 #include "ProgressPump.h"
@@ -29,6 +32,42 @@ TEST_F(ListCommandsWindow, AHandedOverFileIsOfferedForImport) {
     window.show();
     ASSERT_TRUE(platform::PostToClass(kMainWindowClass, kCloseMessage));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+}
+
+// Answers as scripted; the first question stays open while `whileOpen` runs, as the window's
+// events run under a real message box.
+class QuestionKeptOpen : public ScriptedDialogs {
+public:
+    std::function<void()> whileOpen;
+    DialogButton Confirm(const std::string& text, const std::vector<DialogButton>& buttons) override {
+        if (whileOpen) std::exchange(whileOpen, nullptr)();
+        return ScriptedDialogs::Confirm(text, buttons);
+    }
+};
+
+// Hundreds of files handed over while the first question is open ask a few more questions, each
+// file once, not hundreds.
+TEST_F(ListCommandsWindow, AFloodOfHandedOverFilesAsksAFewQuestions) {
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    QuestionKeptOpen questions;
+    TMainF window(*settings, Dm(), questions, "1.2.3.4");
+    const auto fileNumber = [&](int i) {
+        return sandbox.root() + "/记录" + std::to_string(i % 100) + ".ntd";
+    };
+    questions.whileOpen = [&] {
+        for (int i = 1; i < 300; ++i)
+            ASSERT_TRUE(platform::PostToClass(kMainWindowClass, kImportFileMessage + fileNumber(i)));
+        QTest::qWait(500); // the window takes them while the question is open
+    };
+    for (int i = 0; i <= ListCommands::kMaxPendingImports; ++i) questions.Answer(DialogButton::No);
+    ASSERT_TRUE(platform::PostToClass(kMainWindowClass, kImportFileMessage + fileNumber(0)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return questions.Log().size() > std::size_t{ListCommands::kMaxPendingImports}; }, 5000));
+    QTest::qWait(200);
+    std::vector<std::string> asked;
+    for (int i = 0; i <= ListCommands::kMaxPendingImports; ++i)
+        asked.push_back("确认要把\"" + fileNumber(i) + "\"记录导入吗?");
+    EXPECT_EQ(questions.Texts(), asked);
 }
 
 TEST(ProgressPumpTest, CancelStopsTheWork) {

@@ -114,7 +114,7 @@ TEST_F(MaintenanceTest, StepsThatReplaceTheFileRefuseWhileAnotherProgramHasItOpe
         other->Open(path, "pw");
         error.clear();
         EXPECT_FALSE(c.run(error));
-        EXPECT_EQ(error, store::kFileInUse);
+        EXPECT_EQ(error, "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
         EXPECT_EQ(ReadFile(path), bytes);
         EXPECT_FALSE(Exists(destination));
         EXPECT_EQ(settings->DBFileName, path);

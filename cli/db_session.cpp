@@ -27,9 +27,8 @@ public:
     bool Start(const std::string& program, const std::vector<std::string>& args) override {
         return system_->Start(program, args);
     }
-    std::optional<tessaly::platform::Started> StartElevated(const std::string&,
-                                                            const std::vector<std::string>&,
-                                                            bool) override {
+    std::optional<tessaly::platform::Started>
+    StartElevated(const std::string&, const std::vector<std::string>&, bool) override {
         return std::nullopt;
     }
     bool Open(const std::string& pathOrUrl) override { return system_->Open(pathOrUrl); }
@@ -46,8 +45,7 @@ struct DbSession::Parts {
     std::unique_ptr<tessaly::platform::SecretStore> keyring;
     std::unique_ptr<tessaly::platform::OverlaySecretStore> secrets;
     std::unique_ptr<tessaly::TAppSettings> settings;
-    std::unique_ptr<tessaly::platform::Launcher> launcher =
-        std::make_unique<CommandLineLauncher>();
+    std::unique_ptr<tessaly::platform::Launcher> launcher = std::make_unique<CommandLineLauncher>();
     CliDialogs dialogs;
     std::unique_ptr<tessaly::store::TDM1> dm;
 };
@@ -125,7 +123,8 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
     if (p.dialogs.passwordAsked && !otherFile && !options_.passwordStdin &&
         !tessaly::platform::SessionBusReachable())
         return failWith("数据库需要密码，但没有会话总线（D-Bus），所以没有从密钥环读取密码；"
-                        "请用 --password-stdin 在标准输入中给出密码: " + path);
+                        "请用 --password-stdin 在标准输入中给出密码: " +
+                        path);
     if (p.dialogs.passwordAsked) return failWith("数据库密码错误: " + path);
     return failWith("无法打开数据库: " + path);
 }

@@ -52,8 +52,7 @@ DatabaseFileKind ClassifyDatabaseBytes(std::string_view head, std::uint64_t size
     }
     // An encrypted file starts with 16 random bytes (its salt) and a plain one with the magic
     // text: 16 zeros are neither, but a header that was wiped, which no password opens.
-    if (head.size() >= kSqliteMagic.size() &&
-        head.find_first_not_of('\0') >= kSqliteMagic.size())
+    if (head.size() >= kSqliteMagic.size() && head.find_first_not_of('\0') >= kSqliteMagic.size())
         return DatabaseFileKind::ZeroedHead;
     for (const std::string_view name : kJetNames)
         if (head.size() >= 4 + name.size() && head.substr(4, name.size()) == name)

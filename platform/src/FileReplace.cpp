@@ -32,13 +32,15 @@ std::string FileBehind(const std::string& path) {
 // Opens a new file "<target>.<6 random letters>" with mode 0666, which the umask narrows as for
 // any new file the user makes.
 int OpenWorkFileBeside(const std::string& target, std::string& path) {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::mt19937 random(seed());
     std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = target + ".";
-        for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[pick(random)];
         const int fd =
             open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -22,7 +23,11 @@ using tessaly::test::WriteFile;
 using Outcome = tessaly::test::CommandOutcome;
 using CliConcurrency = tessaly::test::CliFixture;
 
-constexpr int kRounds = 100;
+// Rounds of each race: few enough for the test run; scripts/stress-races runs many more.
+int Rounds(int usual) {
+    const char* asked = std::getenv("TESSALY_RACE_ROUNDS");
+    return asked && std::atoi(asked) > 0 ? std::atoi(asked) : usual;
+}
 constexpr char kOldPassword[] = "旧密码1";
 
 // The IID of every listed record, by name.
@@ -39,7 +44,8 @@ std::map<std::string, std::string> IidsByName(const std::string& listing) {
 }
 
 std::string Trimmed(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
     return text;
 }
 
@@ -51,20 +57,21 @@ TEST_F(CliConcurrency, FirstOpensOfAnOldFileAtOnceKeepTheAddedRecord) {
     const std::string bin = TESSALY_BIN;
     const std::string feed = std::string("printf '") + kOldPassword + "\\n' | ";
     const std::string script =
-        "cp " + fixture + " " + file + "; ( " + feed + bin +
-        " --db " + file + " --password-stdin add --name 新人 --gregorian 2001-1-1 >" +
-        Path("add.out") + " 2>" + Path("add.err") + "; echo $? >" + Path("add.rc") + " ) & ( " +
-        feed + bin + " --db " + file + " --password-stdin list >/dev/null 2>" + Path("list.err") +
-        " ) & wait";
+        "cp " + fixture + " " + file + "; ( " + feed + bin + " --db " + file +
+        " --password-stdin add --name 新人 --gregorian 2001-1-1 >" + Path("add.out") + " 2>" +
+        Path("add.err") + "; echo $? >" + Path("add.rc") + " ) & ( " + feed + bin + " --db " +
+        file + " --password-stdin list >/dev/null 2>" + Path("list.err") + " ) & wait";
     WriteFile(Path("round.sh"), script);
-    for (int round = 0; round < kRounds; ++round) {
+    // Each program derives the key of the encrypted file: a round takes a second or two.
+    const int rounds = Rounds(20);
+    for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_EQ(tessaly::test::RunCommand("/bin/sh", Path("round.sh")).exitCode, 0);
         ASSERT_EQ(Trimmed(ReadFile(Path("add.rc"))), "0") << ReadFile(Path("add.err"));
         EXPECT_EQ(ReadFile(Path("list.err")), "");
         const std::string iid = Trimmed(ReadFile(Path("add.out")));
-        const Outcome after = Run("--db " + file + " --password-stdin list",
-                                  std::string(kOldPassword) + "\n");
+        const Outcome after =
+            Run("--db " + file + " --password-stdin list", std::string(kOldPassword) + "\n");
         ASSERT_EQ(after.exitCode, 0) << after.err;
         const auto iids = IidsByName(after.out);
         ASSERT_EQ(iids.count("新人"), 1u) << "reported as " << iid << ", lost:\n" << after.out;
@@ -83,21 +90,21 @@ TEST_F(CliConcurrency, AddsDuringCompactionReportWhatWasStored) {
     const std::string stop = Path("stop");
     // Each loop ends by itself after a while even if the test does not get to stop it.
     const auto loop = [&](const std::string& command, const std::string& done) {
-        return "i=0; while [ ! -e " + stop + " ] && [ $i -lt 5000 ]; do " + bin + " --db " +
-               file + " " + command + " >/dev/null 2>&1; i=$((i+1)); done; touch " + done;
+        return "i=0; while [ ! -e " + stop + " ] && [ $i -lt 5000 ]; do " + bin + " --db " + file +
+               " " + command + " >/dev/null 2>&1; i=$((i+1)); done; touch " + done;
     };
     WriteFile(Path("compact.sh"), loop("compact", Path("compact.done")));
     WriteFile(Path("list.sh"), loop("list", Path("list.done")));
     for (const char* name : {"compact.sh", "list.sh"})
-        ASSERT_EQ(tessaly::test::RunCommand("/bin/sh",
-                                            "-c '/bin/sh " + Path(name) +
-                                                " </dev/null >/dev/null 2>&1 &'")
+        ASSERT_EQ(tessaly::test::RunCommand("/bin/sh", "-c '/bin/sh " + Path(name) +
+                                                           " </dev/null >/dev/null 2>&1 &'")
                       .exitCode,
                   0);
 
     std::map<std::string, std::string> reported; // name -> IID
     std::map<std::string, std::string> failed;   // name -> message
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = Rounds(100);
+    for (int round = 0; round < rounds; ++round) {
         const std::string name = "人" + std::to_string(round);
         const Outcome r = Run("--db " + file + " add --name " + name + " --gregorian 1990-1-1");
         if (r.exitCode == 0)
@@ -120,8 +127,8 @@ TEST_F(CliConcurrency, AddsDuringCompactionReportWhatWasStored) {
         EXPECT_EQ(stored.at(name), iid) << name;
     }
     for (const auto& [name, message] : failed)
-        EXPECT_EQ(stored.count(name), 0u) << name << " reported failed (" << message
-                                          << ") but stored";
+        EXPECT_EQ(stored.count(name), 0u)
+            << name << " reported failed (" << message << ") but stored";
     // Compaction holds the file for a moment only; an add waits for it.
     EXPECT_TRUE(failed.empty()) << failed.begin()->first << ": " << failed.begin()->second;
 }

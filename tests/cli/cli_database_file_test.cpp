@@ -137,7 +137,8 @@ TEST_F(CliDatabaseFile, MessagesSayWhatIsWrongWithTheFile) {
 // A path longer than the system takes, made of names of allowed length.
 std::string TooLongPath(const std::string& root) {
     std::string path = root;
-    while (path.size() <= 4200) path += "/" + std::string(200, 'd');
+    while (path.size() <= 4200)
+        path += "/" + std::string(200, 'd');
     return path + "/BirthNty.Dat";
 }
 
@@ -179,7 +180,8 @@ TEST_F(CliDatabaseFile, PathsThatCannotBeLookedAtAreExplained) {
             const Outcome r = tessaly::test::RunCommand(AsOrdinaryUser(), args);
             EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
             EXPECT_NE(r.err.find(c.path + ": 无法访问这个路径：" + c.reason), std::string::npos)
-                << args << "\n" << r.err;
+                << args << "\n"
+                << r.err;
         }
         EXPECT_EQ(ReadFile(sandbox.hivePath()), hive);
     }
@@ -192,8 +194,8 @@ TEST_F(CliDatabaseFile, ReadOnlyDatabaseIsReportedWithTheRepairCommand) {
                     fs::perm_options::add);
     const std::string file = Path("shared/BirthNty.Dat");
     fs::create_directories(Path("shared"));
-    fs::permissions(Path("shared"), fs::perms::owner_all | fs::perms::others_read |
-                                        fs::perms::others_exec);
+    fs::permissions(Path("shared"),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     ASSERT_EQ(Run("--db " + file + " init").exitCode, 0);
     fs::permissions(file, fs::perms::owner_read | fs::perms::others_read);
     // A stand-in for pkexec that leaves a mark when it is started.

@@ -556,7 +556,8 @@ TEST_F(LifecycleTest, FilesThatAreNotOursGetTheOpenErrorAndTheFileChoice) {
 // A path longer than the system takes, made of names of allowed length.
 std::string TooLongPath(const std::string& root) {
     std::string path = root;
-    while (path.size() <= 4200) path += "/" + std::string(200, 'd');
+    while (path.size() <= 4200)
+        path += "/" + std::string(200, 'd');
     return path + "/BirthNty.Dat";
 }
 
@@ -620,7 +621,8 @@ TEST_F(LifecycleTest, FileHeldByMaintenanceIsReportedAsBusy) {
     const std::string& text = ui.Log()[0].text;
     EXPECT_NE(text.find("错误码:5\r"), std::string::npos) << text;
     EXPECT_NE(text.find(store::kFileBeingRewritten), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with("请等其他程序整理完数据库或修改完密码后再试，或者指定另一个数据库文件！"))
+    EXPECT_TRUE(
+        text.ends_with("请等其他程序整理完数据库或修改完密码后再试，或者指定另一个数据库文件！"))
         << text;
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // Starts programs like the system launcher, but never one with administrator rights: a
 // command-line program does not ask for them on its own. A file it may not write is reported
-// with the command that repairs it (RightsRepairCommand).
+// with the command that repairs it (DbSession::WriteRefusal).
 class CommandLineLauncher final : public tessaly::platform::Launcher {
 public:
     bool Start(const std::string& program, const std::vector<std::string>& args) override {

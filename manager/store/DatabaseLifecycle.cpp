@@ -116,7 +116,8 @@ bool TDM1::CreateNewDatabase(const std::string& path, const std::string& passwor
 
 void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& password) {
     try {
-        // Not now: another program has the file open and a later open migrates it.
+        // While another program has the file open it is left as it is (MigrationOutcome::NotNow)
+        // for a later open to migrate; nothing needs telling then.
         MigrateCipherFormat(path, password);
     } catch (const std::exception& error) {
         dialogs_.ShowMessage("数据库文件转换为新的加密格式失败：\r" + path + "\r原因：" +
@@ -307,8 +308,8 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
                     refusal = {error.Code(), DescribeSqlError(error)};
                 }
             }
-        } catch (const SqlError& busy) {
-            refusal = {busy.Code(), DescribeSqlError(busy)};
+        } catch (const SqlError& waited) {
+            refusal = {waited.Code(), DescribeSqlError(waited)};
         }
         dialogs_.ShowMessage("打开数据文件失败:\r" + params.path +
                              "\r\r错误码:" + std::to_string(refusal.code) + "\r原因：\r" +

@@ -3,7 +3,6 @@
 #include "FileUtil.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <random>

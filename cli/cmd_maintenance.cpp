@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "ErrorText.h"
 #include "Maintenance.h"
 #include "Settings.h"
 #include "TDM1.h"
@@ -32,7 +33,7 @@ int runCompact(const GlobalOptions& options, CommandArgs args) {
         if (!tessaly::store::CompactDataFile(session.Dm(), path, settings.wsp, reason))
             return failWith(terminalLines("数据库整理失败，原因：\r" + reason));
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     std::cout << kDone << '\n';
     return 0;
@@ -58,7 +59,7 @@ int runPasswd(const GlobalOptions& options, CommandArgs args) {
             return kExitNotRemembered;
         }
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     std::cout << kDone << '\n';
     return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "FieldValue.h"
 #include "ListSearch.h"
 #include "NewRecordChecks.h"
@@ -162,7 +163,7 @@ int runList(const GlobalOptions& options, CommandArgs args) {
         if (search) tessaly::store::ListSearch().Show(list, *search, "", true);
         printRecords(std::cout, list, p.has("--json"));
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }
@@ -205,7 +206,7 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
         printUpcoming(std::cout, session.Dm().TotalADOConnection.Database(), statement, today,
                       window, p.has("--json"));
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }
@@ -257,10 +258,10 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
         if (session.Dm().FindDuplicate(record.FName, record, stored) != 0)
             ui.ShowInformation("已经有名为“" + record.FName + "”的记录，仍然添加这一条新记录");
         if (!session.Dm().SavePersonRecord(record.FName, record, false))
-            return failWith("保存记录失败");
+            return failWith(session.WriteRefusal().value_or("保存记录失败"));
         std::cout << session.Dm().TotalADOConnection.Database().LastInsertRowId() << '\n';
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }
@@ -280,7 +281,7 @@ int runDelete(const GlobalOptions& options, CommandArgs args) {
         if (session.Dm().TotalADOConnection.Database().Changes() == 0)
             return failWith("没有编号为 " + p.positional.front() + " 的记录");
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }

@@ -93,7 +93,9 @@ std::vector<DueBirthday> FindDueBirthdays(const std::string& dbPath, const std::
     DecodeDate(today, &y, &m, &d);
     std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
     if (GDateToPDate(y, m, d, &ly, &lm, &ld, &leap) != 1)
-        throw std::runtime_error("today lies outside the lunar calendar");
+        throw std::runtime_error(
+            "今天的日期超出农历范围（1900-01-31 至 2100-12-31），无法计算生日提醒。"
+            "请检查系统的日期设置。");
 
     store::Connection connection;
     connection.Open(dbPath, password, store::SqlDatabase::OpenMode::ReadOnly);

@@ -12,7 +12,10 @@
 #include "UserDialogs.h"
 #include "VirtualStore.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace tessaly::store {
@@ -83,6 +86,14 @@ std::string RelativeToBaseFolder(const std::string& path, const std::string& bas
     return relative.string();
 }
 
+// The last line of the open-error message: a file that another program is rewriting needs no
+// other file or password, only a wait.
+std::string WhatToDo(int code) {
+    if (code == SQLITE_BUSY)
+        return "请等其他程序整理完数据库或修改完密码后再试，或者指定另一个数据库文件！";
+    return "请指定数据库文件或者输入正确的密码！";
+}
+
 } // namespace
 
 bool TDM1::CreateNewDatabase(const std::string& path, const std::string& password) {
@@ -105,6 +116,8 @@ bool TDM1::CreateNewDatabase(const std::string& path, const std::string& passwor
 
 void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& password) {
     try {
+        // While another program has the file open it is left as it is (MigrationOutcome::NotNow)
+        // for a later open to migrate; nothing needs telling then.
         MigrateCipherFormat(path, password);
     } catch (const std::exception& error) {
         dialogs_.ShowMessage("数据库文件转换为新的加密格式失败：\r" + path + "\r原因：" +
@@ -115,6 +128,10 @@ void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& pass
 bool TDM1::CheckDatabase(std::string& password) {
     MoveVirtualStoreCopy();
     const std::string path = settings_.GetConnectionParams(password).path;
+    // Held from before the first byte is read: a file that compaction renames away meanwhile
+    // would otherwise be read, and the engine would take the live journal of the new file for a
+    // leftover of the old one and roll it back into the old one.
+    InUseHold held = HoldInUse(path);
     const DatabaseFileKind kind = ClassifyDatabaseFile(path);
     if (kind == DatabaseFileKind::Missing || kind == DatabaseFileKind::Empty)
         return CreateNewDatabase(path, password);
@@ -148,8 +165,11 @@ bool TDM1::CheckDatabase(std::string& password) {
     if (!HasBirthDayTable(db)) return true; // not ours: never changed, LoadDB says so
 
     if (db.OldCipherFormat()) {
+        // The migration holds the file alone; what it finds then is what counts.
         db.Close();
+        held.reset();
         MigrateOldCipherFile(path, password);
+        held = HoldInUse(path);
         db.Open(path, password);
     }
 
@@ -188,7 +208,7 @@ bool TDM1::CheckDatabase(std::string& password) {
 
 std::string TDM1::MissingConfiguredFile() const {
     const std::string path = settings_.GetConnectionParams("").path;
-    if (ClassifyDatabaseFile(path) != DatabaseFileKind::Missing) return {};
+    if (!DatabaseFileMissing(path)) return {};
     // The default file is missing only before the first run has made it.
     if (path == fs::path(SharedDataFilePath()).lexically_normal().string()) return {};
     return path;
@@ -224,8 +244,7 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
     // now): they choose. Only the default file is made or found without a question.
     if (const std::string missing = MissingConfiguredFile(); !missing.empty()) {
         if (!AskForMissingFile(missing)) return false;
-    } else if (ClassifyDatabaseFile(settings_.GetConnectionParams(password).path) ==
-               DatabaseFileKind::Missing) {
+    } else if (DatabaseFileMissing(settings_.GetConnectionParams(password).path)) {
         const std::string local = ProgramFolder + kDataFileName;
         settings_.DBFileName = FileExists(local) ? local : SharedDataFilePath();
         settings_.Save();
@@ -237,11 +256,19 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
     bool check = true;
     for (;;) {
         TotalADOConnection.Close();
+        // Another program's compaction or password change that outlasts the wait; told below.
+        std::optional<SqlError> busy;
         if (check) {
             check = false;
-            if (!CheckDatabase(password)) {
-                dialogs_.ShowMessage("创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
-                return false;
+            try {
+                if (!CheckDatabase(password)) {
+                    dialogs_.ShowMessage(
+                        "创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
+                    return false;
+                }
+            } catch (const SqlError& error) {
+                if (error.Code() != SQLITE_BUSY) throw;
+                busy = error;
             }
         }
         if (askPassword) {
@@ -255,31 +282,38 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
         const DatabaseOpenParams params = settings_.GetConnectionParams(password);
         BtdNtyADOQuery.SetSQL(ordering.empty() ? "select * from BirthDay"
                                                : "select * from BirthDay\n" + ordering);
-        const DatabaseFileKind kind = ClassifyDatabaseFile(params.path);
-        FileRefusal refusal = DatabaseFileRefusal(kind);
-        if (refusal.reason.empty()) {
-            const std::string key =
-                kind == DatabaseFileKind::Plain ? std::string() : params.password;
-            try {
-                TotalADOConnection.Open(params.path, key);
-                if (HasBirthDayTable(TotalADOConnection.Database())) {
-                    password = key;
-                    settings_.wsp = key;
-                    break;
+        FileRefusal refusal;
+        try {
+            if (busy) throw *busy;
+            InUseHold held = HoldInUse(params.path);
+            const DatabaseFileKind kind = ClassifyDatabaseFile(params.path);
+            refusal = DatabaseFileRefusal(kind, params.path);
+            if (refusal.reason.empty()) {
+                const std::string key =
+                    kind == DatabaseFileKind::Plain ? std::string() : params.password;
+                try {
+                    TotalADOConnection.Open(params.path, key, std::move(held));
+                    if (HasBirthDayTable(TotalADOConnection.Database())) {
+                        password = key;
+                        settings_.wsp = key;
+                        break;
+                    }
+                    TotalADOConnection.Close();
+                    refusal = DatabaseFileRefusal(DatabaseFileKind::Foreign, params.path);
+                } catch (const SqlError& error) {
+                    if (kind == DatabaseFileKind::Encrypted && error.IsWrongPassword()) {
+                        askPassword = true;
+                        continue;
+                    }
+                    refusal = {error.Code(), DescribeSqlError(error)};
                 }
-                TotalADOConnection.Close();
-                refusal = DatabaseFileRefusal(DatabaseFileKind::Foreign);
-            } catch (const SqlError& error) {
-                if (kind == DatabaseFileKind::Encrypted && error.IsWrongPassword()) {
-                    askPassword = true;
-                    continue;
-                }
-                refusal = {error.Code(), DescribeSqlError(error)};
             }
+        } catch (const SqlError& waited) {
+            refusal = {waited.Code(), DescribeSqlError(waited)};
         }
         dialogs_.ShowMessage("打开数据文件失败:\r" + params.path +
                              "\r\r错误码:" + std::to_string(refusal.code) + "\r原因：\r" +
-                             refusal.reason + "\r\r请指定数据库文件或者输入正确的密码！");
+                             refusal.reason + "\r\r" + WhatToDo(refusal.code));
         FileDialogRequest request;
         request.mode = FileDialogRequest::Mode::Open;
         request.filter = kDatabaseFilter;

@@ -6,6 +6,7 @@
 #include "StoreFixture.h"
 #include "UpcomingQuery.h"
 #include "lunacore.h"
+#include "platform/FileLock.h"
 
 #include <filesystem>
 #include <functional>
@@ -550,6 +551,79 @@ TEST_F(LifecycleTest, FilesThatAreNotOursGetTheOpenErrorAndTheFileChoice) {
         }
         EXPECT_FALSE(Exists(DbPath() + ".bak"));
     }
+}
+
+// A path longer than the system takes, made of names of allowed length.
+std::string TooLongPath(const std::string& root) {
+    std::string path = root;
+    while (path.size() <= 4200)
+        path += "/" + std::string(200, 'd');
+    return path + "/BirthNty.Dat";
+}
+
+// A path that cannot even be looked at, given as the database file: the open error names the
+// path and the reason in Chinese, and the user may choose another file.
+TEST_F(LifecycleTest, PathsThatCannotBeLookedAtGetTheOpenError) {
+    const std::string loop = sandbox.root() + "/loop.Dat";
+    fs::create_symlink(loop, loop);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {loop, "符号链接太多，可能是一个链接的循环"},
+        {sandbox.root() + "/" + std::string(300, 'n') + ".Dat", "文件名太长"},
+        {TooLongPath(sandbox.root()), "文件名太长"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 80));
+        settings->DBFileName = c.path;
+        ui.Clear();
+        ui.AnswerFile(std::nullopt);
+        store::TDM1 dm(*settings, ui, launcher);
+        EXPECT_FALSE(dm.LoadDB("", ""));
+        ASSERT_EQ(ui.Log().size(), 2u);
+        const std::string& text = ui.Log()[0].text;
+        EXPECT_TRUE(text.starts_with("打开数据文件失败:\r" + c.path +
+                                     "\r\r错误码:14\r原因：\r无法访问这个路径：" + c.reason))
+            << text;
+        EXPECT_EQ(ui.Log()[1].kind, Kind::File);
+    }
+}
+
+// A plain file whose header was wiped is damaged, not encrypted with another password.
+TEST_F(LifecycleTest, WipedHeaderIsDamageNotAWrongPassword) {
+    MakeDatabaseFile(DbPath(), 4);
+    std::string bytes = ReadFile(DbPath());
+    std::fill_n(bytes.begin(), 100, '\0');
+    WriteFile(DbPath(), bytes);
+    ui.AnswerFile(std::nullopt);
+    store::TDM1 dm(*settings, ui, launcher);
+    EXPECT_FALSE(dm.LoadDB("pw", ""));
+    ASSERT_EQ(ui.Log().size(), 2u);
+    EXPECT_EQ(ui.Log()[0].kind, Kind::Message);
+    EXPECT_NE(ui.Log()[0].text.find("错误码:11\r原因：\r文件开头的数据库文件头已被清零"),
+              std::string::npos)
+        << ui.Log()[0].text;
+    EXPECT_EQ(ReadFile(DbPath()), bytes);
+}
+
+// Another program compacts the file while the manager starts: the open waits for it, then says
+// that the file is being rewritten, not that the password may be wrong.
+TEST_F(LifecycleTest, FileHeldByMaintenanceIsReportedAsBusy) {
+    MakeDatabaseFile(DbPath(), 4);
+    std::unique_ptr<platform::FileLock> maintenance;
+    ASSERT_EQ(platform::FileLock::TakeExclusive(DbPath(), maintenance),
+              platform::FileLock::Outcome::Taken);
+    ui.AnswerFile(std::nullopt);
+    store::TDM1 dm(*settings, ui, launcher);
+    EXPECT_FALSE(dm.LoadDB("", ""));
+    ASSERT_EQ(ui.Log().size(), 2u);
+    const std::string& text = ui.Log()[0].text;
+    EXPECT_NE(text.find("错误码:5\r"), std::string::npos) << text;
+    EXPECT_NE(text.find(store::kFileBeingRewritten), std::string::npos) << text;
+    EXPECT_TRUE(
+        text.ends_with("请等其他程序整理完数据库或修改完密码后再试，或者指定另一个数据库文件！"))
+        << text;
 }
 
 } // namespace

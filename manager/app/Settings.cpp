@@ -19,6 +19,12 @@ bool HasDatabaseEntry(platform::Registry& registry, const std::string& key) {
            RegStatus::NotFound;
 }
 
+// The key cannot be opened when the settings file cannot be read, locked or written.
+std::string SettingsKeyUnavailableText(const std::string& key) {
+    return "无法打开设置文件 " + platform::UserHivePath() + " 中的设置项“" + key +
+           "”：请检查该文件和它所在的文件夹是否存在并且可以读写。";
+}
+
 } // namespace
 
 bool TAppSettings::CheckFile() {
@@ -133,7 +139,7 @@ void TAppSettings::ReadValues() {
 
 bool TAppSettings::Save() {
     if (!registry.OpenKey(keyPath, true))
-        throw ERegistryException("cannot open the settings key \"" + keyPath + "\"");
+        throw ERegistryException(SettingsKeyUnavailableText(keyPath));
     // Every value in one write, so the settings file is rewritten once rather than once a value.
     const auto flag = [](bool yes) { return std::uint32_t{yes ? 1u : 0u}; };
     const auto number = [](std::int32_t n) { return static_cast<std::uint32_t>(n); };
@@ -179,7 +185,7 @@ bool TAppSettings::Save() {
 bool TAppSettings::KeepPassword() {
     const bool opened = registry.HasCurrentKey();
     if (!opened && !registry.OpenKey(keyPath, true))
-        throw ERegistryException("cannot open the settings key \"" + keyPath + "\"");
+        throw ERegistryException(SettingsKeyUnavailableText(keyPath));
     bool kept = true;
     if (wsp.empty())
         secrets_.Clear(keyPath, "wsp"); // nothing to keep; a keyring that is not there holds none

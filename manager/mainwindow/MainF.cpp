@@ -27,6 +27,7 @@
 #include "BirthdayListModel.h"
 #include "Companions.h"
 #include "CalendarTab.h"
+#include "ErrorText.h"
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
 #include "ListCommands.h"
@@ -338,7 +339,7 @@ void TMainF::RequeryList(const QString& keyword, bool reread) {
         recentDay_ = -1;
         listSearch_.Show(query, kw, sort_.SortText(), reread);
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + e.what());
+        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + store::DescribeError(e));
     }
     ShowRecordCount();
 }

@@ -211,7 +211,8 @@ TEST(ReminderShownToday, OncePerDayUnlessAsked) {
     DueBirthday a, b;
     a.iid = 1;
     b.iid = 2;
-    ShownToday shown;
+    test::Sandbox box;
+    ShownToday shown(box.root() + "/state/silenced-day");
     EXPECT_EQ(shown.Select({a}, 100, false).size(), 1u);
     const auto later = shown.Select({a, b}, 100, false);
     ASSERT_EQ(later.size(), 1u);
@@ -223,6 +224,31 @@ TEST(ReminderShownToday, OncePerDayUnlessAsked) {
     EXPECT_TRUE(shown.Select({a, b}, 101, false).empty());
     EXPECT_EQ(shown.Select({a, b}, 101, true).size(), 2u);
     EXPECT_EQ(shown.Select({a}, 102, false).size(), 1u);
+}
+
+// "今天不再提醒" holds for the reminder program started again the same day, and only that day.
+TEST(ReminderShownToday, ASilencedDayOutlivesARestart) {
+    test::Sandbox box;
+    const std::string file = box.root() + "/state/rlk2009/silenced-day";
+    DueBirthday a;
+    a.iid = 1;
+    ASSERT_TRUE(ShownToday(file).SilenceDay(100));
+    ShownToday restarted(file);
+    EXPECT_TRUE(restarted.Select({a}, 100, false).empty());
+    EXPECT_EQ(restarted.Select({a}, 100, true).size(), 1u);
+    EXPECT_EQ(ShownToday(file).Select({a}, 101, false).size(), 1u);
+    // A day that cannot be kept holds for this run and says so.
+    ShownToday unkept(box.root() + "/state/rlk2009/silenced-day/inside");
+    EXPECT_FALSE(unkept.SilenceDay(100));
+    EXPECT_TRUE(unkept.Silenced(100));
+}
+
+TEST(ReminderShownToday, TheSilenceFileLivesInTheStateFolder) {
+    test::Sandbox box;
+    box.SetEnv("XDG_STATE_HOME", box.root() + "/state");
+    EXPECT_EQ(SilenceFilePath(), box.root() + "/state/rlk2009/silenced-day");
+    box.SetEnv("XDG_STATE_HOME", std::nullopt);
+    EXPECT_EQ(SilenceFilePath(), box.home() + "/.local/state/rlk2009/silenced-day");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The reminder check without a window: which birthdays are due on which real day, the texts the
 // user reads, the settings it reads without writing, and bad input.
 #include "FakePlatform.h"
+#include "ManagerWindow.h"
 #include "NotifierPeople.h"
 #include "ReminderCheck.h"
 #include "ReminderTexts.h"
@@ -10,6 +11,7 @@
 #include "ShownToday.h"
 #include "SqlCipher.h"
 #include "lunacore.h"
+#include "platform/MessagePort.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +243,20 @@ TEST(ReminderShownToday, ASilencedDayOutlivesARestart) {
     ShownToday unkept(box.root() + "/state/rlk2009/silenced-day/inside");
     EXPECT_FALSE(unkept.SilenceDay(100));
     EXPECT_TRUE(unkept.Silenced(100));
+}
+
+// "打开生日管理" with the manager running brings its window to the front: a second manager
+// would only end at once.
+TEST(ReminderOpenManager, ARunningManagerIsAskedToComeToTheFront) {
+    test::Sandbox box;
+    std::unique_ptr<platform::MessagePort> manager;
+    ASSERT_EQ(platform::MessagePort::Create(kManagerWindowClass, manager),
+              platform::MessagePort::Outcome::Created);
+    // The program folder holds no manager: only the running one can answer.
+    EXPECT_TRUE(OpenManager(box.root() + "/"));
+    EXPECT_EQ(manager->Receive(), std::vector<std::string>{kManagerRaiseMessage});
+    manager.reset();
+    EXPECT_FALSE(OpenManager(box.root() + "/"));
 }
 
 TEST(ReminderShownToday, TheSilenceFileLivesInTheStateFolder) {

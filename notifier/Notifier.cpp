@@ -1,14 +1,14 @@
 #include "Notifier.h"
 
 #include "DesktopNotification.h"
+#include "ErrorText.h"
 #include "KeeperDaemon.h"
 #include "ManagerWindow.h"
 #include "PasswordDlg.h"
-#include "SqlCipher.h"
-#include "ErrorText.h"
 #include "QtText.h"
 #include "ReminderTexts.h"
 #include "ReminderWindow.h"
+#include "SqlCipher.h"
 #include "lunar_helpers.h"
 #include "platform/ClockWatch.h"
 #include "platform/MessagePort.h"
@@ -116,6 +116,7 @@ void Notifier::Check(bool userAsked) {
         due = notifier::FindDueBirthdays(settings_.dbPath, Password(), settings_.notifyDays, today);
         lastError_.clear();
         needPassword_ = false;
+        toldPassword_ = false;
     } catch (const std::exception& e) {
         const auto* sql = dynamic_cast<const store::SqlError*>(&e);
         if (sql && sql->IsWrongPassword()) {
@@ -159,6 +160,9 @@ const std::string& Notifier::Password() const {
 
 void Notifier::NeedPassword(bool userAsked) {
     needPassword_ = true;
+    // A password typed earlier no longer opens the file (it was changed): the stored one is
+    // tried again by the next check.
+    typedPassword_.clear();
     if (userAsked) {
         // Asked after this check returns: the start's first check runs before the event loop.
         QTimer::singleShot(0, this, &Notifier::AskPassword);

@@ -60,6 +60,8 @@ class OptionsDialog : public test::StoreFixture {
 protected:
     OptionsDialog() {
         sandbox.SetEnv("TMPDIR", sandbox.root());
+        // A reminder program started here finds no notification service.
+        sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
         test::MakeDatabaseFile(DbPath(), 4);
         settings->AutoStartup = false;
         EXPECT_TRUE(Dm().LoadDB("", ""));
@@ -157,7 +159,10 @@ TEST_F(OptionsDialog, EveryControlLoadsAndSavesItsSetting) {
     EXPECT_EQ(ui.Texts().front(),
               "提醒你一下，你关闭了自动更新版本功能，\r这将导致你无法及时得到最新版本，例如某些软件"
               "缺陷（可能导致生日无法自动提醒等功能）的修正，强烈建议打开自动更新！");
+    // The reminders the check box started end once they listen.
+    EXPECT_TRUE(QTest::qWaitFor([] { return KeeperDaemonRunning() && NotifierRunning(); }, 5000));
     StopReminders();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !KeeperDaemonRunning() && !NotifierRunning(); }, 5000));
 }
 
 TEST_F(OptionsDialog, CancelSavesNothingAndHelpSaysThereIsNone) {
@@ -561,9 +566,6 @@ TEST_F(OptionsDialog, AChangedPasswordTheKeyringCannotKeepIsTold) {
 class OptionsDaemon : public OptionsDialog {
 protected:
     // The reminder program started here finds no notification service.
-    OptionsDaemon() {
-        sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
-    }
     ~OptionsDaemon() override { StopReminders(); }
     QString Status(TOptionsForm& form) { return Find<QLabel>(form, "Label14")->text(); }
     QString Button(TOptionsForm& form) { return Find<QPushButton>(form, "Button8")->text(); }

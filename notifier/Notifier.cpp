@@ -64,8 +64,7 @@ Notifier::Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fix
     secrets_ = platform::OpenKeyringSecretStore(platform::KeyringPrompts::Never);
 
     notification_ = new DesktopNotification(this);
-    window_ = new ReminderWindow(
-        [this](const std::string& typed) { return typed == Password(); });
+    window_ = new ReminderWindow([this](const std::string& typed) { return typed == Password(); });
     connect(notification_, &DesktopNotification::activated, this, &Notifier::ShowWindow);
     connect(notification_, &DesktopNotification::failed, this, &Notifier::ShowWindow);
     connect(window_, &ReminderWindow::startManager, this, &Notifier::StartManager);

@@ -62,8 +62,8 @@ private:
     tessaly::notifier::CheckSettings settings_;
     std::string lastError_;
     std::string typedPassword_;
-    bool needPassword_ = false;     // the last check failed for want of the password
-    bool toldPassword_ = false;     // the notification about it was shown since the file last opened
+    bool needPassword_ = false; // the last check failed for want of the password
+    bool toldPassword_ = false; // the notification about it was shown since the file last opened
     bool askingPassword_ = false;
     QSocketNotifier* portNotifier_ = nullptr;
     QSocketNotifier* clockNotifier_ = nullptr;

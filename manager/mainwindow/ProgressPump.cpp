@@ -55,8 +55,7 @@ private:
 };
 
 ProgressPump::ProgressPump(QWidget* parent, const QString& label, UserDialogs& dialogs)
-    : parent_(parent), label_(label),
-      dialogs_(std::make_unique<AsideWhileAsking>(*this, dialogs)) {
+    : parent_(parent), label_(label), dialogs_(std::make_unique<AsideWhileAsking>(*this, dialogs)) {
     sincePump_.start();
 }
 

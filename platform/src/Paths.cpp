@@ -78,7 +78,9 @@ std::string HomeFolder() {
 
 std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
 
-std::string StateHome() { return EnvOr("XDG_STATE_HOME", HomeFolder() + "/.local/state"); }
+std::string StateHome() {
+    return EnvOr("XDG_STATE_HOME", HomeFolder() + "/.local/state");
+}
 
 namespace {
 

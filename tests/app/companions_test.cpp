@@ -1,9 +1,9 @@
 #include "ApplicationTitle.h"
 #include "Companions.h"
 #include "KeeperDaemon.h"
-#include "platform/MessagePort.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
+#include "platform/MessagePort.h"
 
 #include <gtest/gtest.h>
 

@@ -609,7 +609,7 @@ TEST_F(OptionsDaemon, StartAndStopShowInTheLabelAfterASecond) {
     const QString stopped = QStringLiteral("(实时提醒后台程序已经关闭)");
     ASSERT_EQ(Button(*form), QStringLiteral("启动"));
     Click(*form, "Button8");
-    EXPECT_EQ(starter.starts, 2); // the daemon and the reminder program
+    EXPECT_EQ(starter.starts, 2);      // the daemon and the reminder program
     EXPECT_EQ(Status(*form), stopped); // looked at again only after a second
     EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == running; }, 5000));
     EXPECT_EQ(Button(*form), QStringLiteral("停止"));

@@ -115,7 +115,9 @@ TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
         {"information", [&] { dialogs.ShowInformation("似乎号码不对哦!"); }},
         {"message", [&] { dialogs.ShowMessage("文字"); }},
         {"confirmation",
-         [&] { dialogs.Confirm("确认要退出吗?", {DialogButton::Yes, DialogButton::Cancel}); }},
+         [&] {
+             dialogs.Confirm("确认要退出吗?", {DialogButton::Yes, DialogButton::Cancel});
+         }},
         {"password", [&] { dialogs.AskPassword("请输入密码："); }},
     };
     for (const auto& [what, ask] : asks) {

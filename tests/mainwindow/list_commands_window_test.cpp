@@ -63,13 +63,15 @@ TEST(ProgressPumpTest, TheProgressDialogStepsAsideForTheWorksQuestions) {
     ASSERT_NE(progress, nullptr);
 
     const auto ask = [&](int thinkMs) {
-        test::WhenModalOpens([&](QWidget* box) {
-            EXPECT_NE(box, progress);
-            QTest::qWait(thinkMs);
-            EXPECT_FALSE(progress->isVisible());
-            EXPECT_EQ(QApplication::activeModalWidget(), box);
-            QTest::keyClick(box, Qt::Key_Escape);
-        }, thinkMs + 5000);
+        test::WhenModalOpens(
+            [&](QWidget* box) {
+                EXPECT_NE(box, progress);
+                QTest::qWait(thinkMs);
+                EXPECT_FALSE(progress->isVisible());
+                EXPECT_EQ(QApplication::activeModalWidget(), box);
+                QTest::keyClick(box, Qt::Key_Escape);
+            },
+            thinkMs + 5000);
         return pump.Dialogs().Confirm("数据库写入失败，要继续吗？",
                                       {DialogButton::Yes, DialogButton::Cancel});
     };

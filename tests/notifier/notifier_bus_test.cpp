@@ -139,10 +139,10 @@ protected:
         children.clear();
     }
 
-    // The manager's settings and a protected database holding the notifier's test people. The password stands in
-    // the settings file as a settings file carried over from Windows holds it; the keyring
-    // (empty) wins once a password is stored there.
-    // `passwordKept` false: no password stands anywhere, as with no keyring to keep it.
+    // The manager's settings and a protected database holding the notifier's test people. The
+    // password stands in the settings file as a settings file carried over from Windows holds it;
+    // the keyring (empty) wins once a password is stored there. `passwordKept` false: no password
+    // stands anywhere, as with no keyring to keep it.
     void Prepare(int notifyDays, bool wspsah = false, bool noNotifyNoPsw = false,
                  bool delayShowNotify = false, bool passwordKept = true) {
         const std::string db = box.dataHome() + "/BirthNty.Dat";

@@ -47,9 +47,13 @@ ListCommands::ListCommands(QWidget* window, TAppSettings& settings, store::TDM1&
       restoreList_(std::move(restoreList)) {}
 
 CommandContext ListCommands::Context() {
+    return Context(dialogs_);
+}
+
+CommandContext ListCommands::Context(UserDialogs& ui) {
     return CommandContext{dm_,
                           settings_,
-                          dialogs_,
+                          ui,
                           QDir::homePath().toStdString(),
                           recentMode_ && recentMode_(),
                           CurrentMoment(),
@@ -122,8 +126,8 @@ bool ListCommands::RunLong(const QString& label,
     busy_ = true;
     bool stored = false;
     {
-        ProgressPump pump(window_, label);
-        CommandContext c = Context();
+        ProgressPump pump(window_, label, dialogs_);
+        CommandContext c = Context(pump.Dialogs());
         const auto report = [&pump](std::uint64_t done, std::uint64_t total) {
             return pump.Report(done, total);
         };

@@ -69,6 +69,7 @@ private:
     // Runs a command of RecordFileCommands with a progress dialog; true when records were stored.
     bool RunLong(const QString& label, const std::function<bool(CommandContext&)>& command);
     CommandContext Context();
+    CommandContext Context(UserDialogs& ui);
     void RunPendingImports();
 
     QWidget* window_;

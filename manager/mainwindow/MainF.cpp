@@ -546,6 +546,15 @@ void TMainF::ListenForClose() {
         for (const std::string& message : closePort_->Receive()) {
             if (message == kCloseMessage)
                 QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            if (message == kRaiseMessage)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (isMinimized()) showNormal();
+                        raise();
+                        activateWindow();
+                    },
+                    Qt::QueuedConnection);
             if (message.starts_with(kImportFileMessage)) {
                 // Asked after this handler returns, so the socket is not read again inside it.
                 const QString file = qs(message.substr(sizeof kImportFileMessage - 1));

@@ -43,6 +43,8 @@ inline constexpr char kCloseMessage[] = "rlkcloseapp";
 // file's absolute path.
 inline constexpr char kImportFileMessage[] = "rlkimportfile:";
 inline constexpr char kMainWindowClass[] = "TMainF";
+// Brings the window to the front (the reminder program's "打开生日管理").
+inline constexpr char kRaiseMessage[] = "rlkraise";
 
 class TMainF : public QMainWindow {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "Companions.h"
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
+#include "KeeperDaemon.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
@@ -113,10 +114,9 @@ int Run(int argc, char** argv) {
         !CheckAutostartValue(*companions.registry, programFolder, CompanionProgram::Daemon))
         HelperWatchPump::Watch(SetAutostart(true, companions.context), dialogs, &mainWindow);
 
-    if (settings->autodaemon && !platform::FindWindowClass("rolarkdm")) {
-        // The daemon's start is not checked: a missing file was reported above.
-        companions.launcher->Start(programFolder + "RolarkDaemonP", {"nostartcheck"});
-    }
+    // Real-time reminders from the first start on: the daemon and the reminder program it keeps.
+    // The starts are not checked: a missing daemon file was reported above.
+    if (settings->autodaemon) StartReminders(programFolder, *companions.launcher);
     return QApplication::exec();
 }
 

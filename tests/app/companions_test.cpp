@@ -1,10 +1,13 @@
 #include "ApplicationTitle.h"
 #include "Companions.h"
+#include "KeeperDaemon.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
+#include "platform/MessagePort.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tessaly {
@@ -162,6 +165,51 @@ TEST_F(Companions, MissingUpdaterIsSilentAtStartAndReportedOnTheUsersCommand) {
     LaunchUpdater(true, 5, {"", "", "https://support.example/"}, ctx);
     EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://support.example/"});
     EXPECT_EQ(ui.Log().back().caption, ApplicationTitle);
+}
+
+// Real-time reminders need both the daemon and the reminder program: the daemon started by the
+// manager looks for the reminder program only hours later, so the manager starts what is missing.
+TEST_F(Companions, StartingRemindersStartsWhatIsNotRunning) {
+    launcher.updaterRuns = true;
+    const std::string daemon = box.programFolder() + "RolarkDaemonP [nostartcheck]";
+    const std::string notifier = box.programFolder() + "WendelNtyP";
+    struct Case {
+        bool daemonRuns, notifierRuns;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {false, false, {daemon, notifier}},
+        {true, false, {notifier}},
+        {false, true, {daemon}},
+        {true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.daemonRuns) + std::to_string(c.notifierRuns));
+        std::unique_ptr<platform::MessagePort> daemonPort, notifierPort;
+        if (c.daemonRuns) {
+            ASSERT_EQ(platform::MessagePort::Create(kDaemonWindowClass, daemonPort),
+                      platform::MessagePort::Outcome::Created);
+        }
+        if (c.notifierRuns) {
+            ASSERT_EQ(platform::MessagePort::Create(kNotifierWindowClass, notifierPort),
+                      platform::MessagePort::Outcome::Created);
+        }
+        launcher.started.clear();
+        StartReminders(box.programFolder(), launcher);
+        EXPECT_EQ(launcher.started, c.started);
+    }
+}
+
+TEST_F(Companions, StoppingRemindersEndsTheDaemonAndTheReminderProgram) {
+    std::unique_ptr<platform::MessagePort> daemonPort, notifierPort;
+    ASSERT_EQ(platform::MessagePort::Create(kDaemonWindowClass, daemonPort),
+              platform::MessagePort::Outcome::Created);
+    ASSERT_EQ(platform::MessagePort::Create(kNotifierWindowClass, notifierPort),
+              platform::MessagePort::Outcome::Created);
+    StopReminders();
+    EXPECT_EQ(daemonPort->Receive(), std::vector<std::string>{kDaemonStopMessage});
+    const auto heard = notifierPort->Receive();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), kNotifierQuitMessage), heard.end());
 }
 
 TEST(UpdaterArguments, SwitchesInTheirOrder) {

@@ -214,8 +214,10 @@ TEST_F(CliRecords, AddChecksLikeTheNewBirthdayEntry) {
         std::string err;
     } cases[] = {
         {"--name 甲 --gregorian 1990-1-1 --phone ' +86-138 '", 0, ""},
-        {"--name 乙 --gregorian 1990-1-1 --phone '138 0013'", 2, "tessaly: 似乎号码不对哦!\n"},
-        {"--name 乙 --gregorian 1990-1-1 --phone 138x", 2, "tessaly: 似乎号码不对哦!\n"},
+        {"--name 乙 --gregorian 1990-1-1 --phone '138 0013'", 2,
+         "tessaly: 似乎号码不对哦!\n号码只能含数字、“-”和“+”，不能有空格或其他字符。\n"},
+        {"--name 乙 --gregorian 1990-1-1 --phone 138x", 2,
+         "tessaly: 似乎号码不对哦!\n号码只能含数字、“-”和“+”，不能有空格或其他字符。\n"},
         {"--name 乙 --gregorian 1990-1-1 --points 0", 2, "tessaly: 积分必须大于0!\n"},
         {"--name 乙 --gregorian 1990-1-1 --points -5", 2, "tessaly: 积分必须大于0!\n"},
         {"--name 乙 --gregorian 1990-1-1 --points abc", 2, "tessaly: 积分输入错误！\n"},

@@ -15,6 +15,7 @@
 
 #include "AboutForm.h"
 #include "FieldValue.h"
+#include "ModalDialog.h"
 #include "MultiSelectForm.h"
 #include "PersonRecord.h"
 #include "QtUserDialogs.h"
@@ -56,15 +57,6 @@ TEST(RecordSummary, ShowsWhatTheRecordHolds) {
         EXPECT_EQ(RecordSummaryText(c.record), c.text);
 }
 
-// Runs `act` on the modal dialog once it is up; `act` must close it.
-void WhenModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
-}
-
 TEST(ReplaceRecordF, ShowsBothRecordsAndAnswers) {
     const auto stored = Record(true, "5", "", "", "0", "A");
     const auto incoming = Record(false, "-4", "139", "C", "5", "B");
@@ -87,6 +79,25 @@ TEST(ReplaceRecordF, ShowsBothRecordsAndAnswers) {
         {click("Button1", true), raCancelImport, true},
         // Enter answers skip; the close box too, keeping the box as it was.
         {[](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, raSkip, false},
+        // Enter answers the button Tab moved the focus to; with the focus on the check box it
+        // answers skip again.
+        {[](QWidget* w) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), w->findChild<QPushButton*>("Button1"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         raCancelImport, false},
+        {[](QWidget* w) {
+             w->findChild<QPushButton*>("Button3")->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+         },
+         raReplace, false},
+        {[](QWidget* w) {
+             w->findChild<QCheckBox*>("CheckBox1")->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         raSkip, false},
         {[](QWidget* w) {
              w->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
              w->close();
@@ -96,7 +107,8 @@ TEST(ReplaceRecordF, ShowsBothRecordsAndAnswers) {
     QtUserDialogs dialogs;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        WhenModal([&](QWidget* w) {
+        // Active, as on a desktop: keys go to the focused control.
+        test::WhenModalOpens([&](QWidget* w) {
             EXPECT_EQ(w->windowTitle(), "替换记录");
             EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(),
                       "张三的记录已经存在，需要替换当前记录吗？");

@@ -60,6 +60,8 @@ class OptionsDialog : public test::StoreFixture {
 protected:
     OptionsDialog() {
         sandbox.SetEnv("TMPDIR", sandbox.root());
+        // A reminder program started here finds no notification service.
+        sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
         test::MakeDatabaseFile(DbPath(), 4);
         settings->AutoStartup = false;
         EXPECT_TRUE(Dm().LoadDB("", ""));
@@ -157,7 +159,10 @@ TEST_F(OptionsDialog, EveryControlLoadsAndSavesItsSetting) {
     EXPECT_EQ(ui.Texts().front(),
               "提醒你一下，你关闭了自动更新版本功能，\r这将导致你无法及时得到最新版本，例如某些软件"
               "缺陷（可能导致生日无法自动提醒等功能）的修正，强烈建议打开自动更新！");
-    StopKeeperDaemon();
+    // The reminders the check box started end once they listen.
+    EXPECT_TRUE(QTest::qWaitFor([] { return KeeperDaemonRunning() && NotifierRunning(); }, 5000));
+    StopReminders();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !KeeperDaemonRunning() && !NotifierRunning(); }, 5000));
 }
 
 TEST_F(OptionsDialog, CancelSavesNothingAndHelpSaysThereIsNone) {
@@ -562,14 +567,18 @@ TEST_F(OptionsDialog, AChangedPasswordTheKeyringCannotKeepIsTold) {
 
 class OptionsDaemon : public OptionsDialog {
 protected:
-    ~OptionsDaemon() override { StopKeeperDaemon(); }
+    // The reminder program started here finds no notification service.
+    ~OptionsDaemon() override { StopReminders(); }
     QString Status(TOptionsForm& form) { return Find<QLabel>(form, "Label14")->text(); }
     QString Button(TOptionsForm& form) { return Find<QPushButton>(form, "Button8")->text(); }
 };
 
 TEST_F(OptionsDaemon, OpeningNeverStartsOrStopsIt) {
-    std::unique_ptr<platform::MessagePort> daemon; // a stand-in that hears every message
+    // Stand-ins that hear every message.
+    std::unique_ptr<platform::MessagePort> daemon, notifier;
     ASSERT_EQ(platform::MessagePort::Create(kDaemonWindowClass, daemon),
+              platform::MessagePort::Outcome::Created);
+    ASSERT_EQ(platform::MessagePort::Create(kNotifierWindowClass, notifier),
               platform::MessagePort::Outcome::Created);
     for (const bool autodaemon : {true, false}) {
         settings->autodaemon = autodaemon;
@@ -577,6 +586,13 @@ TEST_F(OptionsDaemon, OpeningNeverStartsOrStopsIt) {
         EXPECT_EQ(Find<QAbstractButton>(*form, "CheckBox7")->isChecked(), autodaemon);
         EXPECT_EQ(Status(*form), QStringLiteral("(实时提醒后台程序已经运行)"));
         EXPECT_EQ(Button(*form), QStringLiteral("停止"));
+    }
+    // Without the reminder program nothing reminds: the page says so and offers to start it.
+    notifier.reset();
+    {
+        auto form = Open();
+        EXPECT_EQ(Status(*form), QStringLiteral("(实时提醒后台程序已经运行，但提醒程序没有运行)"));
+        EXPECT_EQ(Button(*form), QStringLiteral("启动"));
     }
     daemon.reset();
     for (const bool autodaemon : {true, false}) {
@@ -595,16 +611,18 @@ TEST_F(OptionsDaemon, StartAndStopShowInTheLabelAfterASecond) {
     const QString stopped = QStringLiteral("(实时提醒后台程序已经关闭)");
     ASSERT_EQ(Button(*form), QStringLiteral("启动"));
     Click(*form, "Button8");
-    EXPECT_EQ(starter.starts, 1);
+    EXPECT_EQ(starter.starts, 2);      // the daemon and the reminder program
     EXPECT_EQ(Status(*form), stopped); // looked at again only after a second
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == running; }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == running; }, 5000));
     EXPECT_EQ(Button(*form), QStringLiteral("停止"));
     EXPECT_TRUE(KeeperDaemonRunning());
+    EXPECT_TRUE(NotifierRunning());
 
     Click(*form, "Button8");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == stopped; }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == stopped; }, 5000));
     EXPECT_EQ(Button(*form), QStringLiteral("启动"));
     EXPECT_FALSE(KeeperDaemonRunning());
+    EXPECT_FALSE(NotifierRunning());
 
     // The check box does the same at once; its setting waits for OK.
     auto* box = Find<QAbstractButton>(*form, "CheckBox7");

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "ApplicationTitle.h"
 #include "BackgroundStep.h"
@@ -119,6 +121,45 @@ TEST(QtUserDialogs, PasswordPrompt) {
         [](QWidget* w) { qobject_cast<TPasswordDlg*>(w)->CancelBtn->click(); });
     EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::nullopt);
     EXPECT_TRUE(cancelled.shown());
+}
+
+// A box asked for while a modal dialog is open belongs to that dialog, so that it stands over it;
+// with none open it belongs to the window given.
+TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
+    QWidget window;
+    window.show();
+    QtUserDialogs dialogs(&window);
+    const std::pair<const char*, std::function<void()>> asks[] = {
+        {"information", [&] { dialogs.ShowInformation("似乎号码不对哦!"); }},
+        {"message", [&] { dialogs.ShowMessage("文字"); }},
+        {"confirmation",
+         [&] {
+             dialogs.Confirm("确认要退出吗?", {DialogButton::Yes, DialogButton::Cancel});
+         }},
+        {"password", [&] { dialogs.AskPassword("请输入密码："); }},
+    };
+    for (const auto& [what, ask] : asks) {
+        SCOPED_TRACE(what);
+        QDialog asking(&window);
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            WhenModal([&](QWidget* box) {
+                owner = box->parentWidget();
+                qobject_cast<QDialog*>(box)->reject();
+            });
+            ask();
+            asking.accept();
+        });
+        asking.exec();
+        EXPECT_EQ(owner, &asking);
+
+        WhenModal([&](QWidget* box) {
+            owner = box->parentWidget();
+            qobject_cast<QDialog*>(box)->reject();
+        });
+        ask();
+        EXPECT_EQ(owner, &window);
+    }
 }
 
 TEST(QtUserDialogs, FileFilters) {

@@ -2,6 +2,7 @@
 // message port is offered for import, and the progress dialog stops long work on cancel.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QProgressDialog>
 #include <QTest>
 #include <QWidget>
@@ -11,7 +12,10 @@
 
 #include "ListCommands.h"
 #include "MainF.h"
+#include "ModalDialog.h"
 #include "ProgressPump.h"
+#include "QtUserDialogs.h"
+#include "ScriptedDialogs.h"
 #include "StoreFixture.h"
 #include "platform/MessagePort.h"
 
@@ -72,7 +76,8 @@ TEST_F(ListCommandsWindow, AFloodOfHandedOverFilesAsksAFewQuestions) {
 
 TEST(ProgressPumpTest, CancelStopsTheWork) {
     QWidget window;
-    ProgressPump pump(&window, QStringLiteral("正在导入生日记录..."));
+    ScriptedDialogs asked;
+    ProgressPump pump(&window, QStringLiteral("正在导入生日记录..."), asked);
     EXPECT_TRUE(pump.Report(0, 10));
     auto* dialog = window.findChild<QProgressDialog*>("ProgressDialog");
     ASSERT_NE(dialog, nullptr);
@@ -82,6 +87,46 @@ TEST(ProgressPumpTest, CancelStopsTheWork) {
     EXPECT_EQ(dialog->value(), 500);
     dialog->cancel();
     EXPECT_FALSE(pump.Report(6, 10));
+}
+
+// The work's questions stand alone: the window-modal progress dialog would block them. It goes
+// away while a question is open (and does not come back by itself, however long the user
+// thinks), comes back with the next report of work going on, and goes when the work is done.
+TEST(ProgressPumpTest, TheProgressDialogStepsAsideForTheWorksQuestions) {
+    QWidget window;
+    window.show();
+    QtUserDialogs dialogs(&window);
+    ProgressPump pump(&window, QStringLiteral("正在导入生日记录..."), dialogs);
+    EXPECT_TRUE(pump.Report(0, 10));
+    auto* progress = window.findChild<QProgressDialog*>("ProgressDialog");
+    ASSERT_NE(progress, nullptr);
+
+    const auto ask = [&](int thinkMs) {
+        test::WhenModalOpens(
+            [&](QWidget* box) {
+                EXPECT_NE(box, progress);
+                QTest::qWait(thinkMs);
+                EXPECT_FALSE(progress->isVisible());
+                EXPECT_EQ(QApplication::activeModalWidget(), box);
+                QTest::keyClick(box, Qt::Key_Escape);
+            },
+            thinkMs + 5000);
+        return pump.Dialogs().Confirm("数据库写入失败，要继续吗？",
+                                      {DialogButton::Yes, DialogButton::Cancel});
+    };
+    // Asked before the dialog was ever shown: the user takes longer than any show delay.
+    EXPECT_EQ(ask(4500), DialogButton::Cancel);
+
+    QTest::qWait(ProgressPump::kShowAfterMs);
+    EXPECT_TRUE(pump.Report(5, 10));
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(ask(0), DialogButton::Cancel);
+    QTest::qWait(ProgressPump::kPumpIntervalMs + 10);
+    EXPECT_TRUE(pump.Report(6, 10));
+    EXPECT_TRUE(progress->isVisible());
+
+    EXPECT_TRUE(pump.Report(10, 10));
+    EXPECT_FALSE(progress->isVisible());
 }
 
 } // namespace

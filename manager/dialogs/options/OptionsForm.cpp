@@ -231,9 +231,9 @@ void TOptionsForm::CheckBox3Click(bool checked) {
 
 void TOptionsForm::StartStopDaemon(bool start) {
     if (start)
-        StartKeeperDaemon(companions_.programFolder, companions_.launcher);
+        StartReminders(companions_.programFolder, companions_.launcher);
     else
-        StopKeeperDaemon();
+        StopReminders();
     general_->SetDaemonControlsEnabled(false);
     QTimer::singleShot(kDaemonSettleMs, this, [this] {
         ShowDaemonStatus();
@@ -242,7 +242,7 @@ void TOptionsForm::StartStopDaemon(bool start) {
 }
 
 void TOptionsForm::ShowDaemonStatus() {
-    general_->ShowDaemonStatus(KeeperDaemonRunning());
+    general_->ShowDaemonStatus(KeeperDaemonRunning(), NotifierRunning());
 }
 
 bool TOptionsForm::RunMaintenance(const QString& busyText,

@@ -232,8 +232,8 @@ TEST_F(OptionsAutostart, OnGoesThroughTheElevatedHelperWhenTheDirectWriteFails) 
                   .find("Exec=\"" + binFolder + "RolarkDaemonP\""),
               ReadFile(rootConfig + "/autostart/QMVNTLarkDae.desktop").find("Exec="));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{Explained(
-                              "温馨提示：\r%s将执行程序Halvine.exe修改注册表以实现自动提醒功能，"
-                              "请注意选择允许其运行！\r点击确定按钮继续")});
+                              "温馨提示：\r%s将通过程序Halvine添加开机自动启动项以实现自动提醒功能，"
+                              "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续")});
     EXPECT_TRUE(Stored()->AutoStartup);
 }
 

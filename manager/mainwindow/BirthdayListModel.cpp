@@ -7,6 +7,7 @@
 #include "FieldValue.h"
 #include "ListSort.h"
 #include "ListTexts.h"
+#include "lunar_helpers.h"
 
 namespace tessaly {
 

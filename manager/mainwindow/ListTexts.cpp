@@ -1,16 +1,9 @@
 #include "ListTexts.h"
 
-#include <cstdlib>
-
 #include "lunacore.h"
 #include "lunar_helpers.h"
 
 namespace tessaly {
-
-std::string MonthCellText(int bmonth) {
-    return bmonth < 0 ? std::string(kLeapMark) + std::to_string(std::abs(bmonth))
-                      : std::to_string(bmonth);
-}
 
 std::string CalendarKindText(bool gregorian) { return gregorian ? "公历" : "农历"; }
 

@@ -1,13 +1,9 @@
-// The texts the birthday list shows that are not stored as such: the leap mark, the calendar
-// kind, this year's age and today's text in the status bar.
+// The texts the birthday list shows that are not stored as such: the calendar kind, this year's age and today's text in the status bar.
 #pragma once
 
 #include <string>
 
 namespace tessaly {
-
-// Column 3: "闰" and the absolute month for a leap lunar month (negative BMonth).
-std::string MonthCellText(int bmonth);
 
 // Column 5: "公历" or "农历".
 std::string CalendarKindText(bool gregorian);

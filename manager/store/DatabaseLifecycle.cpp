@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace tessaly::store {
@@ -25,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kPasswordLabel[] = "请输入密码：";
+constexpr char kPasswordAgainLabel[] = "密码错误，请重新输入密码：";
+// Wrong passwords typed at the open's own prompt before it gives up.
+constexpr int kPasswordAttempts = 3;
 constexpr char kDatabaseFilter[] = "Tessaly数据库文件|*.dat|所有文件|*.*";
 
 // 0 when the file has no readable version row.
@@ -57,6 +61,32 @@ bool HasIndex(SqlDatabase& db, const char* name) {
         db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?");
     has.Bind(1, std::string(name));
     return has.Step() && has.Column(0) != SqlValue(std::int64_t{0});
+}
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The table's column names in lower case: the engine matches column names without regard to the
+// case of ASCII letters.
+std::set<std::string> ColumnNames(SqlDatabase& db) {
+    std::set<std::string> names;
+    SqlStatement info = db.Prepare("PRAGMA table_info(BirthDay)");
+    while (info.Step()) {
+        const SqlValue name = info.Column(1);
+        if (const auto* text = std::get_if<std::string>(&name)) names.insert(AsciiLower(*text));
+    }
+    return names;
+}
+
+// Adds each later column the table lacks, one by one, so that one column already there never
+// keeps another out. A column that cannot be added stops the open: every write would fail.
+void AddMissingColumns(SqlDatabase& db) {
+    const std::set<std::string> present = ColumnNames(db);
+    for (const AddedColumn& column : kAddedColumns)
+        if (!present.contains(AsciiLower(column.name))) db.Exec(column.addStatement);
 }
 
 // Builds the indexes a file of an earlier build lacks: the name index and the upcoming
@@ -92,6 +122,27 @@ std::string WhatToDo(int code) {
     if (code == SQLITE_BUSY)
         return "请等其他程序整理完数据库或修改完密码后再试，或者指定另一个数据库文件！";
     return "请指定数据库文件或者输入正确的密码！";
+}
+
+// Asks for the password of the encrypted file at `path` until `db` opens with it, up to three
+// times; nothing when the user cancels. The last wrong password ends the open with an error.
+std::optional<std::string> AskPasswordUntilItOpens(UserDialogs& dialogs, SqlDatabase& db,
+                                                   const std::string& path) {
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<std::string> typed =
+            dialogs.AskPassword(attempt == 1 ? kPasswordLabel : kPasswordAgainLabel);
+        if (!typed) return std::nullopt;
+        try {
+            db.Open(path, *typed);
+            return typed;
+        } catch (const SqlError& error) {
+            if (!error.IsWrongPassword()) throw;
+            if (attempt == kPasswordAttempts)
+                throw std::runtime_error("数据库密码错误，已经输入" +
+                                         std::to_string(kPasswordAttempts) +
+                                         "次，无法打开数据库文件：\r" + path);
+        }
+    }
 }
 
 } // namespace
@@ -146,20 +197,12 @@ bool TDM1::CheckDatabase(std::string& password) {
         db.Open(path, key);
     } catch (const SqlError& error) {
         if (kind != DatabaseFileKind::Encrypted || !error.IsWrongPassword()) return true;
-        const std::optional<std::string> typed = dialogs_.AskPassword(kPasswordLabel);
+        const std::optional<std::string> typed = AskPasswordUntilItOpens(dialogs_, db, path);
         if (!typed) return true;
-        try {
-            db.Open(path, *typed);
-        } catch (const SqlError& again) {
-            // A second wrong password ends the open.
-            if (!again.IsWrongPassword()) throw;
-            throw std::runtime_error("数据库密码错误，无法打开数据库文件：\r" + path);
-        }
+        // Whether the start asks for the password stays the user's choice: a mistyped or stale
+        // password never turns the protection off.
         settings_.wsp = *typed;
         password = *typed;
-        // Asking at start is switched off only when the keyring keeps the password from now on;
-        // without one the user's choice stands.
-        if (settings_.KeepPassword()) settings_.wspsah = false;
         settings_.Save();
     }
     if (!HasBirthDayTable(db)) return true; // not ours: never changed, LoadDB says so
@@ -176,7 +219,10 @@ bool TDM1::CheckDatabase(std::string& password) {
     const int version = ReadVersion(db);
     if (version >= CurrentSchemaVersion) {
         // A file left in the older cipher settings (its migration failed) is used as it is.
-        if (!db.OldCipherFormat()) EnsureIndexes(db);
+        if (!db.OldCipherFormat()) {
+            AddMissingColumns(db);
+            EnsureIndexes(db);
+        }
         return true;
     }
 
@@ -188,19 +234,10 @@ bool TDM1::CheckDatabase(std::string& password) {
     ShowInfo("数据库备份副本：\r" + backup);
 
     if (version == 0) {
-        ExecIgnoringError(db, kAddNotifyType);
         ExecIgnoringError(db, kCreateVersionTable);
         db.Exec(InsertVersionStatement(CurrentSchemaVersion));
     }
-    if (version <= 2) ExecIgnoringError(db, kAddMultiSelCheck);
-    if (version <= 3) {
-        try {
-            db.Exec(kAddCardNum);
-            db.Exec(kAddAccountValue);
-        } catch (const SqlError&) {
-            // Ignored on purpose: a file that has cardnum already keeps going without accountvalue.
-        }
-    }
+    AddMissingColumns(db);
     EnsureIndexes(db);
     db.Exec(UpdateVersionStatement(CurrentSchemaVersion));
     return true;

@@ -95,8 +95,8 @@ TEST_F(Companions, SwitchingWithElevationGoesThroughHalvine) {
     EXPECT_NE(SetAutostart(false, ctx), nullptr);
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{
-                  "温馨提示：\rTessaly2012将执行程序Halvine.exe修改注册表以实现自动提醒功能，请注意选择允许其运行！\r点击确定按钮继续",
-                  "温馨提示：\rTessaly2012将执行程序Halvine.exe修改注册表以关闭自动提醒功能，请注意选择允许其运行！\r点击确定按钮继续"}));
+                  "温馨提示：\rTessaly2012将通过程序Halvine添加开机自动启动项以实现自动提醒功能，需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续",
+                  "温馨提示：\rTessaly2012将通过程序Halvine删除开机自动启动项以关闭自动提醒功能，需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续"}));
     EXPECT_EQ(launcher.started,
               (std::vector<std::string>{"elevated " + box.programFolder() + "Halvine",
                                         "elevated " + box.programFolder() + "Halvine [clear_autoupdate]"}));
@@ -117,10 +117,10 @@ TEST_F(Companions, SwitchingWithoutElevationChangesTheValueItself) {
     SetAutostart(true, ctx);
     const auto texts = ui.Texts();
     ASSERT_EQ(texts.size(), 6u);
-    EXPECT_EQ(texts[0], "温馨提示：\rTessaly2012将修改注册表以实现自动提醒功能，若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续");
-    EXPECT_EQ(texts[1], "温馨提示：\rTessaly2012将修改注册表以关闭自动提醒功能，若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续");
-    EXPECT_EQ(texts[3], "关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
-    EXPECT_EQ(texts[5], "设定开机自动启动程序失败，这会导致生日提醒功能失效！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+    EXPECT_EQ(texts[0], "温馨提示：\rTessaly2012将添加开机自动启动项以实现自动提醒功能。\r点击确定按钮继续");
+    EXPECT_EQ(texts[1], "温馨提示：\rTessaly2012将删除开机自动启动项以关闭自动提醒功能。\r点击确定按钮继续");
+    EXPECT_EQ(texts[3], "删除开机自动启动项失败！\r请检查开机自动启动项所在文件夹的权限");
+    EXPECT_EQ(texts[5], "设定开机自动启动项失败，这会导致生日提醒功能失效！\r请检查开机自动启动项所在文件夹的权限");
     EXPECT_TRUE(launcher.started.empty());
 }
 

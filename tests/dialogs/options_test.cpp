@@ -237,8 +237,8 @@ TEST_F(OptionsAutostart, OnGoesThroughTheElevatedHelperWhenTheDirectWriteFails) 
                   .find("Exec=\"" + binFolder + "RolarkDaemonP\""),
               ReadFile(rootConfig + "/autostart/QMVNTLarkDae.desktop").find("Exec="));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{Explained(
-                              "温馨提示：\r%s将执行程序Halvine.exe修改注册表以实现自动提醒功能，"
-                              "请注意选择允许其运行！\r点击确定按钮继续")});
+                              "温馨提示：\r%s将通过程序Halvine添加开机自动启动项以实现自动提醒功能，"
+                              "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续")});
     EXPECT_TRUE(Stored()->AutoStartup);
 }
 
@@ -530,17 +530,72 @@ TEST_F(OptionsDialog, ProtectionWithoutAPasswordAsksAtOpeningAndOnTheClick) {
     ui.Answer(DialogButton::No);
     auto form = Open();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"似乎你还没有设定密码，要现在设定吗？"});
-    // Unchecking asks nothing; checking again asks, and Yes runs the password questions.
+    // Declined: the box no longer claims a protection that guards nothing.
     auto* box = Find<QAbstractButton>(*form, "CheckBox3");
-    box->click();
+    EXPECT_FALSE(box->isChecked());
     ui.Clear();
     ui.Answer(DialogButton::Yes).AnswerPassword("pw").AnswerPassword("pw");
     box->click();
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"似乎你还没有设定密码，要现在设定吗？", kNew,
                                                     kAgain, kDoneText}));
     EXPECT_EQ(settings->wsp, "pw");
+    EXPECT_TRUE(box->isChecked());
     Click(*form, "btnOk");
     EXPECT_TRUE(Stored()->wspsah);
+}
+
+// What the protection box shows and what is stored agree after every way through the password
+// questions, and protection is never stored without a password.
+TEST_F(OptionsDialog, ProtectionIsStoredOnlyWithAPassword) {
+    struct Case {
+        const char* name;
+        std::string before;                            // the password at the start
+        bool protectedBefore;                          // wspsah at the start
+        const char* button;                            // clicked first
+        std::vector<std::optional<std::string>> typed; // the password prompts' answers
+        DialogButton answer;                           // to "set one now?", when asked
+        const char* close;                             // btnOk or btnCancel
+        bool checked;                                  // the box before closing
+        bool stored;                                   // wspsah stored afterwards
+    };
+    const Case cases[] = {
+        {"checked, setting one declined, OK", "", false, "CheckBox3", {}, DialogButton::No,
+         "btnOk", false, false},
+        {"checked, password set, Cancel", "", false, "CheckBox3", {"pw-1", "pw-1"},
+         DialogButton::Yes, "btnCancel", true, true},
+        {"checked, second entry cancelled, OK", "", false, "CheckBox3", {"pw-1", std::nullopt},
+         DialogButton::Yes, "btnOk", false, false},
+        {"password removed, Cancel", "old-pw", true, "Button3", {"old-pw", "", ""},
+         DialogButton::Yes, "btnCancel", false, false},
+        {"password changed, protection stays", "old-pw", true, "Button3",
+         {"old-pw", "pw-2", "pw-2"}, DialogButton::Yes, "btnCancel", true, true},
+        {"password created without the box", "", false, "Button3", {"pw-1", "pw-1"},
+         DialogButton::Yes, "btnOk", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(store::ChangeDataPassword(Dm(), DbPath(), settings->wsp, c.before, error))
+            << error;
+        settings->wsp = c.before;
+        settings->wspsah = c.protectedBefore;
+        settings->Save();
+        auto form = Open();
+        auto* box = Find<QAbstractButton>(*form, "CheckBox3");
+        ASSERT_EQ(box->isChecked(), c.protectedBefore);
+        ui.Clear();
+        if (std::string(c.button) == "CheckBox3") ui.Answer(c.answer);
+        for (const auto& answer : c.typed)
+            ui.AnswerPassword(answer);
+        Click(*form, c.button);
+        EXPECT_EQ(ui.PendingAnswers(), 0u);
+        EXPECT_EQ(box->isChecked(), c.checked);
+        Click(*form, c.close);
+        EXPECT_EQ(Stored()->wspsah, c.stored);
+        // Opened again, the box shows what is stored.
+        auto again = Open();
+        EXPECT_EQ(Find<QAbstractButton>(*again, "CheckBox3")->isChecked(), c.stored);
+    }
 }
 
 TEST_F(OptionsDialog, AChangedPasswordTheKeyringCannotKeepIsTold) {

@@ -4,6 +4,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -167,6 +171,32 @@ TEST(QtUserDialogs, FileFilters) {
               (QStringList{"Tessaly数据库文件 (*.dat)", "所有文件 (*.*)"}));
     EXPECT_EQ(NameFilters("文本|*.txt;*.csv"), (QStringList{"文本 (*.txt *.csv)"}));
     EXPECT_TRUE(NameFilters("").isEmpty());
+}
+
+// The file dialog as the program opens it lists a folder's kind in Chinese, like its buttons.
+TEST(QtUserDialogs, FileDialogSpeaksChinese) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("生日")));
+    QString kind;
+    QStringList buttons;
+    WhenModal([&](QWidget* w) {
+        auto* model = w->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex folder = model->index(root.path() + QStringLiteral("/生日"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->data(folder.siblingAtColumn(2)).toString().isEmpty(); }));
+        kind = model->data(folder.siblingAtColumn(2)).toString();
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            buttons << b->text();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QtUserDialogs dialogs;
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.initialDir = root.path().toStdString();
+    EXPECT_FALSE(dialogs.ChooseFile(request).has_value());
+    EXPECT_EQ(kind, QStringLiteral("文件夹"));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(',').toStdString();
 }
 
 // Work running in the background asks the user through the same object: the box and the

@@ -2,6 +2,7 @@
 
 #include "ListSort.h"
 #include "ListTexts.h"
+#include "lunar_helpers.h"
 
 namespace tessaly {
 namespace {

@@ -220,6 +220,10 @@ void TOptionsForm::Button3Click() {
     }
     dialogs_.ShowInformation(options::kDone);
     settings_.wsp = change->newPassword;
+    // The password is saved at once, and the protection box with it, so that what is stored
+    // matches the dialog even when it is left with Cancel; a removed password ends protection.
+    if (settings_.wsp.empty()) data_->SetProtectionChecked(false);
+    settings_.wspsah = data_->ProtectionChecked();
     if (!SaveSettings()) dialogs_.ShowMessage(kPasswordNotKept);
 }
 
@@ -227,6 +231,8 @@ void TOptionsForm::CheckBox3Click(bool checked) {
     if (!checked || !settings_.wsp.empty()) return;
     if (dialogs_.Confirm("似乎你还没有设定密码，要现在设定吗？") == DialogButton::Yes)
         Button3Click();
+    // Declined or not finished: protection without a password guards nothing.
+    if (settings_.wsp.empty()) data_->SetProtectionChecked(false);
 }
 
 void TOptionsForm::StartStopDaemon(bool start) {

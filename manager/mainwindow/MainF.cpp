@@ -460,7 +460,10 @@ void TMainF::Edit1Change(const QString& text) {
     if (SearchBarShown()) RequeryList(text, false);
 }
 
-void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }
+void TMainF::RecentActionExecute() {
+    DBGrid1->setColumnHidden(BirthdayListModel::kHiddenColumn, !RecentAction->isChecked());
+    RequeryList(Edit1->text());
+}
 
 void TMainF::FileExit1Execute() { close(); }
 

@@ -113,6 +113,9 @@ QVariant BirthdayListModel::data(const QModelIndex& index, int role) const {
 QVariant BirthdayListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return {};
+    // The upcoming list's age is that of the birthday shown, which may fall in the next year.
+    if (section == kAgeColumn && dynamic_cast<const store::UpcomingPlacement*>(query_.Placement()))
+        return QStringLiteral("届时年龄");
     return section >= 0 && section < titles_.size() ? titles_[section] : QVariant();
 }
 

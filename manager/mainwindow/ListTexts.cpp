@@ -24,8 +24,8 @@ std::string UpcomingDayText(std::int64_t day, std::int64_t today) {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(day, &y, &m, &d);
     const std::int64_t left = day - today;
-    return std::to_string(m) + "月" + std::to_string(d) + "日（" +
-           (left == 0 ? std::string("今天") : std::to_string(left) + "天后") + "）";
+    return std::to_string(m) + "月" + std::to_string(d) + "日 " +
+           (left == 0 ? std::string("今天") : std::to_string(left) + "天后");
 }
 
 std::string DayNamesText(int month, int day, const std::vector<store::UpcomingBirthday>& birthdays) {

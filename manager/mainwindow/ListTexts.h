@@ -23,7 +23,7 @@ std::string AgeCellText(bool gregorian, int birthYear, int todayYear, int todayL
 std::string AgeText(int age);
 
 // Column 1 of the upcoming list: the day of the birthday (a day number) and the days left until
-// then from `today`, "12月16日（2天后）", or "（今天）".
+// then from `today`: "12月16日 2天后", "12月14日 今天".
 std::string UpcomingDayText(std::int64_t day, std::int64_t today);
 
 // Whose birthdays fall on a day of the calendar: "3月12日 张三、李四的生日"; the first

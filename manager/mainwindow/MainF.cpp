@@ -53,7 +53,7 @@ namespace {
 const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";
 constexpr char kPlacementValue[] = "MainF";
 
-constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 64, 52, 30, 30, 80, 63, 120};
+constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 124, 52, 30, 30, 80, 63, 120};
 
 // The present local date and time as a date value.
 double NowDateValue() {

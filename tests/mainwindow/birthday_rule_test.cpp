@@ -70,8 +70,13 @@ protected:
     }
 };
 
+struct RecentRow {
+    std::string first, second; // the birthday column and the age
+    std::string title;         // the age column's title
+};
+
 // The recent list's birthday column and age for the case's record; nothing when it is not listed.
-std::optional<std::pair<std::string, std::string>> RecentList(store::TDM1& dm, const Case& c) {
+std::optional<RecentRow> RecentList(store::TDM1& dm, const Case& c) {
     std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
     EXPECT_EQ(GDateToPDate(c.today.y, c.today.m, c.today.d, &ly, &lm, &ld, &leap), 1);
     store::Query list(&dm.TotalADOConnection);
@@ -80,8 +85,12 @@ std::optional<std::pair<std::string, std::string>> RecentList(store::TDM1& dm, c
                              c.days, "", "");
     for (int row = 0; row < model.rowCount(); ++row)
         if (model.CellText(row, 0).toStdString() == c.name)
-            return std::pair{model.CellText(row, 1).toStdString(),
-                             model.CellText(row, BirthdayListModel::kAgeColumn).toStdString()};
+            return RecentRow{
+                model.CellText(row, 1).toStdString(),
+                model.CellText(row, BirthdayListModel::kAgeColumn).toStdString(),
+                model.headerData(BirthdayListModel::kAgeColumn, Qt::Horizontal, Qt::DisplayRole)
+                    .toString()
+                    .toStdString()};
     return std::nullopt;
 }
 
@@ -124,9 +133,10 @@ TEST_F(BirthdayRuleTest, EveryViewPlacesTheEdgeDatesAlike) {
         if (recent) {
             const std::int64_t left = Day(*c.birthday) - today;
             EXPECT_EQ(recent->first, std::to_string(c.birthday->m) + "月" +
-                                         std::to_string(c.birthday->d) + "日（" +
-                                         std::to_string(left) + "天后）");
+                                         std::to_string(c.birthday->d) + "日 " +
+                                         std::to_string(left) + "天后");
             EXPECT_EQ(recent->second, std::to_string(c.age) + "岁");
+            EXPECT_EQ(recent->title, "届时年龄");
         }
 
         // The command line.

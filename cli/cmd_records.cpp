@@ -132,7 +132,8 @@ void printUpcoming(std::ostream& out, tessaly::store::SqlDatabase& db,
         const std::vector<ExtraField> extra{
             {"nextBirthday", jsonString(date), date},
             {"daysUntil", std::to_string(days), days == 0 ? "今天" : std::to_string(days) + "天后"},
-            {"age", age > 0 ? std::to_string(age) : "null", age > 0 ? std::to_string(age) + "岁" : ""}};
+            {"age", age > 0 ? std::to_string(age) : "null",
+             age > 0 ? std::to_string(age) + "岁" : ""}};
         found.push_back({days, formatRecord(record, json, extra)});
     }
     std::stable_sort(found.begin(), found.end(),

@@ -84,9 +84,11 @@ QString BirthdayListModel::CellText(int shownRow, int column) const {
         if (!place) return qs(AgeCellText(gregorian, birthYear, todayYear_, todayLunarYear_));
         const auto integer = [&](int column) {
             const int field = fieldOf_[column];
-            return field < 0 ? 0 : static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, field)));
+            return field < 0 ? 0
+                             : static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, field)));
         };
-        const auto birthday = store::NextBirthday(gregorian, integer(3), integer(4), *place, birthYear);
+        const auto birthday =
+            store::NextBirthday(gregorian, integer(3), integer(4), *place, birthYear);
         return birthday ? qs(AgeText(store::AgeOn(*birthday, birthYear))) : QString();
     }
     const int field = fieldOf_[column];

@@ -1,8 +1,8 @@
 #include "CalendarTab.h"
 
+#include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QCursor>
 #include <QPainter>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -14,8 +14,8 @@
 #include "DateRange.h"
 #include "ListTexts.h"
 #include "QtText.h"
-#include "UpcomingBirthdays.h"
 #include "TXCalendar.h"
+#include "UpcomingBirthdays.h"
 #include "UserDialogs.h"
 
 namespace tessaly {
@@ -111,8 +111,8 @@ void CalendarTab::ShowDayNames(double date) {
             const DatabaseOpenParams file = file_();
             store::Connection connection;
             connection.Open(file.path, file.password, store::SqlDatabase::OpenMode::ReadOnly);
-            dayNames_ = qs(DayNamesText(ymd.month, ymd.day,
-                                        store::ReadUpcomingBirthdays(connection.Database(), day, 0)));
+            dayNames_ = qs(DayNamesText(
+                ymd.month, ymd.day, store::ReadUpcomingBirthdays(connection.Database(), day, 0)));
         } catch (const std::exception& e) {
             dialogs_.ShowInformation("读取生日失败：\r" + std::string(e.what()));
         }

@@ -68,9 +68,9 @@ int AgeOn(const Birthday& birthday, int birthYear) {
 
 std::optional<Birthday> UpcomingWindow::Place(bool gregorian, int month, int day, int birthYear) {
     if (month < -12 || month > 12 || day < 0 || day > 31) return std::nullopt;
-    const std::size_t slot = ((gregorian ? 1u : 0u) * 25 + static_cast<std::size_t>(month + 12)) *
-                                 32 +
-                             static_cast<std::size_t>(day);
+    const std::size_t slot =
+        ((gregorian ? 1u : 0u) * 25 + static_cast<std::size_t>(month + 12)) * 32 +
+        static_cast<std::size_t>(day);
     if (!done_[slot]) {
         placed_[slot] = NextBirthday(gregorian, month, day, today_);
         done_[slot] = true;

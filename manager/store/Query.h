@@ -122,7 +122,9 @@ public:
     const std::string& Sort() const { return sort_; }
 
     // Placement of the fetched rows; applied at every Open. Changing the statement drops it.
-    void SetPlacement(std::shared_ptr<RowPlacement> placement) { placement_ = std::move(placement); }
+    void SetPlacement(std::shared_ptr<RowPlacement> placement) {
+        placement_ = std::move(placement);
+    }
     const RowPlacement* Placement() const { return placement_.get(); }
     // The place of a shown row as its values stand now; nothing without a placement or when the
     // row has no place.

@@ -35,8 +35,7 @@ std::optional<std::int64_t> UpcomingPlacement::Place(const RowStore& rows, int r
     return b->date;
 }
 
-std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_t today,
-                                                    int days) {
+std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_t today, int days) {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(today, &y, &m, &d);
     std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
@@ -71,9 +70,10 @@ std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_
         b.age = AgeOn(*when, birthYear);
         due.push_back(std::move(b));
     }
-    std::stable_sort(due.begin(), due.end(), [](const UpcomingBirthday& a, const UpcomingBirthday& b) {
-        return a.daysAway != b.daysAway ? a.daysAway < b.daysAway : a.name < b.name;
-    });
+    std::stable_sort(
+        due.begin(), due.end(), [](const UpcomingBirthday& a, const UpcomingBirthday& b) {
+            return a.daysAway != b.daysAway ? a.daysAway < b.daysAway : a.name < b.name;
+        });
     return due;
 }
 

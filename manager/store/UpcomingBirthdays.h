@@ -18,7 +18,7 @@ struct UpcomingBirthday {
     std::string name, note, phone1, phone2;
     bool gregorian = true;
     int birthYear = 0;
-    Birthday when{}; // the real day, in the birthday's calendar
+    Birthday when{};  // the real day, in the birthday's calendar
     int daysAway = 0; // 0: today
     int age = 0;      // the age reached that day; 0 when the birth year does not tell
 };

@@ -98,8 +98,8 @@ std::string CandidateRows(const std::vector<KeyRange>& gregorian,
     constexpr int kTwentyEighthOfFebruary = 2 * 70 + 28;
     std::vector<std::string> terms;
     for (const KeyRange& r : gregorian)
-        terms.push_back(IndexTerm(r.high == kTwentyEighthOfFebruary ? OneMore(r) : r, 0,
-                                  "FGregorian<>0"));
+        terms.push_back(
+            IndexTerm(r.high == kTwentyEighthOfFebruary ? OneMore(r) : r, 0, "FGregorian<>0"));
     for (const KeyRange& r : lunar) {
         terms.push_back(IndexTerm(OneMore(r), 0, "BMonth>0 AND FGregorian=0"));
         terms.push_back(IndexTerm(OneMore(r), -35, "BMonth<0 AND FGregorian=0"));

@@ -100,13 +100,15 @@ TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
         // 2021-06-08 is lunar 4-28 of a year whose month 4 has 29 days and no leap month 4:
         // the 30th comes on the 29th (2021-06-09). The leap month's birthday came on regular 4-12
         // already: it is not listed.
-        {"--today 2021-06-08 --days 3", "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\t31岁\n"
-                                        "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-09\t1天后\t20岁\n"
-                                        "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\t19岁\n"
-                                        "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\t18岁\n"},
+        {"--today 2021-06-08 --days 3",
+         "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\t31岁\n"
+         "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-09\t1天后\t20岁\n"
+         "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\t19岁\n"
+         "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\t18岁\n"},
         // 2027 has no leap month 6: the leap 6-18 birthday is on regular 6-18 (2027-07-21), not
         // on the first day the statement's key reaches (7-1, 2027-08-02).
-        {"--today 2027-07-18 --days 6", "9\t闰六月\t农历 1987-闰6-18\t\t\t2027-07-21\t3天后\t40岁\n"},
+        {"--today 2027-07-18 --days 6",
+         "9\t闰六月\t农历 1987-闰6-18\t\t\t2027-07-21\t3天后\t40岁\n"},
         {"--today 2027-07-28 --days 6", ""},
     };
     for (const auto& c : cases) {

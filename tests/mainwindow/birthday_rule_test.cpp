@@ -23,9 +23,13 @@ struct Ymd {
     int y, m, d;
 };
 
-std::int64_t Day(const Ymd& date) { return EncodeDate(date.y, date.m, date.d); }
+std::int64_t Day(const Ymd& date) {
+    return EncodeDate(date.y, date.m, date.d);
+}
 
-Ymd Gregorian(int y, int m, int d) { return {y, m, d}; }
+Ymd Gregorian(int y, int m, int d) {
+    return {y, m, d};
+}
 
 // The Gregorian day of a lunar date, from the calendar library.
 Ymd Lunar(int y, int m, int d, bool leap = false) {

@@ -37,7 +37,10 @@ TEST(BirthdayMarker, OneRecordMarksTheDaysItFallsOnInTheYear) {
     } cases[] = {
         {"Gregorian, any birth year", 2025, {true, 3, 12, 1980}, {{3, 12}}},
         {"Gregorian 29 February in a leap year", 2024, {true, 2, 29, 1980}, {{2, 29}}},
-        {"Gregorian 29 February on the 28th of a common year", 2025, {true, 2, 29, 1980}, {{2, 28}}},
+        {"Gregorian 29 February on the 28th of a common year",
+         2025,
+         {true, 2, 29, 1980},
+         {{2, 28}}},
         {"Gregorian month 13", 2025, {true, 13, 1, 1980}, {}},
         {"Gregorian month 0", 2025, {true, 0, 5, 1980}, {}},
         {"Gregorian day 32", 2025, {true, 1, 32, 1980}, {}},
@@ -55,7 +58,9 @@ TEST(BirthdayMarker, OneRecordMarksTheDaysItFallsOnInTheYear) {
          {Lunar(2024, 6, 1)}},
         {"lunar leap month 2 of 2023", 2023, {false, -2, 1, 1980}, {{3, 22}}},
         {"lunar day 30 of a 30-day month", 2025, {false, 1, 30, 1980}, {{2, 27}}},
-        {"lunar 12-30 on the 29th of a 29-day month", 2025, {false, 12, 30, 1980},
+        {"lunar 12-30 on the 29th of a 29-day month",
+         2025,
+         {false, 12, 30, 1980},
          {Lunar(2024, 12, 29)}},
         {"lunar day 30 of month 12 of lunar 2023, in 2024", 2024, {false, 12, 30, 1980}, {{2, 9}}},
         // Lunar month 11 of 2025 reaches into January 2026, month 11 of 2026 lies in December.
@@ -74,7 +79,9 @@ TEST(BirthdayMarker, OneRecordMarksTheDaysItFallsOnInTheYear) {
         {"born in a year to come", 2026, {true, 3, 12, 2030}, {}},
         {"born last year", 2026, {true, 3, 12, 2025}, {{3, 12}}},
         {"birth year unknown", 2026, {true, 3, 12, 0}, {{3, 12}}},
-        {"lunar, born in lunar 2025: its December birthday only", 2026, {false, 11, 15, 2025},
+        {"lunar, born in lunar 2025: its December birthday only",
+         2026,
+         {false, 11, 15, 2025},
          {{12, 23}}},
     };
     for (const auto& c : cases) {
@@ -89,8 +96,8 @@ TEST(BirthdayMarker, RecordsAddUpAndShareDays) {
     BirthdayMarker marker(2025);
     const std::vector<MarkedRecord> records = {
         {true, 1, 29, 1980}, // the same day as lunar new year below
-        {false, 1, 1, 1980}, {true, 12, 31, 1980}, {false, -6, 1, 1980},
-        {false, 13, 1, 1980}, {true, 3, 12, 2030}, {true, 3, 12, 1990},
+        {false, 1, 1, 1980},  {true, 12, 31, 1980}, {false, -6, 1, 1980},
+        {false, 13, 1, 1980}, {true, 3, 12, 2030},  {true, 3, 12, 1990},
     };
     for (const MarkedRecord& r : records)
         marker.Add(r);

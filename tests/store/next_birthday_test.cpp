@@ -161,8 +161,8 @@ TEST(NextBirthday, OnlyAfterTheBirthYear) {
     } cases[] = {
         {"born this year, the day still to come", true, 3, 12, 2026, EncodeDate(2026, 3, 1),
          EncodeDate(2027, 3, 12), 1},
-        {"born earlier this year", true, 1, 5, 2026, EncodeDate(2026, 3, 1),
-         EncodeDate(2027, 1, 5), 1},
+        {"born earlier this year", true, 1, 5, 2026, EncodeDate(2026, 3, 1), EncodeDate(2027, 1, 5),
+         1},
         {"born in a year to come", true, 3, 12, 2030, EncodeDate(2026, 3, 1),
          EncodeDate(2031, 3, 12), 1},
         {"born last year", true, 3, 12, 2025, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 12), 1},

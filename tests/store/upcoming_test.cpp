@@ -85,13 +85,13 @@ struct LeapDayCase {
 // A 29 February birthday falls on 29 February in a leap year and on 28 February in a common one.
 TEST_F(UpcomingTest, TwentyNinthOfFebruary) {
     const LeapDayCase cases[] = {
-        {2013, 2, 26, 5, true, true},    // a common year: on the 28th
-        {2013, 2, 20, 7, false, false},  // ends on the 27th
-        {2013, 3, 1, 5, false, true},    // the 28th is past
-        {2012, 2, 26, 5, true, true},    // a leap year
-        {2012, 2, 29, 0, true, false},   // the day itself
-        {2011, 12, 30, 70, true, true},  // starts in a common year, reaches 2012-02-29
-        {2012, 12, 30, 70, true, true},  // starts in a leap year, reaches 2013-03-10
+        {2013, 2, 26, 5, true, true},   // a common year: on the 28th
+        {2013, 2, 20, 7, false, false}, // ends on the 27th
+        {2013, 3, 1, 5, false, true},   // the 28th is past
+        {2012, 2, 26, 5, true, true},   // a leap year
+        {2012, 2, 29, 0, true, false},  // the day itself
+        {2011, 12, 30, 70, true, true}, // starts in a common year, reaches 2012-02-29
+        {2012, 12, 30, 70, true, true}, // starts in a leap year, reaches 2013-03-10
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));

@@ -59,7 +59,7 @@ constexpr char kPlacementValue[] = "MainF";
 // How often the file is looked at for changes by other programs while the window stays active.
 constexpr int kFileWatchMs = 5000;
 
-constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 64, 52, 30, 30, 80, 63, 120};
+constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 124, 52, 30, 30, 80, 63, 120};
 
 // The present local date and time as a date value.
 double NowDateValue() {
@@ -450,7 +450,10 @@ void TMainF::Edit1Change(const QString& text) {
     if (SearchBarShown()) RequeryList(text, false);
 }
 
-void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }
+void TMainF::RecentActionExecute() {
+    DBGrid1->setColumnHidden(BirthdayListModel::kHiddenColumn, !RecentAction->isChecked());
+    RequeryList(Edit1->text());
+}
 
 void TMainF::FileExit1Execute() { close(); }
 

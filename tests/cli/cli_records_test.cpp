@@ -37,13 +37,15 @@ TEST_F(CliRecords, AddListUpcomingDelete) {
               "\"FGregorian\":true,\"FCaption\":\"\",\"TelNum1\":\"138\",\"TelNum2\":\"\","
               "\"EMail1\":\"\",\"EMail2\":\"\",\"cardnum\":\"\",\"accountvalue\":7}]\n");
 
-    // 2020-06-01 is leap 4-10 of 2020.
-    EXPECT_EQ(Run("upcoming --today 2020-06-01 --days 3").out,
-              "1\tO'Brien 100%\t农历 2020-闰4-12\t\ta\"b\t2020-06-03\t2天后\n");
+    // 2020-06-01 is leap 4-10 of 2020: the leap 4-12 of 2020 is the day of birth, no birthday.
+    EXPECT_EQ(Run("upcoming --today 2020-06-01 --days 3").out, "");
+    // 2022-05-11 is 4-11 of 2022, a year without a leap month 4.
+    EXPECT_EQ(Run("upcoming --today 2022-05-11 --days 3").out,
+              "1\tO'Brien 100%\t农历 2020-闰4-12\t\ta\"b\t2022-05-12\t1天后\t2岁\n");
     EXPECT_EQ(Run("upcoming --today 2021-03-10 --days 2").out,
-              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\n");
+              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\t31岁\n");
     EXPECT_EQ(Run("upcoming --today 2021-03-10").out,
-              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\n");
+              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\t31岁\n");
     EXPECT_EQ(Run("upcoming --today 2021-03-10 --days 1").out, "");
 
     EXPECT_EQ(Run("delete 1").exitCode, 0);
@@ -172,21 +174,24 @@ TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
         const char* out;
     } cases[] = {
         // Across New Year, and the earlier birthday first although it was added later.
-        {"--today 2021-12-30 --days 5", "2\t除夕前\t公历 1985-12-31\t\t\t2021-12-31\t1天后\n"
-                                        "1\t元旦生\t公历 1980-1-2\t\t\t2022-01-02\t3天后\n"},
-        {"--today 2024-02-27 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2024-02-29\t2天后\n"},
-        {"--today 2023-02-25 --days 3", ""}, // the list's statement leaves 29 February out
+        {"--today 2021-12-30 --days 5", "2\t除夕前\t公历 1985-12-31\t\t\t2021-12-31\t1天后\t36岁\n"
+                                        "1\t元旦生\t公历 1980-1-2\t\t\t2022-01-02\t3天后\t42岁\n"},
+        {"--today 2024-02-27 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2024-02-29\t2天后\t36岁\n"},
+        // A common year's 28 February.
+        {"--today 2023-02-25 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2023-02-28\t3天后\t35岁\n"},
         // 2021-06-08 is lunar 4-28 of a year whose month 4 has 29 days and no leap month 4:
         // the 30th comes on the 29th (2021-06-09). The leap month's birthday came on regular 4-12
-        // already; the statement's keys list it, without a day.
-        {"--today 2021-06-08 --days 3", "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\n"
-                                        "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-09\t1天后\n"
-                                        "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\n"
-                                        "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\n"
-                                        "4\t闰四月\t农历 2020-闰4-12\t\t\t\t\n"},
+        // already: it is not listed.
+        {"--today 2021-06-08 --days 3",
+         "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\t31岁\n"
+         "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-09\t1天后\t20岁\n"
+         "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\t19岁\n"
+         "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\t18岁\n"},
         // 2027 has no leap month 6: the leap 6-18 birthday is on regular 6-18 (2027-07-21), not
         // on the first day the statement's key reaches (7-1, 2027-08-02).
-        {"--today 2027-07-28 --days 6", "9\t闰六月\t农历 1987-闰6-18\t\t\t\t\n"},
+        {"--today 2027-07-18 --days 6",
+         "9\t闰六月\t农历 1987-闰6-18\t\t\t2027-07-21\t3天后\t40岁\n"},
+        {"--today 2027-07-28 --days 6", ""},
     };
     for (const auto& c : cases) {
         const Outcome r = Run(std::string("upcoming ") + c.args);
@@ -194,13 +199,14 @@ TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
         EXPECT_EQ(r.out, c.out) << c.args;
     }
 
-    // JSON keeps the table's columns and adds the day and the days left.
+    // JSON keeps the table's columns and adds the day, the days left and the age.
     const Outcome json = Run("upcoming --json --today 2021-12-30 --days 5");
     EXPECT_TRUE(json.out.starts_with("[{\"IID\":2,\"FName\":\"除夕前\",")) << json.out;
-    EXPECT_NE(json.out.find("\"accountvalue\":0,\"nextBirthday\":\"2021-12-31\",\"daysUntil\":1}"),
+    EXPECT_NE(json.out.find(
+                  "\"accountvalue\":0,\"nextBirthday\":\"2021-12-31\",\"daysUntil\":1,\"age\":36}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("\"nextBirthday\":\"2022-01-02\",\"daysUntil\":3}]\n"),
+    EXPECT_NE(json.out.find("\"nextBirthday\":\"2022-01-02\",\"daysUntil\":3,\"age\":42}]\n"),
               std::string::npos)
         << json.out;
 }

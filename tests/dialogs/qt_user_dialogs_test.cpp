@@ -6,12 +6,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -146,22 +146,26 @@ TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
         SCOPED_TRACE(what);
         QDialog asking(&window);
         QWidget* owner = nullptr;
+        bool shownOverDialog = false;
         QTimer::singleShot(0, [&] {
-            WhenModal([&](QWidget* box) {
-                owner = box->parentWidget();
-                qobject_cast<QDialog*>(box)->reject();
+            const WhenModal box([&](QWidget* shown) {
+                owner = shown->parentWidget();
+                qobject_cast<QDialog*>(shown)->reject();
             });
             ask();
+            shownOverDialog = box.shown();
             asking.accept();
         });
         asking.exec();
+        EXPECT_TRUE(shownOverDialog);
         EXPECT_EQ(owner, &asking);
 
-        WhenModal([&](QWidget* box) {
-            owner = box->parentWidget();
-            qobject_cast<QDialog*>(box)->reject();
+        const WhenModal box([&](QWidget* shown) {
+            owner = shown->parentWidget();
+            qobject_cast<QDialog*>(shown)->reject();
         });
         ask();
+        EXPECT_TRUE(box.shown());
         EXPECT_EQ(owner, &window);
     }
 }
@@ -180,7 +184,7 @@ TEST(QtUserDialogs, FileDialogSpeaksChinese) {
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("生日")));
     QString kind;
     QStringList buttons;
-    WhenModal([&](QWidget* w) {
+    const WhenModal dialog([&](QWidget* w) {
         auto* model = w->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         const QModelIndex folder = model->index(root.path() + QStringLiteral("/生日"));
@@ -195,6 +199,7 @@ TEST(QtUserDialogs, FileDialogSpeaksChinese) {
     request.mode = FileDialogRequest::Mode::Open;
     request.initialDir = root.path().toStdString();
     EXPECT_FALSE(dialogs.ChooseFile(request).has_value());
+    EXPECT_TRUE(dialog.shown());
     EXPECT_EQ(kind, QStringLiteral("文件夹"));
     EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(',').toStdString();
 }

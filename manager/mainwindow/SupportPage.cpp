@@ -23,10 +23,19 @@ bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
 
 } // namespace
 
-void OpenSupportPage(const std::string& page, platform::Launcher& launcher, UserDialogs& dialogs) {
+std::string SupportAddress(const std::string& page, const std::string& manualHelpPage) {
+    const std::string address = Trimmed(page);
+    return address.empty() ? manualHelpPage : address;
+}
+
+void OpenSupportPage(const std::string& page, const std::string& manualHelpPage,
+                     platform::Launcher& launcher, UserDialogs& dialogs) {
     std::string address = Trimmed(page);
     if (address.empty()) {
-        dialogs.ShowInformation("还没有设定软件支持网站的网址，无法打开。");
+        if (manualHelpPage.empty())
+            dialogs.ShowInformation("还没有设定软件支持网站的网址，也找不到使用手册，请重新安装程序。");
+        else
+            OpenManualPage(manualHelpPage, launcher, dialogs);
         return;
     }
     if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) {
@@ -44,6 +53,17 @@ void OpenSupportPage(const std::string& page, platform::Launcher& launcher, User
     }
     if (!launcher.Open(address))
         dialogs.ShowInformation("无法打开网页：\r" + address +
+                                "\r\r系统中没有可以打开网页的程序（xdg-open）。");
+}
+
+void OpenManualPage(const std::string& manualPage, platform::Launcher& launcher,
+                    UserDialogs& dialogs) {
+    if (manualPage.empty()) {
+        dialogs.ShowInformation("找不到使用手册，请重新安装程序。");
+        return;
+    }
+    if (!launcher.Open(manualPage))
+        dialogs.ShowInformation("无法打开使用手册：\r" + manualPage +
                                 "\r\r系统中没有可以打开网页的程序（xdg-open）。");
 }
 

@@ -18,9 +18,6 @@ namespace tessaly::platform {
 
 Launcher::~Launcher() = default;
 
-namespace {
-
-// The program file a bare name stands for, found in PATH; empty when there is none to run.
 std::string FindInPath(const std::string& name) {
     const char* env = std::getenv("PATH");
     const std::string path = (env && *env) ? env : "/usr/local/bin:/usr/bin:/bin";
@@ -37,6 +34,8 @@ std::string FindInPath(const std::string& name) {
     }
     return {};
 }
+
+namespace {
 
 // What the processes of a detached start tell the parent through their status pipe.
 struct Report {

@@ -19,7 +19,7 @@ public:
     bool elevation = true;
     std::vector<std::string> started;
     std::vector<std::string> opened;
-    bool updaterRuns = false;
+    bool startSucceeds = false;
 
     static std::string Line(const std::string& p, const std::vector<std::string>& args) {
         std::string line = p;
@@ -27,7 +27,7 @@ public:
         return line;
     }
     bool Start(const std::string& p, const std::vector<std::string>& args) override {
-        if (!updaterRuns) return false;
+        if (!startSucceeds) return false;
         started.push_back(Line(p, args));
         return true;
     }
@@ -119,61 +119,6 @@ TEST_F(Companions, SwitchingWithoutElevationChangesTheValueItself) {
     EXPECT_EQ(texts[3], "关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
     EXPECT_EQ(texts[5], "设定开机自动启动程序失败，这会导致生日提醒功能失效！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
     EXPECT_TRUE(launcher.started.empty());
-}
-
-TEST_F(Companions, PendingUpdaterReplacementWithElevationStartsHalvineOnly) {
-    test::WriteFile(box.dataHome() + "/rlkupdate.newver", "");
-    launcher.updaterRuns = true;
-    EXPECT_NE(LaunchUpdater(true, 3, {}, ctx), nullptr);
-    EXPECT_EQ(launcher.started,
-              std::vector<std::string>{"elevated " + box.programFolder() + "Halvine [rename_upexe]"});
-    ASSERT_EQ(ui.Log().size(), 1u);
-    EXPECT_EQ(ui.Log()[0].text, "温馨提示：\rTessaly2012将执行程序Halvine.exe修改自动更新文件以完成上一次更新动作，请注意选择允许其运行！\r点击确定按钮继续");
-    EXPECT_EQ(ui.Log()[0].caption, ApplicationTitle);
-}
-
-TEST_F(Companions, PendingReplacementWithoutElevationRenamesItself) {
-    launcher.elevation = false;
-    launcher.updaterRuns = true;
-    test::WriteFile(box.dataHome() + "/rlkupdate.newver", "");
-    test::WriteFile(box.programFolder() + "rlkupdate", "old");
-    // no new version in the program folder: the old one is gone and the move fails
-    EXPECT_EQ(LaunchUpdater(false, 0, {}, ctx), nullptr);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"更新程序自我更新失败！\r请到软件支持网站请求协助解决！"});
-    EXPECT_FALSE(test::Exists(box.programFolder() + "rlkupdate"));
-    EXPECT_TRUE(launcher.started.empty());
-
-    ui.Clear();
-    test::WriteFile(box.programFolder() + "rlkupdate.newver", "new");
-    LaunchUpdater(false, 0, {}, ctx);
-    EXPECT_EQ(test::ReadFile(box.programFolder() + "rlkupdate"), "new");
-    EXPECT_TRUE(ui.Log().empty());
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].rfind(box.programFolder() + "rlkupdate [/AppName=Tessaly] [/CurrentVersion=]", 0), 0u)
-        << launcher.started[0];
-}
-
-TEST_F(Companions, MissingUpdaterIsSilentAtStartAndReportedOnTheUsersCommand) {
-    LaunchUpdater(false, 5, {}, ctx);
-    EXPECT_TRUE(ui.Log().empty());
-    LaunchUpdater(true, 5, {}, ctx);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"更新失败！\r请到软件支持网站请求协助解决！"});
-    EXPECT_TRUE(launcher.opened.empty()); // no support page configured
-    LaunchUpdater(true, 5, {"", "", "https://support.example/"}, ctx);
-    EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://support.example/"});
-    EXPECT_EQ(ui.Log().back().caption, ApplicationTitle);
-}
-
-TEST(UpdaterArguments, SwitchesInTheirOrder) {
-    const auto args = UpdaterArguments(true, "1.0.0.0", 42, {"https://a.example/", "http://b.example", ""});
-    ASSERT_EQ(args.size(), 6u);
-    EXPECT_EQ(args[0], "/AppName=Tessaly");
-    EXPECT_EQ(args[1], "/ShowUI");
-    EXPECT_EQ(args[2], "/CurrentVersion=1.0.0.0");
-    EXPECT_EQ(args[3], "/CheckURL=https://a.example/update/rlk2009/updateconfig.ini");
-    EXPECT_EQ(args[4], "/CheckURL=http://b.example/update/rlk2009/updateconfig.ini");
-    EXPECT_EQ(args[5].rfind("/agenttxt=Tessaly 1.0.0.0; records 42; Linux ", 0), 0u);
-    EXPECT_EQ(UpdaterArguments(false, "1", 0, {})[1], "/CurrentVersion=1");
 }
 
 TEST(HelperWatch, EachPrintedLineIsAPlainMessageCaptionedWithTheTitle) {

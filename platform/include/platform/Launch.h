@@ -28,6 +28,9 @@ struct Started {
 std::optional<Started> Launch(const std::string& program, const std::vector<std::string>& args,
                               const LaunchOptions& options = {});
 
+// The program file a bare name stands for, found in PATH; empty when there is none to run.
+std::string FindInPath(const std::string& name);
+
 // True unless the process runs as root: changing machine-wide entries needs pkexec.
 bool NeedsElevation();
 

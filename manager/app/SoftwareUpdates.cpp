@@ -1,0 +1,52 @@
+#include "SoftwareUpdates.h"
+
+#include <fstream>
+
+namespace tessaly {
+
+namespace {
+
+const char kManagerFile[] = "WendelMgrP";
+
+} // namespace
+
+bool InstalledByPackage(const std::string& programFolder, const std::string& packageFileList) {
+    std::ifstream list(packageFileList);
+    const std::string manager = programFolder + kManagerFile;
+    for (std::string line; std::getline(list, line);)
+        if (line == manager) return true;
+    return false;
+}
+
+const std::vector<SoftwareUpdater>& KnownSoftwareUpdaters() {
+    static const std::vector<SoftwareUpdater> updaters{
+        {"gnome-software", {"--mode=updates"}},
+        {"update-manager", {}},
+        {"plasma-discover", {"--mode", "update"}},
+    };
+    return updaters;
+}
+
+void ExplainUpdates(const UpdateContext& ctx) {
+    if (!ctx.fromPackage) {
+        ctx.dialogs.ShowInformation("这是从源代码构建的Tessaly，版本" + ctx.version +
+                                    "。\r它不经系统的软件更新更新：要用新版本，请取得新的源代码重新构建，"
+                                    "或者安装Tessaly的软件包。");
+        return;
+    }
+    const std::string installed = "已安装的Tessaly版本是" + ctx.version +
+                                  "。\r新版本和系统的其他软件一样，通过系统的软件更新送来。";
+    for (const SoftwareUpdater& updater : KnownSoftwareUpdaters()) {
+        const std::string program = ctx.findProgram(updater.program);
+        if (program.empty()) continue;
+        if (ctx.dialogs.Confirm(installed + "\r\r现在打开软件更新吗？") != DialogButton::Yes) return;
+        if (!ctx.launcher.Start(program, updater.args))
+            ctx.dialogs.ShowMessage(std::string("软件更新程序") + updater.program + "无法启动。");
+        return;
+    }
+    ctx.dialogs.ShowInformation(installed +
+                                "\r\r这台电脑上没有找到软件更新程序；也可以在终端里执行"
+                                "“sudo apt update && sudo apt upgrade”更新。");
+}
+
+} // namespace tessaly

@@ -1,20 +1,34 @@
 #include "SoftwareUpdates.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace tessaly {
 
 namespace {
 
 const char kManagerFile[] = "WendelMgrP";
+const char kPackage[] = "tessaly";
 
 } // namespace
 
-bool InstalledByPackage(const std::string& programFolder, const std::string& packageFileList) {
-    std::ifstream list(packageFileList);
+std::optional<std::string> QueryDpkg(const std::string& file) {
+    return platform::RunForOutput("dpkg-query", {"--search", file});
+}
+
+bool InstalledByPackage(const std::string& programFolder, const PackageQuery& query) {
     const std::string manager = programFolder + kManagerFile;
-    for (std::string line; std::getline(list, line);)
-        if (line == manager) return true;
+    const std::optional<std::string> output = query(manager);
+    if (!output) return false;
+    // One line "package[:arch][, package...]: path" for each package that holds the file.
+    std::istringstream lines(*output);
+    for (std::string line; std::getline(lines, line);) {
+        // dpkg-query matches the name as a part of a path: only the exact path counts.
+        const std::string suffix = ": " + manager;
+        if (line.size() <= suffix.size() || !line.ends_with(suffix)) continue;
+        std::istringstream packages(line.substr(0, line.size() - suffix.size()));
+        for (std::string package; std::getline(packages >> std::ws, package, ',');)
+            if (package == kPackage || package.starts_with(std::string(kPackage) + ":")) return true;
+    }
     return false;
 }
 

@@ -7,17 +7,19 @@
 #include "platform/Launch.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tessaly {
 
-// The package manager's list of the files of package "tessaly".
-inline constexpr char kPackageFileList[] = "/var/lib/dpkg/info/tessaly.list";
+// Asks the package manager which package installed a file: the output of
+// "dpkg-query --search FILE", nothing when no package did or dpkg-query is missing.
+using PackageQuery = std::function<std::optional<std::string>(const std::string& file)>;
+std::optional<std::string> QueryDpkg(const std::string& file);
 
-// True when the package's file list names the manager in `programFolder` (with trailing '/').
-bool InstalledByPackage(const std::string& programFolder,
-                        const std::string& packageFileList = kPackageFileList);
+// True when package "tessaly" installed the manager in `programFolder` (with trailing '/').
+bool InstalledByPackage(const std::string& programFolder, const PackageQuery& query = QueryDpkg);
 
 // A desktop's software updater and the arguments that open its page of updates.
 struct SoftwareUpdater {

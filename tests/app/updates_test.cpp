@@ -58,14 +58,40 @@ TEST(ExplainUpdates, TellsHowThisCopyIsUpdatedAndOffersTheInstalledUpdater) {
     }
 }
 
-TEST(InstalledByPackage, OnlyWhenThePackagesFileListNamesThisManager) {
+TEST(InstalledByPackage, OnlyWhenPackageTessalyHoldsThisVeryManager) {
+    const std::string manager = "/usr/lib/tessaly/WendelMgrP";
+    const struct {
+        std::optional<std::string> answer; // dpkg-query's output; nothing: no package holds it
+        bool packaged;
+    } cases[] = {
+        {"tessaly: /usr/lib/tessaly/WendelMgrP\n", true},
+        {"tessaly:amd64: /usr/lib/tessaly/WendelMgrP\n", true},
+        {"tessaly-old, tessaly: /usr/lib/tessaly/WendelMgrP\n", true},
+        {"tessaly-dev: /usr/lib/tessaly/WendelMgrP\n", false},
+        {"tessaly: /usr/lib/tessaly/WendelMgrP.orig\n", false}, // a name that contains ours
+        {"diversion by local-tessaly from: /usr/lib/tessaly/WendelMgrP\n", false},
+        {"", false},
+        {std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> asked;
+        const auto query = [&](const std::string& file) {
+            asked.push_back(file);
+            return c.answer;
+        };
+        EXPECT_EQ(InstalledByPackage("/usr/lib/tessaly/", query), c.packaged) << c.answer.value_or("-");
+        EXPECT_EQ(asked, std::vector<std::string>{manager});
+    }
+}
+
+// The real package manager: it knows its own program and nothing of a build folder.
+TEST(InstalledByPackage, AsksTheRealPackageManager) {
+    const auto dpkg = QueryDpkg("/usr/bin/dpkg-query");
+    ASSERT_TRUE(dpkg.has_value());
+    EXPECT_NE(dpkg->find("dpkg: /usr/bin/dpkg-query"), std::string::npos) << *dpkg;
     test::Sandbox box;
-    const std::string list = box.root() + "/tessaly.list";
-    test::WriteFile(list, "/.\n/usr\n/usr/lib/tessaly\n/usr/lib/tessaly/WendelMgrP\n/usr/lib/tessaly/tessaly\n");
-    EXPECT_TRUE(InstalledByPackage("/usr/lib/tessaly/", list));
-    EXPECT_FALSE(InstalledByPackage("/usr/local/lib/tessaly/", list)); // installed by hand
-    EXPECT_FALSE(InstalledByPackage("/home/u/tessaly/build/bin/", list));
-    EXPECT_FALSE(InstalledByPackage("/usr/lib/tessaly/", box.root() + "/no such list"));
+    EXPECT_FALSE(QueryDpkg(box.programFolder() + "WendelMgrP").has_value());
+    EXPECT_FALSE(InstalledByPackage(box.programFolder()));
 }
 
 TEST(Manual, FoundInstalledOrBesideTheBuildAndOnlyWithItsFirstPage) {

@@ -101,9 +101,6 @@ for page in "$manual"/*.html; do
 done
 [ "$("$probe" manual "$programs/")" = "$programs/../../share/tessaly/manual/index.html" ] ||
   fail "the installed programs do not find the manual"
-# dpkg's list of the installed package's files tells the manager that it came from the package.
-dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' >"$work/tessaly.list"
-"$probe" packaged "$work/tessaly.list" || fail "the package's file list does not name /usr/lib/tessaly/WendelMgrP"
 
 echo "--- record files recognised by name and by content"
 mime="$work/system/mime"

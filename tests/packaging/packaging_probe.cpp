@@ -3,10 +3,7 @@
 //   packaging_probe register COMMAND registers record files for the current user, as the
 //                                    manager does at start, with COMMAND as its open command
 //   packaging_probe manual FOLDER    prints the manual's first page for programs in FOLDER
-//   packaging_probe packaged LIST    says whether the package file list LIST names the manager
-//                                    of the installed program folder /usr/lib/tessaly/
 #include "Manual.h"
-#include "SoftwareUpdates.h"
 #include "platform/FileType.h"
 #include "platform/VersionText.h"
 
@@ -29,8 +26,6 @@ int main(int argc, char** argv) {
         std::cout << page << '\n';
         return page.empty() ? 1 : 0;
     }
-    if (what == "packaged") return tessaly::InstalledByPackage("/usr/lib/tessaly/", argv[2]) ? 0 : 1;
-    std::cerr << "usage: packaging_probe version FILE | register COMMAND | manual FOLDER | "
-                 "packaged LIST\n";
+    std::cerr << "usage: packaging_probe version FILE | register COMMAND | manual FOLDER\n";
     return 2;
 }

@@ -26,4 +26,15 @@ std::string ManualPage(const std::string& programFolder, const std::string& page
     return folder.empty() ? std::string() : folder + page;
 }
 
+void OpenManualPage(const std::string& manualPage, platform::Launcher& launcher,
+                    UserDialogs& dialogs) {
+    if (manualPage.empty()) {
+        dialogs.ShowInformation("找不到使用手册，请重新安装程序。");
+        return;
+    }
+    if (!launcher.Open(manualPage))
+        dialogs.ShowInformation("无法打开使用手册：\r" + manualPage +
+                                "\r\r系统中没有可以打开网页的程序（xdg-open）。");
+}
+
 } // namespace tessaly

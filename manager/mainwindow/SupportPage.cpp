@@ -56,15 +56,4 @@ void OpenSupportPage(const std::string& page, const std::string& manualHelpPage,
                                 "\r\r系统中没有可以打开网页的程序（xdg-open）。");
 }
 
-void OpenManualPage(const std::string& manualPage, platform::Launcher& launcher,
-                    UserDialogs& dialogs) {
-    if (manualPage.empty()) {
-        dialogs.ShowInformation("找不到使用手册，请重新安装程序。");
-        return;
-    }
-    if (!launcher.Open(manualPage))
-        dialogs.ShowInformation("无法打开使用手册：\r" + manualPage +
-                                "\r\r系统中没有可以打开网页的程序（xdg-open）。");
-}
-
 } // namespace tessaly

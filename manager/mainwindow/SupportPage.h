@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Manual.h"
 #include "UserDialogs.h"
 #include "platform/Launch.h"
 
@@ -19,9 +20,5 @@ std::string SupportAddress(const std::string& page, const std::string& manualHel
 // user is told why.
 void OpenSupportPage(const std::string& page, const std::string& manualHelpPage,
                      platform::Launcher& launcher, UserDialogs& dialogs);
-
-// Opens a page of the manual (a file path; empty when the manual is missing) in the browser.
-void OpenManualPage(const std::string& manualPage, platform::Launcher& launcher,
-                    UserDialogs& dialogs);
 
 } // namespace tessaly

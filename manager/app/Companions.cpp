@@ -28,9 +28,7 @@ std::unique_ptr<HelperWatch> StartHalvine(CompanionContext& ctx,
 SystemCompanions::SystemCompanions(UserDialogs& dialogs)
     : registry(platform::OpenSystemRegistry()),
       launcher(platform::SystemLauncher()),
-      context{platform::GetProgramFolder(),
-              platform::GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA), *registry,
-              *launcher, dialogs} {}
+      context{platform::GetProgramFolder(), *registry, *launcher, dialogs} {}
 
 std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx) {
     const bool elevate = ctx.launcher.NeedsElevation();

@@ -15,7 +15,6 @@ namespace tessaly {
 
 struct CompanionContext {
     std::string programFolder;    // with trailing '/'
-    std::string commonDataFolder; // the update marker's folder, without trailing '/'
     platform::Registry& registry;
     platform::Launcher& launcher;
     UserDialogs& dialogs;

@@ -46,7 +46,6 @@
 #include "lunacore.h"
 #include "lunar_helpers.h"
 #include "platform/MessagePort.h"
-#include "platform/Paths.h"
 
 namespace tessaly {
 
@@ -89,10 +88,8 @@ TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
                const std::string& versionText, QWidget* parent)
     : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs), versionText_(versionText),
       sort_(settings.orderindex, settings.orderasc),
-      companions_(new CompanionContext{
-          dm.ProgramFolder,
-          platform::GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA),
-          settings.registry.Backend(), dm.Launcher(), dialogs}) {
+      companions_(new CompanionContext{dm.ProgramFolder, settings.registry.Backend(),
+                                       dm.Launcher(), dialogs}) {
     setObjectName("MainF");
     const QString title = qs(ApplicationTitle) + "-(" + qs(versionText) + ")";
     setWindowTitle(title);

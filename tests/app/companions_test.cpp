@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<platform::Registry> reg = platform::OpenSystemRegistry();
     RecordingLauncher launcher;
     ScriptedDialogs ui;
-    CompanionContext ctx{box.programFolder(), box.dataHome(), *reg, launcher, ui};
+    CompanionContext ctx{box.programFolder(), *reg, launcher, ui};
 
     void PutRunValue(const std::string& data) {
         ASSERT_EQ(reg->WriteString(RootKey::LocalMachine, platform::kRunKey, "QMVNTLarkDae", data),

@@ -99,7 +99,7 @@ protected:
 
     PathLauncher starter;
     std::string binFolder = TESSALY_BIN_DIR "/";
-    CompanionContext companions{binFolder, sandbox.dataHome(), *registry, starter, ui};
+    CompanionContext companions{binFolder, *registry, starter, ui};
 };
 
 // ---- OK: the notify window and what is saved --------------------------------------------------

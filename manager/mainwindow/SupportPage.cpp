@@ -1,5 +1,7 @@
 #include "SupportPage.h"
 
+#include "Manual.h"
+
 #include <algorithm>
 #include <cctype>
 

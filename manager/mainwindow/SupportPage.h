@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "Manual.h"
 #include "UserDialogs.h"
 #include "platform/Launch.h"
 

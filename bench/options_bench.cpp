@@ -66,8 +66,7 @@ void RunAction(benchmark::State& state, const char* button) {
     Fill(machine.settings.DBFileName, password);
     auto dm = std::make_unique<store::TDM1>(machine.settings, machine.ui, machine.launcher);
     if (!dm->LoadDB(password, "")) return state.SkipWithError("open failed");
-    CompanionContext companions{"/nonexistent/", machine.sandbox.dataHome(), *machine.registry,
-                                machine.launcher, machine.ui};
+    CompanionContext companions{"/nonexistent/", *machine.registry, machine.launcher, machine.ui};
     machine.settings.AutoStartup = false;
     TOptionsForm form(machine.settings, *dm, companions);
     qint64 stall = 0;

@@ -1,6 +1,5 @@
 // The manager's side of its companion programs: switching the keeper daemon's autostart (through
-// the elevated helper Halvine where rights are needed) and starting the updater after completing
-// a pending self-replacement of it.
+// the elevated helper Halvine where rights are needed) and asking the reminder program to check.
 #pragma once
 
 #include "Autostart.h"
@@ -16,7 +15,6 @@ namespace tessaly {
 
 struct CompanionContext {
     std::string programFolder;    // with trailing '/'
-    std::string commonDataFolder; // the update marker's folder, without trailing '/'
     platform::Registry& registry;
     platform::Launcher& launcher;
     UserDialogs& dialogs;
@@ -39,21 +37,5 @@ std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx);
 // without waiting for it. A notifier that is missing or does not start is told to the user.
 bool StartNotifierCheck(const std::string& programFolder, platform::Launcher& launcher,
                         UserDialogs& dialogs);
-
-struct UpdaterSettings {
-    std::string server1, server2; // update servers; empty: none configured
-    std::string supportPage;      // opened after a failed start; empty: none
-};
-
-// The updater's arguments, in their order.
-std::vector<std::string> UpdaterArguments(bool showUI, const std::string& version,
-                                          int recordCount, const UpdaterSettings& settings);
-
-// Completes a pending updater replacement, then starts the updater without waiting. `showUI` is
-// the user's own update command; the automatic check at start passes false and stays silent
-// when no updater is installed. Returns the watch of Halvine when it was started for the
-// replacement.
-std::unique_ptr<HelperWatch> LaunchUpdater(bool showUI, int recordCount,
-                                           const UpdaterSettings& settings, CompanionContext& ctx);
 
 } // namespace tessaly

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ApplicationTitle.h"
@@ -38,8 +39,14 @@ TaboutForm::TaboutForm(const std::string& versionText, const std::string& suppor
     Label5 = new QLabel(this);
     Label5->setObjectName("Label5");
     if (!supportPage.empty()) {
-        const QString page = qs(supportPage).toHtmlEscaped();
-        Label5->setText(QStringLiteral("<a href=\"%1\" style=\"color:blue\">%1</a>").arg(page));
+        // A file path is the manual's page on getting help, shown by its title.
+        const bool manual = supportPage.front() == '/';
+        const QString href =
+            manual ? QUrl::fromLocalFile(qs(supportPage)).toString(QUrl::FullyEncoded)
+                   : qs(supportPage);
+        const QString text = manual ? QStringLiteral("使用手册：获得帮助") : qs(supportPage);
+        Label5->setText(QStringLiteral("<a href=\"%1\" style=\"color:blue\">%2</a>")
+                            .arg(href.toHtmlEscaped(), text.toHtmlEscaped()));
         Label5->setTextFormat(Qt::RichText);
         // The default browser opens the page (xdg-open through Qt's desktop services).
         Label5->setOpenExternalLinks(true);

@@ -1,5 +1,5 @@
-// TaboutForm: the about box with the program's title and version, the maker's lines and, when
-// the settings name one, the support page as a link.
+// TaboutForm: the about box with the program's title and version, the maker's lines and the
+// support page as a link: the one the settings name, else the manual's page on getting help.
 #pragma once
 
 #include <QDialog>
@@ -14,7 +14,7 @@ namespace tessaly {
 class TaboutForm : public QDialog {
     Q_OBJECT
 public:
-    // `supportPage` empty: no link is shown.
+    // `supportPage`: a web address, or the full path of a manual page; empty: no link is shown.
     TaboutForm(const std::string& versionText, const std::string& supportPage,
                QWidget* parent = nullptr);
 

@@ -10,10 +10,12 @@
 #include "AuxiliaryReminders.h"
 #include "ErrorText.h"
 #include "ListTexts.h"
+#include "Manual.h"
 #include "MultiSelectForm.h"
 #include "ProgressPump.h"
 #include "RecordFileCommands.h"
 #include "Settings.h"
+#include "SupportPage.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
 #include "lunacore.h"
@@ -213,7 +215,10 @@ void ListCommands::SendAllActionExecute() {
 }
 
 void ListCommands::AboutActionExecute() {
-    TaboutForm form(versionText_, settings_.SupportPage, window_);
+    TaboutForm form(versionText_,
+                    SupportAddress(settings_.SupportPage,
+                                   ManualPage(dm_.ProgramFolder, kManualHelpPage)),
+                    window_);
     form.exec();
 }
 

@@ -30,7 +30,11 @@ const MainCommand kCommands[] = {
      .icon = "application-exit",
      .altIcon = "system-log-out",
      .handler = &TMainF::FileExit1Execute},
-    {.name = "HelpAction", .caption = "帮助", .icon = "help-browser", .flags = C::Inert},
+    {.name = "HelpAction",
+     .caption = "帮助",
+     .icon = "help-browser",
+     .key = Qt::Key_F1,
+     .handler = &TMainF::HelpActionExecute},
     {.name = "AboutAction",
      .caption = "关于",
      .icon = "help-about",
@@ -167,7 +171,7 @@ QAction* MakeAction(TMainF& window, const MainCommand& c) {
     action->setIcon(CommandIcon(c));
     if (c.key.key() != Qt::Key_unknown) action->setShortcut(QKeySequence(c.key));
     action->setCheckable(c.flags & C::Checkable);
-    action->setEnabled(c.handler && !(c.flags & (C::DisabledAtStart | C::Inert)));
+    action->setEnabled(c.handler && !(c.flags & C::DisabledAtStart));
     if (c.handler) {
         // A checkable action has inverted its checked state (the mode) before it triggers.
         QObject::connect(action, &QAction::triggered, &window,

@@ -23,7 +23,6 @@ struct MainCommand {
     enum Flag : unsigned {
         Checkable = 1,
         DisabledAtStart = 2, // the command's owner enables it when it applies
-        Inert = 4,           // shown, always disabled, without a handler
         Hidden = 8,          // in no menu; only its shortcut reaches it
     };
     const char* name; // the QAction's object name

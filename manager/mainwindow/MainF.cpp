@@ -29,15 +29,16 @@
 #include "CalendarTab.h"
 #include "ErrorText.h"
 #include "GuiFont.h"
-#include "HelperWatchPump.h"
 #include "ListCommands.h"
 #include "ListSearch.h"
 #include "OptionsForm.h"
 #include "ListTexts.h"
 #include "MainActions.h"
+#include "Manual.h"
 #include "MidnightTimer.h"
 #include "RecordPanel.h"
 #include "Settings.h"
+#include "SoftwareUpdates.h"
 #include "SupportPage.h"
 #include "TDM1.h"
 #include "TextSearch.h"
@@ -46,7 +47,6 @@
 #include "lunacore.h"
 #include "lunar_helpers.h"
 #include "platform/MessagePort.h"
-#include "platform/Paths.h"
 
 namespace tessaly {
 
@@ -74,10 +74,6 @@ struct TodayLunar {
     int year, lunarYear, lunarMonth, lunarDay, leap;
 };
 
-UpdaterSettings UpdaterSettingsOf(const TAppSettings& s) {
-    return {s.UpdateServer1, s.UpdateServer2, s.SupportPage};
-}
-
 TodayLunar Today() {
     const double today = TodayDate();
     std::uint16_t y = 0, m = 0, d = 0;
@@ -91,12 +87,10 @@ TodayLunar Today() {
 
 TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
                const std::string& versionText, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs),
+    : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs), versionText_(versionText),
       sort_(settings.orderindex, settings.orderasc),
-      companions_(new CompanionContext{
-          dm.ProgramFolder,
-          platform::GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA),
-          settings.registry.Backend(), dm.Launcher(), dialogs}) {
+      companions_(new CompanionContext{dm.ProgramFolder, settings.registry.Backend(),
+                                       dm.Launcher(), dialogs}) {
     setObjectName("MainF");
     const QString title = qs(ApplicationTitle) + "-(" + qs(versionText) + ")";
     setWindowTitle(title);
@@ -256,13 +250,6 @@ void TMainF::FormCreate() {
     ShowRecordCount();
     PageControl1->setCurrentIndex(0);
     DayChanged();
-
-    if (settings_.auto_check_update) {
-        // The automatic check stays silent when no updater is installed.
-        HelperWatchPump::Watch(LaunchUpdater(false, dm_.BtdNtyADOQuery.RecordCount(),
-                                             UpdaterSettingsOf(settings_), *companions_),
-                               dialogs_, this);
-    }
 
     resize(800, 635);
     RestorePlacement();
@@ -458,14 +445,19 @@ void TMainF::RecentActionExecute() {
 void TMainF::FileExit1Execute() { close(); }
 
 void TMainF::UpdateActionExecute() {
-    HelperWatchPump::Watch(LaunchUpdater(true, dm_.BtdNtyADOQuery.RecordCount(),
-                                         UpdaterSettingsOf(settings_), *companions_),
-                           dialogs_, this);
+    ExplainUpdates({versionText_, InstalledByPackage(dm_.ProgramFolder), dm_.Launcher(), dialogs_});
 }
 
-void TMainF::N33Click() { OpenSupportPage(settings_.SupportPage, dm_.Launcher(), dialogs_); }
+void TMainF::HelpActionExecute() {
+    OpenManualPage(ManualPage(dm_.ProgramFolder, kManualIndexPage), dm_.Launcher(), dialogs_);
+}
 
-void TMainF::N54Click() { OpenSupportPage(settings_.SupportPage, dm_.Launcher(), dialogs_); }
+void TMainF::N33Click() {
+    OpenSupportPage(settings_.SupportPage, ManualPage(dm_.ProgramFolder, kManualHelpPage),
+                    dm_.Launcher(), dialogs_);
+}
+
+void TMainF::N54Click() { N33Click(); }
 
 void TMainF::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

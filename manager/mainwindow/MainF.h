@@ -67,6 +67,7 @@ public:
     // The small commands of the menus and the tool bar.
     void FileExit1Execute();
     void UpdateActionExecute();
+    void HelpActionExecute();
     void N33Click();
     void N54Click();
     // Half a second after a resize began: the calendar tab is drawn again, numbers and marks.
@@ -160,6 +161,7 @@ private:
     TAppSettings& settings_;
     store::TDM1& dm_;
     UserDialogs& dialogs_;
+    const std::string versionText_;
     ListSort sort_;
     BirthdayListModel* model_ = nullptr;
     CalendarTab* calendarTab_ = nullptr;

@@ -1,5 +1,7 @@
 #include "SupportPage.h"
 
+#include "Manual.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -23,10 +25,19 @@ bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
 
 } // namespace
 
-void OpenSupportPage(const std::string& page, platform::Launcher& launcher, UserDialogs& dialogs) {
+std::string SupportAddress(const std::string& page, const std::string& manualHelpPage) {
+    const std::string address = Trimmed(page);
+    return address.empty() ? manualHelpPage : address;
+}
+
+void OpenSupportPage(const std::string& page, const std::string& manualHelpPage,
+                     platform::Launcher& launcher, UserDialogs& dialogs) {
     std::string address = Trimmed(page);
     if (address.empty()) {
-        dialogs.ShowInformation("还没有设定软件支持网站的网址，无法打开。");
+        if (manualHelpPage.empty())
+            dialogs.ShowInformation("还没有设定软件支持网站的网址，也找不到使用手册，请重新安装程序。");
+        else
+            OpenManualPage(manualHelpPage, launcher, dialogs);
         return;
     }
     if (!StartsWithNoCase(address, "http://") && !StartsWithNoCase(address, "https://")) {

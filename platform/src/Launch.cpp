@@ -18,9 +18,6 @@ namespace tessaly::platform {
 
 Launcher::~Launcher() = default;
 
-namespace {
-
-// The program file a bare name stands for, found in PATH; empty when there is none to run.
 std::string FindInPath(const std::string& name) {
     const char* env = std::getenv("PATH");
     const std::string path = (env && *env) ? env : "/usr/local/bin:/usr/bin:/bin";
@@ -37,6 +34,8 @@ std::string FindInPath(const std::string& name) {
     }
     return {};
 }
+
+namespace {
 
 // What the processes of a detached start tell the parent through their status pipe.
 struct Report {
@@ -146,6 +145,8 @@ std::optional<Started> Launch(const std::string& program, const std::vector<std:
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
     if (options.captureOutput) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (options.discardErrors)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     pid_t pid = -1;
     // glibc reports a failed exec as the result of posix_spawn itself
@@ -159,6 +160,29 @@ std::optional<Started> Launch(const std::string& program, const std::vector<std:
         return std::nullopt;
     }
     return Started{pid, options.captureOutput ? pipeFds[0] : -1};
+}
+
+std::optional<std::string> RunForOutput(const std::string& program,
+                                        const std::vector<std::string>& args) {
+    const auto started = Launch(program, args, {.captureOutput = true, .discardErrors = true});
+    if (!started) return std::nullopt;
+    std::string output;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(started->outputFd, buffer, sizeof buffer);
+        if (n > 0) {
+            output.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(started->outputFd);
+    int status = 0;
+    while (waitpid(started->pid, &status, 0) < 0) {
+        if (errno != EINTR) return std::nullopt;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return output;
 }
 
 bool NeedsElevation() { return geteuid() != 0; }

@@ -22,7 +22,7 @@ public:
     bool elevation = true;
     std::vector<std::string> started;
     std::vector<std::string> opened;
-    bool updaterRuns = false;
+    bool startSucceeds = false;
 
     static std::string Line(const std::string& p, const std::vector<std::string>& args) {
         std::string line = p;
@@ -30,7 +30,7 @@ public:
         return line;
     }
     bool Start(const std::string& p, const std::vector<std::string>& args) override {
-        if (!updaterRuns) return false;
+        if (!startSucceeds) return false;
         started.push_back(Line(p, args));
         return true;
     }
@@ -55,7 +55,7 @@ protected:
     std::unique_ptr<platform::Registry> reg = platform::OpenSystemRegistry();
     RecordingLauncher launcher;
     ScriptedDialogs ui;
-    CompanionContext ctx{box.programFolder(), box.dataHome(), *reg, launcher, ui};
+    CompanionContext ctx{box.programFolder(), *reg, launcher, ui};
 
     void PutRunValue(const std::string& data) {
         ASSERT_EQ(reg->WriteString(RootKey::LocalMachine, platform::kRunKey, "QMVNTLarkDae", data),
@@ -124,53 +124,10 @@ TEST_F(Companions, SwitchingWithoutElevationChangesTheValueItself) {
     EXPECT_TRUE(launcher.started.empty());
 }
 
-TEST_F(Companions, PendingUpdaterReplacementWithElevationStartsHalvineOnly) {
-    test::WriteFile(box.dataHome() + "/rlkupdate.newver", "");
-    launcher.updaterRuns = true;
-    EXPECT_NE(LaunchUpdater(true, 3, {}, ctx), nullptr);
-    EXPECT_EQ(launcher.started,
-              std::vector<std::string>{"elevated " + box.programFolder() + "Halvine [rename_upexe]"});
-    ASSERT_EQ(ui.Log().size(), 1u);
-    EXPECT_EQ(ui.Log()[0].text, "温馨提示：\rTessaly2012将执行程序Halvine.exe修改自动更新文件以完成上一次更新动作，请注意选择允许其运行！\r点击确定按钮继续");
-    EXPECT_EQ(ui.Log()[0].caption, ApplicationTitle);
-}
-
-TEST_F(Companions, PendingReplacementWithoutElevationRenamesItself) {
-    launcher.elevation = false;
-    launcher.updaterRuns = true;
-    test::WriteFile(box.dataHome() + "/rlkupdate.newver", "");
-    test::WriteFile(box.programFolder() + "rlkupdate", "old");
-    // no new version in the program folder: the old one is gone and the move fails
-    EXPECT_EQ(LaunchUpdater(false, 0, {}, ctx), nullptr);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"更新程序自我更新失败！\r请到软件支持网站请求协助解决！"});
-    EXPECT_FALSE(test::Exists(box.programFolder() + "rlkupdate"));
-    EXPECT_TRUE(launcher.started.empty());
-
-    ui.Clear();
-    test::WriteFile(box.programFolder() + "rlkupdate.newver", "new");
-    LaunchUpdater(false, 0, {}, ctx);
-    EXPECT_EQ(test::ReadFile(box.programFolder() + "rlkupdate"), "new");
-    EXPECT_TRUE(ui.Log().empty());
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0].rfind(box.programFolder() + "rlkupdate [/AppName=Tessaly] [/CurrentVersion=]", 0), 0u)
-        << launcher.started[0];
-}
-
-TEST_F(Companions, MissingUpdaterIsSilentAtStartAndReportedOnTheUsersCommand) {
-    LaunchUpdater(false, 5, {}, ctx);
-    EXPECT_TRUE(ui.Log().empty());
-    LaunchUpdater(true, 5, {}, ctx);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"更新失败！\r请到软件支持网站请求协助解决！"});
-    EXPECT_TRUE(launcher.opened.empty()); // no support page configured
-    LaunchUpdater(true, 5, {"", "", "https://support.example/"}, ctx);
-    EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://support.example/"});
-    EXPECT_EQ(ui.Log().back().caption, ApplicationTitle);
-}
-
 // Real-time reminders need both the daemon and the reminder program: the daemon started by the
 // manager looks for the reminder program only hours later, so the manager starts what is missing.
 TEST_F(Companions, StartingRemindersStartsWhatIsNotRunning) {
-    launcher.updaterRuns = true;
+    launcher.startSucceeds = true;
     const std::string daemon = box.programFolder() + "RolarkDaemonP [nostartcheck]";
     const std::string notifier = box.programFolder() + "WendelNtyP";
     struct Case {
@@ -210,18 +167,6 @@ TEST_F(Companions, StoppingRemindersEndsTheDaemonAndTheReminderProgram) {
     EXPECT_EQ(daemonPort->Receive(), std::vector<std::string>{kDaemonStopMessage});
     const auto heard = notifierPort->Receive();
     EXPECT_NE(std::find(heard.begin(), heard.end(), kNotifierQuitMessage), heard.end());
-}
-
-TEST(UpdaterArguments, SwitchesInTheirOrder) {
-    const auto args = UpdaterArguments(true, "1.0.0.0", 42, {"https://a.example/", "http://b.example", ""});
-    ASSERT_EQ(args.size(), 6u);
-    EXPECT_EQ(args[0], "/AppName=Tessaly");
-    EXPECT_EQ(args[1], "/ShowUI");
-    EXPECT_EQ(args[2], "/CurrentVersion=1.0.0.0");
-    EXPECT_EQ(args[3], "/CheckURL=https://a.example/update/rlk2009/updateconfig.ini");
-    EXPECT_EQ(args[4], "/CheckURL=http://b.example/update/rlk2009/updateconfig.ini");
-    EXPECT_EQ(args[5].rfind("/agenttxt=Tessaly 1.0.0.0; records 42; Linux ", 0), 0u);
-    EXPECT_EQ(UpdaterArguments(false, "1", 0, {})[1], "/CurrentVersion=1");
 }
 
 TEST(HelperWatch, EachPrintedLineIsAPlainMessageCaptionedWithTheTitle) {

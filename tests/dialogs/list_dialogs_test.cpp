@@ -147,6 +147,15 @@ TEST(AboutForm, TitleLinkAndCentredButton) {
     EXPECT_FALSE(withoutPage.findChild<QLabel*>("Label5")->isVisible());
 }
 
+// Without a configured page the link leads to the manual's page on getting help, by its title.
+TEST(AboutForm, ManualPageLinkedAsAFileAddress) {
+    TaboutForm about("1.2.3.4", "/opt/生日 管家/manual/help.html", nullptr);
+    const QString text = about.findChild<QLabel*>("Label5")->text();
+    EXPECT_TRUE(text.contains("href=\"file:///opt/%E7%94%9F%E6%97%A5%20%E7%AE%A1%E5%AE%B6/manual/help.html\""))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(">使用手册：获得帮助</a>")) << text.toStdString();
+}
+
 class MultiSelect : public test::StoreFixture {};
 
 TEST_F(MultiSelect, ClicksAndSelectAllTickTheGrid) {

@@ -49,7 +49,11 @@ public:
         all.insert(all.end(), args.begin(), args.end());
         return platform::Launch("pkexec", all, {.captureOutput = captureOutput});
     }
-    bool Open(const std::string&) override { return true; }
+    bool Open(const std::string& pathOrUrl) override {
+        opened.push_back(pathOrUrl);
+        return true;
+    }
+    std::vector<std::string> opened;
     bool NeedsElevation() override { return true; }
 };
 
@@ -97,7 +101,7 @@ protected:
 
     PathLauncher starter;
     std::string binFolder = TESSALY_BIN_DIR "/";
-    CompanionContext companions{binFolder, sandbox.dataHome(), *registry, starter, ui};
+    CompanionContext companions{binFolder, *registry, starter, ui};
 };
 
 // ---- OK: the notify window and what is saved --------------------------------------------------
@@ -165,11 +169,12 @@ TEST_F(OptionsDialog, EveryControlLoadsAndSavesItsSetting) {
     EXPECT_TRUE(QTest::qWaitFor([] { return !KeeperDaemonRunning() && !NotifierRunning(); }, 5000));
 }
 
-TEST_F(OptionsDialog, CancelSavesNothingAndHelpSaysThereIsNone) {
+TEST_F(OptionsDialog, CancelSavesNothingAndHelpOpensTheManualsPageOnOptions) {
     auto form = Open();
     Find<QSpinBox>(*form, "SpinEdit1")->setValue(30);
     Click(*form, "Button2");
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"目前暂时没有帮助！"});
+    EXPECT_EQ(starter.opened, std::vector<std::string>{binFolder + "../manual/options.html"});
+    EXPECT_TRUE(ui.Texts().empty());
     Click(*form, "btnCancel");
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(settings->NotifyDays, 5);

@@ -112,7 +112,7 @@ TEST_F(MainActionsTest, MainMenuShowsTheCommandsInOrder) {
 设置
   N25 "选项..."
 帮助
-  HelpAction "帮助"
+  HelpAction "帮助" F1
   ---
   N32 "看看程序更新没有"
   N33 "官方网站"
@@ -216,9 +216,9 @@ TEST_F(MainActionsTest, ActionListAndItsIcons) {
 
 TEST_F(MainActionsTest, EnabledWhereTheCommandCanRun) {
     Open(1);
-    // Save waits for an edit, help has no command; the rest runs once its handler is bound (the
-    // record commands while the list has a row).
-    const std::set<std::string> disabledByDesign = {"SaveAction", "HelpAction"};
+    // Save waits for an edit; the rest runs once its handler is bound (the record commands while
+    // the list has a row).
+    const std::set<std::string> disabledByDesign = {"SaveAction"};
     std::vector<std::string> names;
     for (const MainCommand& c : MainCommands())
         names.push_back(c.name);
@@ -241,11 +241,11 @@ TEST_F(MainActionsTest, EnabledWhereTheCommandCanRun) {
     EXPECT_TRUE(Action("N32")->isEnabled());
 }
 
-// Every command but "帮助" runs something; this names any that does not.
+// Every command runs something; this names any that does not.
 TEST_F(MainActionsTest, EveryCommandHasAHandler) {
     std::set<std::string> unbound;
     for (const MainCommand& c : MainCommands())
-        if (!c.handler && !(c.flags & MainCommand::Inert)) unbound.insert(c.name);
+        if (!c.handler) unbound.insert(c.name);
     EXPECT_EQ(unbound, std::set<std::string>{});
 }
 
@@ -258,14 +258,41 @@ TEST_F(MainActionsTest, SupportEntriesOpenTheConfiguredPage) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
+// Without a support page the support entries open the manual's page on getting help, and help
+// and F1 its first page: here the manual a build writes beside the program folder.
+TEST_F(MainActionsTest, HelpAndSupportOpenTheManualBesideTheProgramFolder) {
+    Open();
+    Action("HelpAction")->trigger();
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"找不到使用手册，请重新安装程序。"});
+    EXPECT_TRUE(launcher.opened.empty());
+
+    ui.Clear();
+    const std::string manual = sandbox.programFolder() + "../manual/";
+    test::WriteFile(manual + "index.html", "<html></html>");
+    test::WriteFile(manual + "help.html", "<html></html>");
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    for (const char* name : {"N33", "N54", "ToolButton7"})
+        Action(name)->trigger();
+    EXPECT_EQ(launcher.opened, (std::vector<std::string>{manual + "index.html", manual + "help.html",
+                                                         manual + "help.html", manual + "help.html"}));
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
 TEST(SupportPage, AddressesThatOpenAndThoseThatDoNot) {
-    const std::string none = "还没有设定软件支持网站的网址，无法打开。";
+    const std::string none = "还没有设定软件支持网站的网址，也找不到使用手册，请重新安装程序。";
     const struct {
         std::string page;
         std::string opened;  // empty: nothing opened
         std::string message; // empty: none
+        std::string manual = {}; // the manual's help page; empty: missing
     } cases[] = {
         {"http://example.org/help", "http://example.org/help", ""},
+        {"", "/m/help.html", "", "/m/help.html"},
+        {" \t", "/m/help.html", "", "/m/help.html"},
+        {"example.org", "https://example.org", "", "/m/help.html"}, // a set page wins
         {"  HTTPS://Example.org ", "HTTPS://Example.org", ""},
         {"www.example.org/bbs", "https://www.example.org/bbs", ""},
         {"example.org:8080/bbs", "https://example.org:8080/bbs", ""},
@@ -279,7 +306,7 @@ TEST(SupportPage, AddressesThatOpenAndThoseThatDoNot) {
     for (const auto& c : cases) {
         test::RecordingLauncher launcher;
         ScriptedDialogs ui;
-        OpenSupportPage(c.page, launcher, ui);
+        OpenSupportPage(c.page, c.manual, launcher, ui);
         EXPECT_EQ(launcher.opened, c.opened.empty() ? std::vector<std::string>{}
                                                     : std::vector<std::string>{c.opened})
             << c.page;
@@ -291,37 +318,26 @@ TEST(SupportPage, AddressesThatOpenAndThoseThatDoNot) {
     test::RecordingLauncher noBrowser;
     noBrowser.opens = false;
     ScriptedDialogs ui;
-    OpenSupportPage("example.org", noBrowser, ui);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"无法打开网页：\rhttps://example.org\r\r"
-                                                   "系统中没有可以打开网页的程序（xdg-open）。"});
+    OpenSupportPage("example.org", "", noBrowser, ui);
+    OpenSupportPage("", "/m/help.html", noBrowser, ui);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"无法打开网页：\rhttps://example.org\r\r"
+                                                    "系统中没有可以打开网页的程序（xdg-open）。",
+                                                    "无法打开使用手册：\r/m/help.html\r\r"
+                                                    "系统中没有可以打开网页的程序（xdg-open）。"}));
 }
 
-TEST_F(MainActionsTest, UpdaterStartsAtCreationWhenAskedAndFromTheUpdateCommand) {
-    const auto updaterStarts = [&](bool showUI) {
-        int n = 0;
-        for (const auto& line : launcher.started) {
-            if (line.empty() || line[0] != sandbox.programFolder() + "rlkupdate") continue;
-            const bool withUI = std::find(line.begin(), line.end(), "/ShowUI") != line.end();
-            if (withUI == showUI) ++n;
-        }
-        return n;
-    };
-    settings->auto_check_update = false;
+// A build's manager says so on "更新"; at start nothing is started and nothing said.
+TEST_F(MainActionsTest, UpdateTellsOfTheBuildAndTheStartStaysSilent) {
+    settings->auto_check_update = true;
     Open(2);
-    EXPECT_EQ(launcher.started.size(), 0u);
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_TRUE(ui.Texts().empty());
 
     Action("N32")->trigger(); // the help menu's "看看程序更新没有"
-    ASSERT_EQ(updaterStarts(true), 1);
-    EXPECT_NE(launcher.started.back().back().find("records 2;"), std::string::npos)
-        << launcher.started.back().back();
-
-    window.reset();
-    launcher.started.clear();
-    settings->auto_check_update = true;
-    window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
-    EXPECT_EQ(updaterStarts(false), 1);
-    EXPECT_EQ(launcher.started.size(), 1u);
-    EXPECT_TRUE(ui.Texts().empty());
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_NE(ui.Texts()[0].find("从源代码构建的Tessaly，版本1.2.3.4"), std::string::npos)
+        << ui.Texts()[0];
+    EXPECT_TRUE(launcher.started.empty());
 }
 
 TEST_F(MainActionsTest, ResizeHoldsTheCalendarBackForHalfASecond) {

@@ -87,6 +87,21 @@ exec_path="$(xmllint --xpath 'string(//annotate[@key="org.freedesktop.policykit.
 [ -x "$root$exec_path" ] || fail "the polkit action names a program the package lacks"
 [ "$(xmllint --xpath 'string(//allow_active)' "$policy")" = auth_admin_keep ] || fail "allow_active"
 
+echo "--- the user manual"
+manual="$root/usr/share/tessaly/manual"
+for page in index.html help.html manual.css; do
+  [ -s "$manual/$page" ] || fail "the manual's $page is not installed"
+done
+for page in "$manual"/*.html; do
+  # The links and pictures inside the manual: no scheme, the anchor left off.
+  for target in $(grep -oE '(href|src)="[^"]*"' "$page" | sed -E 's/^[a-z]+="//; s/"$//; s/#.*//' |
+                  grep -v -e ':' -e '^$' || true); do
+    [ -f "$manual/$target" ] || fail "$(basename "$page") names $target, which the package lacks"
+  done
+done
+[ "$("$probe" manual "$programs/")" = "$programs/../../share/tessaly/manual/index.html" ] ||
+  fail "the installed programs do not find the manual"
+
 echo "--- record files recognised by name and by content"
 mime="$work/system/mime"
 mkdir -p "$mime/packages"

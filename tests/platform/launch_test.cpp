@@ -42,6 +42,20 @@ TEST(Launch, ArgumentsReachTheProgramAsTheyAre) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+TEST(Launch, RunForOutputGivesTheOutputOfASuccessfulRunOnly) {
+    Sandbox box;
+    const std::string script = box.programFolder() + "query";
+    // a long output fills the pipe more than once; the error output is not part of it
+    test::WriteFile(script,
+                    "#!/bin/sh\nseq 1 20000\necho complaint >&2\n[ \"$1\" = ok ] || exit 1\n", 0755);
+    const auto output = RunForOutput(script, {"ok"});
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(output->size(), 108894u);
+    EXPECT_TRUE(output->starts_with("1\n2\n") && output->ends_with("\n20000\n"));
+    EXPECT_FALSE(RunForOutput(script, {"fail"}).has_value());
+    EXPECT_FALSE(RunForOutput(box.programFolder() + "missing", {}).has_value());
+}
+
 TEST(Launch, MissingOrNonExecutableProgramIsReported) {
     Sandbox box;
     EXPECT_FALSE(Launch(box.programFolder() + "WendelNtyP", {}));

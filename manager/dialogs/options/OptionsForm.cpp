@@ -6,6 +6,7 @@
 #include "HelperWatchPump.h"
 #include "KeeperDaemon.h"
 #include "Maintenance.h"
+#include "Manual.h"
 #include "OptionsDataPage.h"
 #include "OptionsDisplayPage.h"
 #include "OptionsGeneralPage.h"
@@ -199,7 +200,8 @@ void TOptionsForm::Button1Click() {
 }
 
 void TOptionsForm::Button2Click() {
-    dialogs_.ShowMessage("目前暂时没有帮助！");
+    OpenManualPage(ManualPage(companions_.programFolder, kManualOptionsPage), companions_.launcher,
+                   dialogs_);
 }
 
 void TOptionsForm::Button3Click() {

@@ -40,9 +40,7 @@ int main(int argc, char** argv) {
     store::EnsureDataFolder(settings);
     store::TDM1 dm(settings, dialogs, *launcher);
     if (!dm.LoadDB("", "")) return 1;
-    CompanionContext companions{platform::GetProgramFolder(),
-                                platform::GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA),
-                                *registry, *launcher, dialogs};
+    CompanionContext companions{platform::GetProgramFolder(), *registry, *launcher, dialogs};
     TOptionsForm form(settings, dm, companions);
     form.show();
     auto* tabs = form.findChild<QTabWidget*>("pgcTabs");

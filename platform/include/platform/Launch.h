@@ -12,6 +12,7 @@ namespace tessaly::platform {
 struct LaunchOptions {
     bool newSession = false;    // the child outlives our session and process group (setsid)
     bool captureOutput = false; // the child's standard output goes to a pipe we read
+    bool discardErrors = false; // the child's standard error goes to /dev/null (not detached)
     // The program is not our child: started through a process that ends at once, it is adopted
     // by the system, so it never stays our zombie and outlives us. Nobody waits for it.
     bool detached = false;
@@ -27,6 +28,15 @@ struct Started {
 // child, or hands it to ReapWhenEnded or ReapChildren, so that it does not stay a zombie.
 std::optional<Started> Launch(const std::string& program, const std::vector<std::string>& args,
                               const LaunchOptions& options = {});
+
+// The program file a bare name stands for, found in PATH; empty when there is none to run.
+std::string FindInPath(const std::string& name);
+
+// Runs `program` (a path, or a bare name looked up in PATH) with `args` and waits for it: its
+// standard output when it ended with status 0, nothing when it could not be started or failed.
+// Its standard error is discarded. For short queries only, since the caller waits.
+std::optional<std::string> RunForOutput(const std::string& program,
+                                        const std::vector<std::string>& args);
 
 // True unless the process runs as root: changing machine-wide entries needs pkexec.
 bool NeedsElevation();

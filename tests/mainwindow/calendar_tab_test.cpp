@@ -14,6 +14,7 @@
 #include "CalendarTab.h"
 #include "DateRange.h"
 #include "MainF.h"
+#include "PaintedContrast.h"
 #include "StoreFixture.h"
 #include "TXCalendar.h"
 #include "YearLayout.h"
@@ -100,8 +101,8 @@ protected:
         return days;
     }
 
-    // The colour inside the cell of a day of the shown year, as the user sees it.
-    QColor CellColour(const QImage& picture, int month, int day) {
+    // The cell of a day of the shown year.
+    QRect CellRect(int month, int day) {
         const datectl::YearLayout layout = Calendar().Layout();
         const auto boxes = datectl::YearLayout::MonthBoxes(
             layout.Box(), datectl::YearLayout::Margin, datectl::YearLayout::Margin);
@@ -109,9 +110,15 @@ protected:
         for (const datectl::DayCell& cell :
              datectl::YearLayout::DayCells(boxes[std::size_t(month - 1)], year, month))
             if (cell.day == datectl::EncodeDay(year, month, day))
-                return picture.pixelColor(cell.rect.right - 3, cell.rect.bottom - 3);
+                return QRect(cell.rect.left, cell.rect.top, cell.rect.Width(),
+                             cell.rect.bottom - cell.rect.top);
         ADD_FAILURE() << "no cell for " << month << "-" << day;
         return {};
+    }
+    // The colour inside the cell of a day of the shown year, as the user sees it.
+    QColor CellColour(const QImage& picture, int month, int day) {
+        const QRect cell = CellRect(month, day);
+        return picture.pixelColor(cell.right() - 2, cell.bottom() - 2);
     }
 
     std::unique_ptr<CalendarTab> tab;
@@ -212,6 +219,33 @@ TEST_F(CalendarTabTest, UnreadableFileIsToldOnce) {
     EXPECT_TRUE(ui.Texts()[0].starts_with("读取生日标记失败：\r")) << ui.Texts()[0];
     EXPECT_FALSE(tab->Computing());
     EXPECT_EQ(tab->Marks().Count(), 0);
+}
+
+TEST_F(CalendarTabTest, DayNumbersReadUnderLightAndDarkPalettes) {
+    Add(3, 12, true);
+    Open();
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"light", test::LightPalette()}, {"dark", test::DarkPalette()}};
+    // March 2025: the 8th is a Saturday, the 9th a Sunday, the 12th a birthday.
+    const struct {
+        const char* what;
+        int day;
+    } cells[] = {{"weekday", 13}, {"Saturday", 8}, {"Sunday", 9}, {"birthday", 12}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        tab->setPalette(p.palette);
+        ShowYear(2025);
+        ASSERT_EQ(MarkedDays(), (std::set<MonthDay>{{3, 12}}));
+        const QImage picture = Calendar().grab().toImage();
+        for (const auto& c : cells) {
+            SCOPED_TRACE(c.what);
+            // Inside the frame, which a birthday draws in red.
+            const QRect inner = CellRect(3, c.day).adjusted(2, 2, -2, -2);
+            EXPECT_GE(test::PaintedContrast(picture, inner), 4.5);
+        }
+    }
 }
 
 TEST_F(CalendarTabTest, MainWindowShowsTheTabAndDisablesListCommandsThere) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "DesktopPalettes.h"
 #include "PaintedContrast.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
@@ -29,19 +30,19 @@ TEST(PaletteColors, ContrastRatioFollowsTheGuidelines) {
 }
 
 TEST(PaletteColors, ReadableOnPicksTheTextOrFieldColourThatStandsOut) {
-    const QPalette dark = tessaly::test::DarkPalette();
+    const QPalette dark = tessaly::AdwaitaDarkPalette();
     EXPECT_EQ(ReadableOn(QColor(240, 240, 240), dark), dark.color(QPalette::Base));
     EXPECT_EQ(ReadableOn(QColor(20, 20, 60), dark), dark.color(QPalette::Text));
     EXPECT_TRUE(IsDark(dark));
-    EXPECT_FALSE(IsDark(tessaly::test::LightPalette()));
+    EXPECT_FALSE(IsDark(tessaly::AdwaitaPalette()));
 }
 
 TEST(MonthCalendarWidget, DayNumbersReadUnderLightAndDarkPalettes) {
     const struct {
         const char* name;
         QPalette palette;
-    } palettes[] = {{"light", tessaly::test::LightPalette()},
-                    {"dark", tessaly::test::DarkPalette()}};
+    } palettes[] = {{"light", tessaly::AdwaitaPalette()},
+                    {"dark", tessaly::AdwaitaDarkPalette()}};
     // October 2023: the 10th is selected; the ninth lunar month begins on the 15th.
     const auto day = [](int d) { return static_cast<std::int64_t>(EncodeDate(2023, 10, d)); };
     const struct {
@@ -76,6 +77,11 @@ TEST(MonthCalendarWidget, DayNumbersReadUnderLightAndDarkPalettes) {
             const QRect box = calendar->CellRect(index / 7, index % 7);
             const QRect number(box.left() + 4, box.top() + 2, box.width() - 8, line);
             EXPECT_GE(tessaly::test::PaintedContrast(picture, number), 4.5);
+            // The calendar, a window of its own, paints with the picker's palette.
+            if (c.flag == &MonthCell::inMonth) {
+                EXPECT_EQ(tessaly::test::GroundColour(picture, number),
+                          p.palette.color(QPalette::Base));
+            }
         }
         picker->CloseUp(false);
     }

@@ -14,6 +14,7 @@
 #include "CalendarTab.h"
 #include "DateRange.h"
 #include "MainF.h"
+#include "DesktopPalettes.h"
 #include "PaintedContrast.h"
 #include "StoreFixture.h"
 #include "TXCalendar.h"
@@ -227,7 +228,7 @@ TEST_F(CalendarTabTest, DayNumbersReadUnderLightAndDarkPalettes) {
     const struct {
         const char* name;
         QPalette palette;
-    } palettes[] = {{"light", test::LightPalette()}, {"dark", test::DarkPalette()}};
+    } palettes[] = {{"light", AdwaitaPalette()}, {"dark", AdwaitaDarkPalette()}};
     // March 2025: the 8th is a Saturday, the 9th a Sunday, the 12th a birthday.
     const struct {
         const char* what;
@@ -245,6 +246,8 @@ TEST_F(CalendarTabTest, DayNumbersReadUnderLightAndDarkPalettes) {
             const QRect inner = CellRect(3, c.day).adjusted(2, 2, -2, -2);
             EXPECT_GE(test::PaintedContrast(picture, inner), 4.5);
         }
+        EXPECT_EQ(test::GroundColour(picture, CellRect(3, 13).adjusted(2, 2, -2, -2)),
+                  p.palette.color(QPalette::Base));
     }
 }
 

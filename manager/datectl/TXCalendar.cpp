@@ -24,8 +24,8 @@ struct YearColors {
     explicit YearColors(const QPalette& palette)
         : paper(palette.color(QPalette::Base)), ink(palette.color(QPalette::Text)),
           frame(Mix(paper, ink, 0.25)), hover(palette.color(QPalette::Highlight)),
-          sunday(Mix(paper, SundayTint, IsDark(palette) ? 0.25 : 0.1)),
-          saturday(Mix(paper, SaturdayTint, IsDark(palette) ? 0.3 : 0.18)) {}
+          sunday(Mix(paper, SundayTint, IsDark(palette) ? 0.2 : 0.1)),
+          saturday(Mix(paper, SaturdayTint, IsDark(palette) ? 0.22 : 0.18)) {}
 };
 
 QRect ToQRect(const PixelRect& r) {

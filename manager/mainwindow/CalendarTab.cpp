@@ -20,7 +20,7 @@ namespace {
 // A birthday's cell is blue with a red frame; on dark fields a deeper blue keeps light text
 // readable on it.
 QColor MarkBrush(const QPalette& palette) {
-    return datectl::IsDark(palette) ? QColor(0x1E, 0x5A, 0xAA) : QColor(0x3E, 0x9E, 0xFF);
+    return datectl::IsDark(palette) ? QColor(0x1E, 0x6A, 0xC8) : QColor(0x3E, 0x9E, 0xFF);
 }
 
 // The day numbers shrink with the window, so that two digits always fit their cell whole.

@@ -179,7 +179,8 @@ void TMainF::BuildList() {
     Edit1->setObjectName("Edit1");
     Label1->setBuddy(Edit1);
     Label2 = new QLabel(QStringLiteral("<-在此输入"), Panel3);
-    Label2->setStyleSheet(QStringLiteral("color: blue"));
+    // The link colour: blue in light palettes, a light blue that reads on dark ones.
+    Label2->setForegroundRole(QPalette::Link);
     barLayout->addWidget(Label1);
     barLayout->addWidget(Edit1, 1);
     barLayout->addWidget(Label2);

@@ -71,8 +71,8 @@ void DrawTodaySheet(QPainter& painter, const QRect& box) {
     painter.restore();
 }
 
-void DrawYearButton(QPainter& painter, const QRect& box, ArrowDirection direction,
-                    ButtonLook look, const QPalette& palette) {
+void DrawYearButton(QPainter& painter, const QRect& box, ArrowDirection direction, ButtonLook look,
+                    const QPalette& palette) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(box).adjusted(2.5, 2.5, -2.5, -2.5);

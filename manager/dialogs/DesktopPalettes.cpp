@@ -27,7 +27,8 @@ QPalette MakePalette(QColor window, QColor text, QColor base, QColor alternate, 
     p.setColor(QPalette::Mid, window.darker(130));
     p.setColor(QPalette::Dark, window.darker(170));
     p.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, disabledText);
     return p;
 }
@@ -51,4 +52,4 @@ void UsePaletteFromEnvironment(QApplication& app) {
         app.setPalette(AdwaitaDarkPalette());
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -15,4 +15,4 @@ QPalette AdwaitaDarkPalette();
 // call it so that one program renders both variants.
 void UsePaletteFromEnvironment(QApplication& app);
 
-}  // namespace tessaly
+} // namespace tessaly

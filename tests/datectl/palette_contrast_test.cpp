@@ -41,8 +41,7 @@ TEST(MonthCalendarWidget, DayNumbersReadUnderLightAndDarkPalettes) {
     const struct {
         const char* name;
         QPalette palette;
-    } palettes[] = {{"light", tessaly::AdwaitaPalette()},
-                    {"dark", tessaly::AdwaitaDarkPalette()}};
+    } palettes[] = {{"light", tessaly::AdwaitaPalette()}, {"dark", tessaly::AdwaitaDarkPalette()}};
     // October 2023: the 10th is selected; the ninth lunar month begins on the 15th.
     const auto day = [](int d) { return static_cast<std::int64_t>(EncodeDate(2023, 10, d)); };
     const struct {

@@ -67,9 +67,9 @@ TEST(YearCalendarWidget, WeekendColours) {
         int column;
         Tint tint;
     } cases[] = {
-        {2023, 10, 0, Tint::Red},  // the 1st is a Sunday: first column
-        {2024, 6, 6, Tint::Blue},  // the 1st is a Saturday: last column
-        {2024, 6, 0, Tint::Red},   // and the 2nd opens the next row
+        {2023, 10, 0, Tint::Red}, // the 1st is a Sunday: first column
+        {2024, 6, 6, Tint::Blue}, // the 1st is a Saturday: last column
+        {2024, 6, 0, Tint::Red},  // and the 2nd opens the next row
         {2024, 6, 3, Tint::None},
     };
     for (const QPalette& palette : {tessaly::AdwaitaPalette(), tessaly::AdwaitaDarkPalette()}) {
@@ -85,8 +85,9 @@ TEST(YearCalendarWidget, WeekendColours) {
             view.calendar.DrawFrame(painter, box, c.year, YearLayout::Margin);
             const auto cells =
                 YearLayout::DayCells(boxes[std::size_t(c.month - 1)], c.year, c.month);
-            const int index =
-                c.month == 6 && c.column == 0 ? 1 : c.month == 6 && c.column == 3 ? 4 : 0;
+            const int index = c.month == 6 && c.column == 0   ? 1
+                              : c.month == 6 && c.column == 3 ? 4
+                                                              : 0;
             const DayCell& cell = cells[std::size_t(index)];
             EXPECT_EQ(cell.column, c.column);
             const QPoint centre((cell.rect.left + cell.rect.right) / 2,

@@ -22,10 +22,10 @@ namespace {
 
 // The roles of controls a user operates; panes, labels and scroll bars are left out.
 const std::set<QAccessible::Role> kControls = {
-    QAccessible::EditableText, QAccessible::PushButton,   QAccessible::CheckBox,
-    QAccessible::RadioButton,  QAccessible::ComboBox,     QAccessible::SpinBox,
-    QAccessible::Slider,       QAccessible::ButtonMenu,   QAccessible::ButtonDropDown,
-    QAccessible::Table,        QAccessible::PageTab,      QAccessible::ProgressBar};
+    QAccessible::EditableText, QAccessible::PushButton, QAccessible::CheckBox,
+    QAccessible::RadioButton,  QAccessible::ComboBox,   QAccessible::SpinBox,
+    QAccessible::Slider,       QAccessible::ButtonMenu, QAccessible::ButtonDropDown,
+    QAccessible::Table,        QAccessible::PageTab,    QAccessible::ProgressBar};
 
 struct TreeWalk {
     int controls = 0;
@@ -44,7 +44,8 @@ void Walk(QAccessibleInterface* node, TreeWalk& walk) {
                                 .arg(int(node->role()));
         }
     }
-    for (int i = 0; i < node->childCount(); ++i) Walk(node->child(i), walk);
+    for (int i = 0; i < node->childCount(); ++i)
+        Walk(node->child(i), walk);
 }
 
 TreeWalk WalkWindow(QWidget& window) {

@@ -13,8 +13,8 @@
 
 #include "CalendarTab.h"
 #include "DateRange.h"
-#include "MainF.h"
 #include "DesktopPalettes.h"
+#include "MainF.h"
 #include "PaintedContrast.h"
 #include "StoreFixture.h"
 #include "TXCalendar.h"

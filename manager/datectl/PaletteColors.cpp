@@ -46,7 +46,7 @@ QColor ReadableOn(const QColor& background, const QPalette& palette) {
 }
 
 QColor MarkRed(const QPalette& palette) {
-    return IsDark(palette) ? QColor(255, 110, 110) : QColor(220, 0, 0);
+    return IsDark(palette) ? QColor(255, 128, 128) : QColor(220, 0, 0);
 }
 
 } // namespace tessaly::datectl

@@ -28,6 +28,7 @@
 #include "Settings.h"
 #include "SexFromName.h"
 #include "TDM1.h"
+#include "PaletteColors.h"
 #include "TQMVDatePicker.h"
 #include "UserDialogs.h"
 #include "WorkQuery.h"
@@ -60,6 +61,17 @@ RecordPanel::RecordPanel(TAppSettings& settings, store::TDM1& dm, UserDialogs& d
     BuildControls();
 }
 
+void RecordPanel::ColourHint() {
+    QPalette hint = Label3->palette();
+    hint.setColor(QPalette::WindowText, datectl::MarkRed(palette()));
+    Label3->setPalette(hint);
+}
+
+void RecordPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && Label3) ColourHint();
+    QGroupBox::changeEvent(event);
+}
+
 void RecordPanel::BuildControls() {
     // Each label is tied to its field, which a screen reader then names after it.
     const auto label = [this](const char* text, QWidget* field) {
@@ -70,7 +82,7 @@ void RecordPanel::BuildControls() {
 
     Label3 = new QLabel(QStringLiteral("当前没有数据，请点击“添加”按钮添加新记录!"), this);
     Label3->setObjectName("Label3");
-    Label3->setStyleSheet(QStringLiteral("color: red"));
+    ColourHint();
     Label3->setWordWrap(true);
     Label3->hide();
 

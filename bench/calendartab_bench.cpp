@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "BirthdayMarks.h"
+#include "BirthdayMarker.h"
 #include "CalendarMarks.h"
 #include "CalendarTab.h"
 #include "SandboxedStore.h"
@@ -23,10 +23,10 @@ namespace {
 constexpr int kRecords = 100000;
 
 // Every seventh record lunar, every 49th in a leap month, spread over all months and days.
-datectl::BirthdayDate Record(int i) {
+store::MarkedRecord Record(int i) {
     const bool lunar = i % 7 == 0;
     const std::int64_t month = 1 + i % 12;
-    return {!lunar, lunar && i % 49 == 0 ? -month : month, 1 + (i / 12) % (lunar ? 30 : 31)};
+    return {!lunar, lunar && i % 49 == 0 ? -month : month, 1 + (i / 12) % (lunar ? 30 : 31), 1980};
 }
 
 struct Machine : bench::SandboxedStore {
@@ -37,7 +37,7 @@ struct Machine : bench::SandboxedStore {
         store::SqlStatement insert = db.Prepare(
             "insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian) values(?1,1980,?2,?3,?4)");
         for (int i = 0; i < kRecords; ++i) {
-            const datectl::BirthdayDate r = Record(i);
+            const store::MarkedRecord r = Record(i);
             insert.Reset();
             insert.Bind(1, "张" + std::to_string(i));
             insert.Bind(2, r.month);
@@ -64,12 +64,12 @@ Machine& TheMachine() {
 }
 
 void BM_MarkRecordsInMemory(benchmark::State& state) {
-    std::vector<datectl::BirthdayDate> records;
+    std::vector<store::MarkedRecord> records;
     for (int i = 0; i < kRecords; ++i)
         records.push_back(Record(i));
     for (auto _ : state) {
-        datectl::BirthdayMarker marker(2025);
-        for (const datectl::BirthdayDate& r : records)
+        store::BirthdayMarker marker(2025);
+        for (const store::MarkedRecord& r : records)
             marker.Add(r);
         benchmark::DoNotOptimize(marker.Marks().Count());
     }

@@ -1,11 +1,18 @@
 #include "cli_output.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <iostream>
 
 int failWith(std::string_view message) {
     std::cerr << "tessaly: " << message << '\n';
     return kExitBadInput;
+}
+
+std::string terminalLines(std::string text) {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    return text;
 }
 
 std::string jsonString(std::string_view text) {

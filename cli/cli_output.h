@@ -10,5 +10,8 @@ inline constexpr int kExitBadInput = 2;
 // Writes "tessaly: <message>" to standard error and returns kExitBadInput.
 int failWith(std::string_view message);
 
+// The core's message text with its line breaks ('\r') as the terminal's.
+std::string terminalLines(std::string text);
+
 // A JSON string literal of UTF-8 text, quotes included.
 std::string jsonString(std::string_view text);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "RecordImport.h"
 #include "Settings.h"
 #include "TDM1.h"
@@ -115,7 +116,7 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
             session.KeepSettings();
         }
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     std::cout << lines(message) << '\n';
     return 0;
@@ -136,7 +137,7 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
         // Without a window to keep answering, one commit at the end is the fastest.
         result = tessaly::interchange::ReadRecordFile(session.Dm(), a.file, ui, {}, {}, 0);
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     std::string text;
     for (const std::string& m : ui.messages) text += (text.empty() ? "" : "\n") + m;

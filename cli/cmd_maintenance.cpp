@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "ErrorText.h"
 #include "Maintenance.h"
 #include "Settings.h"
 #include "TDM1.h"
@@ -19,11 +20,6 @@ constexpr char kNotRemembered[] =
     "下次使用时需要输入新密码（--password-stdin）。";
 constexpr int kExitNotRemembered = 1;
 
-std::string lines(std::string text) {
-    std::replace(text.begin(), text.end(), '\r', '\n');
-    return text;
-}
-
 }  // namespace
 
 int runCompact(const GlobalOptions& options, CommandArgs args) {
@@ -35,9 +31,9 @@ int runCompact(const GlobalOptions& options, CommandArgs args) {
     try {
         const std::string path = settings.GetConnectionParams(settings.wsp).path;
         if (!tessaly::store::CompactDataFile(session.Dm(), path, settings.wsp, reason))
-            return failWith(lines("数据库整理失败，原因：\r" + reason));
+            return failWith(terminalLines("数据库整理失败，原因：\r" + reason));
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     std::cout << kDone << '\n';
     return 0;
@@ -56,14 +52,14 @@ int runPasswd(const GlobalOptions& options, CommandArgs args) {
         const std::string path = settings.GetConnectionParams(oldPassword).path;
         if (!tessaly::store::ChangeDataPassword(session.Dm(), path, oldPassword, newPassword,
                                                 reason))
-            return failWith(lines("修改密码失败，原因：\r" + reason));
+            return failWith(terminalLines("修改密码失败，原因：\r" + reason));
         settings.wsp = newPassword;
         if (!session.KeepSettings(true)) {
             std::cerr << "tessaly: " << kNotRemembered << '\n';
             return kExitNotRemembered;
         }
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     std::cout << kDone << '\n';
     return 0;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ErrorText.h"
 #include "FieldValue.h"
+#include "ListSearch.h"
 #include "NewRecordChecks.h"
 #include "NextBirthday.h"
 #include "Settings.h"
@@ -97,9 +99,10 @@ bool inLunarRange(double date) {
     return GDateToPDate(y, m, d, &ly, &lm, &ld, &leap) == 1;
 }
 
-// The records of the upcoming-birthday statement in the order their birthdays come, each followed
-// by its day and the days until then. The rows are read one at a time and kept as printed text
-// only: a large file's window can hold many thousands.
+// The records whose real next birthday falls in the window, in the order their birthdays come
+// (then as the statement reads them), each followed by its day, the days until then and the age
+// reached that day. The rows are read one at a time and kept as printed text only: a large file's
+// window can hold many thousands.
 void printUpcoming(std::ostream& out, tessaly::store::SqlDatabase& db,
                    const tessaly::store::UpcomingStatement& statement, double today, int window,
                    bool json) {
@@ -109,33 +112,32 @@ void printUpcoming(std::ostream& out, tessaly::store::SqlDatabase& db,
         rows.Bind(static_cast<int>(i) + 1, statement.parameters[i]);
     const auto positions = RecordValues::Positions(
         rows.ColumnCount(), [&](int column) { return rows.ColumnName(column); });
-    const auto from = static_cast<std::int64_t>(today);
+    tessaly::store::UpcomingWindow upcoming(static_cast<std::int64_t>(today), window);
     struct Upcoming {
-        int days; // window + 1 when the real birthday lies beyond the window
+        int days;
         std::string text;
     };
     std::vector<Upcoming> found;
     while (rows.Step()) {
         const RecordValues record = RecordValues::Of(rows, positions);
+        const auto birthYear = static_cast<int>(ValueAsInteger(record["BYear"]));
         const auto next =
-            tessaly::store::NextBirthday(tessaly::store::ValueAsBoolean(record["FGregorian"]),
-                                         static_cast<int>(ValueAsInteger(record["BMonth"])),
-                                         static_cast<int>(ValueAsInteger(record["BDay"])), from);
-        std::vector<ExtraField> extra{{"nextBirthday", "null", ""}, {"daysUntil", "null", ""}};
-        int days = window + 1;
-        if (next && next->date - from <= window) {
-            days = static_cast<int>(next->date - from);
-            std::uint16_t y = 0, m = 0, d = 0;
-            DecodeDate(next->date, &y, &m, &d);
-            const std::string date = formatDate(y, m, d);
-            extra = {{"nextBirthday", jsonString(date), date},
-                     {"daysUntil", std::to_string(days),
-                      days == 0 ? "今天" : std::to_string(days) + "天后"}};
-        }
+            upcoming.Place(tessaly::store::ValueAsBoolean(record["FGregorian"]),
+                           static_cast<int>(ValueAsInteger(record["BMonth"])),
+                           static_cast<int>(ValueAsInteger(record["BDay"])), birthYear);
+        if (!next) continue;
+        const int days = static_cast<int>(next->date - upcoming.Today());
+        std::uint16_t y = 0, m = 0, d = 0;
+        DecodeDate(next->date, &y, &m, &d);
+        const std::string date = formatDate(y, m, d);
+        const int age = tessaly::store::AgeOn(*next, birthYear);
+        const std::vector<ExtraField> extra{
+            {"nextBirthday", jsonString(date), date},
+            {"daysUntil", std::to_string(days), days == 0 ? "今天" : std::to_string(days) + "天后"},
+            {"age", age > 0 ? std::to_string(age) : "null",
+             age > 0 ? std::to_string(age) + "岁" : ""}};
         found.push_back({days, formatRecord(record, json, extra)});
     }
-    // A row whose real birthday lies beyond the window (the statement matched its keys only)
-    // comes last, without a day.
     std::stable_sort(found.begin(), found.end(),
                      [](const Upcoming& a, const Upcoming& b) { return a.days < b.days; });
     std::vector<std::string> texts;
@@ -152,22 +154,16 @@ int runList(const GlobalOptions& options, CommandArgs args) {
     if (!p.error.empty()) return failWith(p.error);
     if (!p.positional.empty()) return failWith("多余的参数: " + p.positional.front());
     const std::string* search = p.value("--search");
-    const bool searching = search && !search->empty();
     DbSession session(options);
-    // A search runs its own statement instead of the list.
-    if (const int code =
-            session.Open(searching ? ListLoad::Skip : ListLoad::Open, PageCache::Small))
+    // A search reads the list as the window's search does.
+    if (const int code = session.Open(search ? ListLoad::Skip : ListLoad::Open, PageCache::Small))
         return code;
     try {
         Query& list = session.Dm().BtdNtyADOQuery;
-        if (searching) {
-            list.SetSQL("SELECT * FROM BirthDay WHERE FName LIKE ?1 OR FCaption LIKE ?1");
-            list.SetParameters({"%" + *search + "%"});
-            list.Open();
-        }
+        if (search) tessaly::store::ListSearch().Show(list, *search, "", true);
         printRecords(std::cout, list, p.has("--json"));
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }
@@ -210,7 +206,7 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
         printUpcoming(std::cout, session.Dm().TotalADOConnection.Database(), statement, today,
                       window, p.has("--json"));
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }
@@ -262,10 +258,10 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
         if (session.Dm().FindDuplicate(record.FName, record, stored) != 0)
             ui.ShowInformation("已经有名为“" + record.FName + "”的记录，仍然添加这一条新记录");
         if (!session.Dm().SavePersonRecord(record.FName, record, false))
-            return failWith("保存记录失败");
+            return failWith(session.WriteRefusal().value_or("保存记录失败"));
         std::cout << session.Dm().TotalADOConnection.Database().LastInsertRowId() << '\n';
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }
@@ -285,7 +281,7 @@ int runDelete(const GlobalOptions& options, CommandArgs args) {
         if (session.Dm().TotalADOConnection.Database().Changes() == 0)
             return failWith("没有编号为 " + p.positional.front() + " 的记录");
     } catch (const std::exception& e) {
-        return failWith(e.what());
+        return failWith(tessaly::store::DescribeError(e));
     }
     return 0;
 }

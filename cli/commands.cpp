@@ -21,7 +21,8 @@ std::span<const Command> allCommands() {
         Command{"list", "[--search KW] [--json]", "列出生日记录；--search 按姓名或备注查找",
                 runList},
         Command{"upcoming", "[--days N] [--today YYYY-MM-DD] [--search KW] [--json]",
-                "列出今后 N 天（默认为设置中的提醒天数）内过生日的人，以及生日那天的日期和还有几天",
+                "列出今后 N 天（默认为设置中的提醒天数）内过生日的人，按生日先后排列，"
+                "以及生日那天的日期、还有几天和那天满几岁",
                 runUpcoming},
         Command{"add",
                 "--name NAME (--gregorian Y-M-D | --lunar Y-M-D [--leap]) [--phone P] [--note T] "

@@ -1,10 +1,11 @@
 #include "db_file.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
+#include "Connection.h"
 #include "DatabaseFileKind.h"
+#include "ErrorText.h"
 #include "Schema.h"
 #include "cli_output.h"
 #include "platform/NewFile.h"
@@ -17,7 +18,15 @@ namespace fs = std::filesystem;
 
 std::optional<std::string> databaseFileProblem(const std::string& path, bool mustExist) {
     using tessaly::store::DatabaseFileKind;
-    switch (const DatabaseFileKind kind = tessaly::store::ClassifyDatabaseFile(path)) {
+    DatabaseFileKind kind;
+    try {
+        // The bytes looked at are those of the file the command then opens.
+        const tessaly::store::InUseHold held = tessaly::store::HoldInUse(path);
+        kind = tessaly::store::ClassifyDatabaseFile(path);
+    } catch (const tessaly::store::SqlError& busy) {
+        return path + ": " + busy.what();
+    }
+    switch (kind) {
     case DatabaseFileKind::Missing:
         if (mustExist) return "数据库文件不存在: " + path;
         return std::nullopt;
@@ -26,13 +35,17 @@ std::optional<std::string> databaseFileProblem(const std::string& path, bool mus
         // is never made without --create.
         if (mustExist) return "文件是空的，不是数据库文件: " + path;
         return std::nullopt;
-    case DatabaseFileKind::NotAFile:
-        if (fs::is_directory(path)) return "这是一个文件夹，不是数据库文件: " + path;
+    case DatabaseFileKind::NotAFile: {
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) return "这是一个文件夹，不是数据库文件: " + path;
         return "这不是普通文件，不能作为数据库: " + path;
+    }
+    case DatabaseFileKind::Unreachable:
     case DatabaseFileKind::Jet:
     case DatabaseFileKind::Text:
     case DatabaseFileKind::PartialPage:
-        return path + ": " + tessaly::store::DatabaseFileRefusal(kind).reason;
+    case DatabaseFileKind::ZeroedHead:
+        return path + ": " + tessaly::store::DatabaseFileRefusal(kind, path).reason;
     default:
         return std::nullopt;
     }
@@ -51,14 +64,15 @@ int createDatabaseFile(const std::string& path, const std::string& password) {
     case EACCES:
         return failWith("没有权限在这里新建文件: " + path);
     default:
-        return failWith("无法新建数据库文件 " + path + ": " + std::strerror(error));
+        return failWith("无法新建数据库文件 " + path + ": " +
+                        tessaly::store::DescribeSystemError({error, std::generic_category()}));
     }
     try {
         tessaly::store::CreateDatabaseFile(path, password);
     } catch (const std::exception& e) {
         // The file is ours and half made: a later open would take it for an old database.
         fs::remove(path, ec);
-        return failWith("新建数据库失败: " + path + ": " + e.what());
+        return failWith("新建数据库失败: " + path + ": " + tessaly::store::DescribeError(e));
     }
     return 0;
 }

@@ -4,22 +4,48 @@
 #include <iostream>
 
 #include "ErrorText.h"
+#include "Maintenance.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "Takeover.h"
 #include "cli_dialogs.h"
 #include "cli_output.h"
 #include "db_file.h"
+#include "platform/FileRights.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
+#include "platform/SessionBus.h"
 #include "session_registry.h"
+
+namespace {
+
+// Starts programs like the system launcher, but never one with administrator rights: a
+// command-line program does not ask for them on its own. A file it may not write is reported
+// with the command that repairs it (DbSession::WriteRefusal).
+class CommandLineLauncher final : public tessaly::platform::Launcher {
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& args) override {
+        return system_->Start(program, args);
+    }
+    std::optional<tessaly::platform::Started>
+    StartElevated(const std::string&, const std::vector<std::string>&, bool) override {
+        return std::nullopt;
+    }
+    bool Open(const std::string& pathOrUrl) override { return system_->Open(pathOrUrl); }
+    bool NeedsElevation() override { return false; }
+
+private:
+    std::unique_ptr<tessaly::platform::Launcher> system_ = tessaly::platform::SystemLauncher();
+};
+
+} // namespace
 
 struct DbSession::Parts {
     std::unique_ptr<SessionRegistry> registry;
     std::unique_ptr<tessaly::platform::SecretStore> keyring;
     std::unique_ptr<tessaly::platform::OverlaySecretStore> secrets;
     std::unique_ptr<tessaly::TAppSettings> settings;
-    std::unique_ptr<tessaly::platform::Launcher> launcher = tessaly::platform::SystemLauncher();
+    std::unique_ptr<tessaly::platform::Launcher> launcher = std::make_unique<CommandLineLauncher>();
     CliDialogs dialogs;
     std::unique_ptr<tessaly::store::TDM1> dm;
 };
@@ -53,7 +79,14 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
         std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry, *p.secrets);
     p.settings->Load();
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
+        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
+    // The default database stands in for a lost entry only in the manager, which says so.
+    if (p.settings->DatabasePathLost && !otherFile)
+        return failWith(terminalLines(
+            p.settings->SettingsDamage +
+            "\r请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。"));
+    if (!p.settings->SettingsDamage.empty())
+        std::cerr << "tessaly: " << terminalLines(p.settings->SettingsDamage) << '\n';
 
     std::string password;
     if (otherFile) {
@@ -67,7 +100,7 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
         try {
             tessaly::store::EnsureDataFolder(*p.settings);
         } catch (const std::exception& e) {
-            return failWith(std::string("无法创建数据文件夹: ") + e.what());
+            return failWith("无法创建数据文件夹: " + tessaly::store::DescribeError(e));
         }
     }
     const std::string file = p.settings->GetConnectionParams(password).path;
@@ -94,12 +127,31 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
         return failWith("打开数据库失败: " + tessaly::store::DescribeError(e));
     }
     const std::string path = p.settings->GetConnectionParams(password).path;
+    if (p.dialogs.passwordAsked && !otherFile && !options_.passwordStdin &&
+        !tessaly::platform::SessionBusReachable())
+        return failWith("数据库需要密码，但没有会话总线（D-Bus），所以没有从密钥环读取密码；"
+                        "请用 --password-stdin 在标准输入中给出密码: " +
+                        path);
     if (p.dialogs.passwordAsked) return failWith("数据库密码错误: " + path);
     return failWith("无法打开数据库: " + path);
 }
 
 tessaly::store::TDM1& DbSession::Dm() {
     return *parts_->dm;
+}
+
+std::optional<std::string> DbSession::WriteRefusal() {
+    const std::string path = Settings().GetConnectionParams(Settings().wsp).path;
+    if (tessaly::store::IsFileWritable(path)) return std::nullopt;
+    const tessaly::platform::ElevatedCommand grant = tessaly::platform::UserAccessGrant(path);
+    std::string command = "pkexec " + grant.program;
+    for (std::string arg : grant.args) {
+        for (std::size_t at = 0; (at = arg.find('\'', at)) != std::string::npos; at += 4)
+            arg.replace(at, 1, "'\\''");
+        command += " '" + arg + "'";
+    }
+    return "没有写入数据库文件的权限: " + path + "\n给当前用户读写它的权限后再试，例如运行：\n  " +
+           command;
 }
 
 tessaly::TAppSettings& DbSession::Settings() {
@@ -115,6 +167,6 @@ bool DbSession::KeepSettings(bool withPassword) {
     p.registry->WriteThrough(false);
     p.secrets->WriteThrough(false);
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << tessaly::HiveDamageMessage(*damage) << '\n';
+        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
     return kept;
 }

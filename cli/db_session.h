@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "TDM1.h"
@@ -25,6 +26,8 @@ public:
                  tessaly::store::SqlDatabase::PageCache::WholeFile);
     tessaly::store::TDM1& Dm();
     tessaly::TAppSettings& Settings();
+    // When the database file may not be written: what is wrong and the command that repairs it.
+    std::optional<std::string> WriteRefusal();
     // Writes the settings as the command changed them (nothing with --db); the password goes to
     // the keyring only `withPassword`. False when the keyring did not take the password.
     bool KeepSettings(bool withPassword = false);

@@ -93,3 +93,19 @@ RegStatus SessionRegistry::DeleteValue(RootKey root, const std::string& key,
 std::optional<tessaly::platform::HiveDamage> SessionRegistry::TakeHiveDamage() {
     return real_->TakeHiveDamage();
 }
+
+bool SessionRegistry::HasValues(RootKey root) {
+    return real_->HasValues(root);
+}
+
+RegStatus SessionRegistry::KeepUserHiveCopy() {
+    return through_ ? real_->KeepUserHiveCopy() : RegStatus::Ok;
+}
+
+std::unique_ptr<tessaly::platform::Registry> SessionRegistry::OpenUserHiveCopy() {
+    return real_->OpenUserHiveCopy();
+}
+
+RegStatus SessionRegistry::RestoreUserHiveCopy() {
+    return real_->RestoreUserHiveCopy();
+}

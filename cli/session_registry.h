@@ -39,6 +39,12 @@ public:
     WriteValues(tessaly::platform::RootKey root, const std::string& key,
                 const std::vector<tessaly::platform::RegValue>& values) override;
     std::optional<tessaly::platform::HiveDamage> TakeHiveDamage() override;
+    bool HasValues(tessaly::platform::RootKey root) override;
+    // Kept only while writes go through; a damaged file is put right at once, like the manager
+    // does, keeping the damaged one beside it.
+    tessaly::platform::RegStatus KeepUserHiveCopy() override;
+    std::unique_ptr<tessaly::platform::Registry> OpenUserHiveCopy() override;
+    tessaly::platform::RegStatus RestoreUserHiveCopy() override;
 
 private:
     // A value written (text or number) or deleted (nothing) during the session.

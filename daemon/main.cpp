@@ -3,16 +3,15 @@
 // one-minute timer and starts the notifier from its own folder when it is missing. Ends on the
 // registered message "RLKNotify"; a change of the system clock makes it look at once.
 #include "KeeperCounter.h"
+#include "platform/ClockWatch.h"
 #include "platform/Launch.h"
 #include "platform/MessagePort.h"
 #include "platform/NamedMutex.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdint>
-#include <ctime>
 #include <poll.h>
 #include <sys/signalfd.h>
 #include <sys/timerfd.h>
@@ -30,13 +29,6 @@ keeper::CheckResult CheckNotifier() {
     const std::string notifier = platform::GetProgramFolder() + "WendelNtyP";
     return platform::Launch(notifier, {}, {.newSession = true}) ? keeper::CheckResult::Started
                                                                  : keeper::CheckResult::StartFailed;
-}
-
-// A timer on the real-time clock that fires only when someone sets the clock.
-bool ArmClockChangeTimer(int fd) {
-    itimerspec far{};
-    far.it_value.tv_sec = static_cast<time_t>(INT32_MAX); // never reached
-    return timerfd_settime(fd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &far, nullptr) == 0;
 }
 
 } // namespace
@@ -64,8 +56,7 @@ int main(int argc, char** argv) {
     const int minute = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
     const itimerspec every{{60, 0}, {60, 0}};
     const bool timerOk = minute >= 0 && timerfd_settime(minute, 0, &every, nullptr) == 0;
-    const int clock = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC);
-    const bool clockOk = clock >= 0 && ArmClockChangeTimer(clock);
+    const std::unique_ptr<platform::ClockWatch> clock = platform::ClockWatch::Create();
 
     unsigned counter = 0;
     if (keeper::StartCheckWanted(nostartcheck)) counter = keeper::CounterAfter(CheckNotifier());
@@ -74,7 +65,7 @@ int main(int argc, char** argv) {
     while (running) {
         pollfd fds[4] = {{window->fd(), POLLIN, 0},
                          {minute, POLLIN, 0},
-                         {clockOk ? clock : -1, POLLIN, 0},
+                         {clock ? clock->fd() : -1, POLLIN, 0},
                          {signals, POLLIN, 0}};
         if (poll(fds, 4, -1) < 0) {
             if (errno == EINTR) continue;
@@ -90,13 +81,8 @@ int main(int argc, char** argv) {
                 for (std::uint64_t t = 0; t < ticks; ++t)
                     if (keeper::Tick(counter)) counter = keeper::CounterAfter(CheckNotifier());
         }
-        if (fds[2].revents & POLLIN) {
-            std::uint64_t expirations = 0;
-            // ECANCELED: the clock was set
-            if (read(clock, &expirations, sizeof expirations) < 0 && errno == ECANCELED)
-                counter = keeper::CounterAfter(CheckNotifier());
-            ArmClockChangeTimer(clock);
-        }
+        if ((fds[2].revents & POLLIN) && clock->TakeJump())
+            counter = keeper::CounterAfter(CheckNotifier());
         if (fds[3].revents & POLLIN) running = false;
     }
     return 0;

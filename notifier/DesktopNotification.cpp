@@ -22,7 +22,8 @@ DesktopNotification::DesktopNotification(QObject* parent) : QObject(parent) {
                                           SLOT(ActionInvoked(uint, QString)));
 }
 
-void DesktopNotification::Show(const QString& summary, const QString& body, int timeoutMs) {
+void DesktopNotification::Show(const QString& summary, const QString& body, int timeoutMs,
+                               const QString& action) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         emit failed();
@@ -37,7 +38,7 @@ void DesktopNotification::Show(const QString& summary, const QString& body, int 
         bodyMarkup_ = caps.isValid() && caps.value().contains("body-markup");
     }
     const QString shownBody = bodyMarkup_ ? body.toHtmlEscaped() : body;
-    const QStringList actions{kOpenAction, QStringLiteral("查看详情")};
+    const QStringList actions{kOpenAction, action};
     QVariantMap hints;
     hints["desktop-entry"] = QStringLiteral("tessaly");
     hints["urgency"] = QVariant::fromValue<uchar>(1);

@@ -12,7 +12,9 @@ public:
 
     // Shows (or replaces) the notification; `failed` follows when no service takes it.
     // `timeoutMs`: how long it stays; -1: as long as the server lets notifications stay.
-    void Show(const QString& summary, const QString& body, int timeoutMs = -1);
+    // `action`: the caption of its action.
+    void Show(const QString& summary, const QString& body, int timeoutMs = -1,
+              const QString& action = QStringLiteral("查看详情"));
 
 signals:
     void activated(); // the user chose the notification's action

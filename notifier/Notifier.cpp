@@ -2,12 +2,15 @@
 
 #include "DesktopNotification.h"
 #include "ErrorText.h"
+#include "KeeperDaemon.h"
+#include "ManagerWindow.h"
+#include "PasswordDlg.h"
 #include "QtText.h"
 #include "ReminderTexts.h"
 #include "ReminderWindow.h"
+#include "SqlCipher.h"
 #include "lunar_helpers.h"
 #include "platform/ClockWatch.h"
-#include "platform/Launch.h"
 #include "platform/MessagePort.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
@@ -15,6 +18,8 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
@@ -33,7 +38,8 @@ constexpr char kCheckMessage[] = "msg";
 
 Notifier::Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fixedToday,
                    QObject* parent)
-    : QObject(parent), port_(std::move(port)), fixedToday_(fixedToday) {
+    : QObject(parent), port_(std::move(port)), fixedToday_(fixedToday),
+      shown_(notifier::SilenceFilePath()) {
     portNotifier_ = new QSocketNotifier(port_->fd(), QSocketNotifier::Read, this);
     connect(portNotifier_, &QSocketNotifier::activated, this, &Notifier::ReceiveMessages);
 
@@ -58,12 +64,14 @@ Notifier::Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fix
     secrets_ = platform::OpenKeyringSecretStore(platform::KeyringPrompts::Never);
 
     notification_ = new DesktopNotification(this);
-    window_ = new ReminderWindow(
-        [this](const std::string& typed) { return typed == settings_.password; });
+    window_ = new ReminderWindow([this](const std::string& typed) { return typed == Password(); });
     connect(notification_, &DesktopNotification::activated, this, &Notifier::ShowWindow);
     connect(notification_, &DesktopNotification::failed, this, &Notifier::ShowWindow);
     connect(window_, &ReminderWindow::startManager, this, &Notifier::StartManager);
-    connect(window_, &ReminderWindow::silenceToday, this, [this] { shown_.SilenceDay(Today()); });
+    connect(window_, &ReminderWindow::silenceToday, this, [this] {
+        if (!shown_.SilenceDay(Today()))
+            Log("cannot keep the silenced day in " + notifier::SilenceFilePath());
+    });
     ShowTray();
 }
 
@@ -81,8 +89,10 @@ void Notifier::Log(const std::string& line) {
 
 void Notifier::ReceiveMessages() {
     // Other messages (a broadcast "RLKNotify" that ends the keeper daemon) are not for us.
-    for (const std::string& message : port_->Receive())
+    for (const std::string& message : port_->Receive()) {
         if (message == kCheckMessage) Check(true);
+        if (message == kNotifierQuitMessage) QCoreApplication::quit();
+    }
 }
 
 void Notifier::ArmMidnight() {
@@ -102,10 +112,16 @@ void Notifier::Check(bool userAsked) {
         if (!settings_.hiveDamage.empty()) Log(settings_.hiveDamage);
         disclosure = notifier::DisclosureFor(settings_);
         if (disclosure == notifier::Disclosure::Nothing) return;
-        due = notifier::FindDueBirthdays(settings_.dbPath, settings_.password, settings_.notifyDays,
-                                         today);
+        due = notifier::FindDueBirthdays(settings_.dbPath, Password(), settings_.notifyDays, today);
         lastError_.clear();
+        needPassword_ = false;
+        toldPassword_ = false;
     } catch (const std::exception& e) {
+        const auto* sql = dynamic_cast<const store::SqlError*>(&e);
+        if (sql && sql->IsWrongPassword()) {
+            NeedPassword(userAsked);
+            return;
+        }
         // One line for each new failure; the next check tries again.
         const std::string error = settings_.dbPath + ": " + store::DescribeError(e);
         if (error != lastError_) Log(error);
@@ -130,13 +146,71 @@ void Notifier::Check(bool userAsked) {
 }
 
 void Notifier::ShowWindow() {
+    if (needPassword_) {
+        AskPassword();
+        return;
+    }
     window_->Present();
 }
 
+const std::string& Notifier::Password() const {
+    return typedPassword_.empty() ? settings_.password : typedPassword_;
+}
+
+void Notifier::NeedPassword(bool userAsked) {
+    needPassword_ = true;
+    // A password typed earlier no longer opens the file (it was changed): the stored one is
+    // tried again by the next check.
+    typedPassword_.clear();
+    if (userAsked) {
+        // Asked after this check returns: the start's first check runs before the event loop.
+        QTimer::singleShot(0, this, &Notifier::AskPassword);
+        return;
+    }
+    if (toldPassword_) return;
+    toldPassword_ = true;
+    // No notification service: `failed` asks at once.
+    notification_->Show(QStringLiteral("生日提醒需要数据库密码"),
+                        QStringLiteral("生日数据库有密码保护，但没有找到保存的密码"
+                                       "（没有可用的密钥环）。输入密码后才能提醒生日。"),
+                        -1, QStringLiteral("输入密码"));
+}
+
+bool Notifier::PasswordOpens(const std::string& password) const {
+    try {
+        notifier::FindDueBirthdays(settings_.dbPath, password, 0, Today());
+    } catch (const store::SqlError& e) {
+        return !e.IsWrongPassword();
+    } catch (const std::exception&) {
+        // Not a question of the password: the check that follows reports it.
+    }
+    return true;
+}
+
+void Notifier::AskPassword() {
+    if (askingPassword_ || !needPassword_) return;
+    askingPassword_ = true;
+    QString label = QStringLiteral("生日提醒需要数据库密码，请输入密码：");
+    for (;;) {
+        TPasswordDlg prompt;
+        prompt.Label1->setText(label);
+        if (prompt.exec() != QDialog::Accepted) break;
+        const std::string typed = prompt.Password->text().toStdString();
+        prompt.Password->clear();
+        if (PasswordOpens(typed)) {
+            // Kept for this run only: the keyring is the place that keeps it for good.
+            typedPassword_ = typed;
+            needPassword_ = false;
+            break;
+        }
+        label = QStringLiteral("密码似乎不对，请重新输入数据库密码：");
+    }
+    askingPassword_ = false;
+    if (!needPassword_) Check(true);
+}
+
 void Notifier::StartManager() {
-    // A manager already running ends the new start by itself.
-    if (!platform::Launch(platform::GetProgramFolder() + "WendelMgrP", {}, {.detached = true}))
-        Log("cannot start WendelMgrP");
+    if (!notifier::OpenManager(platform::GetProgramFolder())) Log("cannot start WendelMgrP");
 }
 
 void Notifier::ShowTray() {

@@ -42,6 +42,14 @@ private:
     void ShowTray();
     void StartManager();
     void ShowWindow();
+    // The file does not open without a password and none that opens it is known (no keyring
+    // keeps it): the user is told once with a notification whose action asks for it, or asked
+    // at once when they asked for the check or no notification service answers.
+    void NeedPassword(bool userAsked);
+    void AskPassword();
+    bool PasswordOpens(const std::string& password) const;
+    // The password the checks use: the one typed here, else the stored one.
+    const std::string& Password() const;
     std::int64_t Today() const;
     static void Log(const std::string& line);
 
@@ -53,6 +61,10 @@ private:
     tessaly::notifier::ShownToday shown_;
     tessaly::notifier::CheckSettings settings_;
     std::string lastError_;
+    std::string typedPassword_;
+    bool needPassword_ = false; // the last check failed for want of the password
+    bool toldPassword_ = false; // the notification about it was shown since the file last opened
+    bool askingPassword_ = false;
     QSocketNotifier* portNotifier_ = nullptr;
     QSocketNotifier* clockNotifier_ = nullptr;
     QTimer* midnight_ = nullptr;

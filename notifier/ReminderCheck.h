@@ -3,7 +3,7 @@
 // the check alone.
 #pragma once
 
-#include "NextBirthday.h"
+#include "UpcomingBirthdays.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,15 +36,7 @@ struct CheckSettings {
 CheckSettings ReadCheckSettings(platform::Registry& registry, platform::SecretStore& secrets,
                                 const std::string& programFolder);
 
-struct DueBirthday {
-    std::int64_t iid = 0;
-    std::string name, note, phone1, phone2;
-    bool gregorian = true;
-    int birthYear = 0;
-    store::Birthday when; // the real day, in the birthday's calendar
-    int daysAway = 0;     // 0: today
-    int age = 0;          // the age reached that day; 0 when the birth year does not tell
-};
+using DueBirthday = store::UpcomingBirthday;
 
 // The birthdays from `today` (a day number) to `today` + `days`, soonest first (then by name).
 // Throws store::SqlError (a wrong password among them) or std::exception when the file cannot

@@ -56,32 +56,32 @@ SystemCompanions::SystemCompanions(UserDialogs& dialogs)
 std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx) {
     const bool elevate = ctx.launcher.NeedsElevation();
     if (on && elevate) {
-        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将执行程序Halvine.exe修改注册表以实现自动提醒功能，"
-                                        "请注意选择允许其运行！\r点击确定按钮继续",
+        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将通过程序Halvine添加开机自动启动项以实现自动提醒功能，"
+                                        "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续",
                                         ApplicationTitle));
         return StartHalvine(ctx, {});
     }
     if (on) {
-        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将修改注册表以实现自动提醒功能，"
-                                        "若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续",
+        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将添加开机自动启动项以实现自动提醒功能。"
+                                        "\r点击确定按钮继续",
                                         ApplicationTitle));
         if (!WriteAutostartValue(ctx.registry, ctx.programFolder, CompanionProgram::Daemon))
-            ctx.dialogs.ShowMessage("设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
-                                    "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+            ctx.dialogs.ShowMessage("设定开机自动启动项失败，这会导致生日提醒功能失效！\r"
+                                    "请检查开机自动启动项所在文件夹的权限");
         return nullptr;
     }
     if (elevate) {
-        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将执行程序Halvine.exe修改注册表以关闭自动提醒功能，"
-                                        "请注意选择允许其运行！\r点击确定按钮继续",
+        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将通过程序Halvine删除开机自动启动项以关闭自动提醒功能，"
+                                        "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续",
                                         ApplicationTitle));
         return StartHalvine(ctx, {"clear_autoupdate"});
     }
-    ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将修改注册表以关闭自动提醒功能，"
-                                    "若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续",
+    ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将删除开机自动启动项以关闭自动提醒功能。"
+                                    "\r点击确定按钮继续",
                                     ApplicationTitle));
     if (!DeleteAutostartValue(ctx.registry, CompanionProgram::Daemon))
-        ctx.dialogs.ShowMessage("关闭开机自动启动程序失败！\r"
-                                "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+        ctx.dialogs.ShowMessage("删除开机自动启动项失败！\r"
+                                "请检查开机自动启动项所在文件夹的权限");
     return nullptr;
 }
 

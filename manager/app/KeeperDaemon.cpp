@@ -8,14 +8,20 @@ bool KeeperDaemonRunning() {
     return platform::FindWindowClass(kDaemonWindowClass);
 }
 
-void StartKeeperDaemon(const std::string& programFolder, platform::Launcher& launcher) {
-    if (KeeperDaemonRunning()) return;
-    launcher.Start(programFolder + "RolarkDaemonP", {"nostartcheck"});
+bool NotifierRunning() {
+    return platform::FindWindowClass(kNotifierWindowClass);
 }
 
-void StopKeeperDaemon() {
-    // A broadcast like the original's: nobody listening is no error.
+void StartReminders(const std::string& programFolder, platform::Launcher& launcher) {
+    if (!KeeperDaemonRunning()) launcher.Start(programFolder + "RolarkDaemonP", {"nostartcheck"});
+    if (!NotifierRunning()) launcher.Start(programFolder + "WendelNtyP", {});
+}
+
+void StopReminders() {
+    // A broadcast like the original's: nobody listening is no error. The daemon goes first, so
+    // that it does not start the reminder program again.
     platform::BroadcastMessage(kDaemonStopMessage);
+    platform::PostToClass(kNotifierWindowClass, kNotifierQuitMessage);
 }
 
 } // namespace tessaly

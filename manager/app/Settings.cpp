@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace tessaly {
 
@@ -8,7 +9,72 @@ TAppSettings::TAppSettings(const std::string& keyPath_, platform::Registry& back
                            platform::SecretStore& secrets)
     : registry(backend, platform::RootKey::CurrentUser), keyPath(keyPath_), secrets_(secrets) {}
 
+namespace {
+
+using platform::RegStatus;
+using platform::RootKey;
+
+bool HasDatabaseEntry(platform::Registry& registry, const std::string& key) {
+    return registry.ReadString(RootKey::CurrentUser, key, "DBFileName").status !=
+           RegStatus::NotFound;
+}
+
+// The key cannot be opened when the settings file cannot be read, locked or written.
+std::string SettingsKeyUnavailableText(const std::string& key) {
+    return "无法打开设置文件 " + platform::UserHivePath() + " 中的设置项“" + key +
+           "”：请检查该文件和它所在的文件夹是否存在并且可以读写。";
+}
+
+} // namespace
+
+bool TAppSettings::CheckFile() {
+    platform::Registry& backend = registry.Backend();
+    const std::string file = platform::UserHivePath();
+    // A file that another program saved while this one restored is looked at once more.
+    for (int look = 0; look < 2; ++look) {
+        if (!backend.HasValues(RootKey::CurrentUser) || HasDatabaseEntry(backend, keyPath))
+            return true;
+        const bool keyMissing = backend.KeyExists(RootKey::CurrentUser, keyPath) != RegStatus::Ok;
+        const std::string lacks =
+            keyMissing ? "其中没有本程序的设置项 [HKEY_CURRENT_USER\\" + keyPath + "]"
+                       : std::string("其中没有数据库文件的设置（DBFileName）");
+        const std::unique_ptr<platform::Registry> copy = backend.OpenUserHiveCopy();
+        if (!copy || !copy->ReadString(RootKey::CurrentUser, keyPath, "DBFileName").ok()) {
+            // The previous version's settings without ours: the first run after an upgrade.
+            if (keyMissing &&
+                backend.KeyExists(RootKey::CurrentUser, kPreviousSettingsKey) == RegStatus::Ok)
+                return true;
+            SettingsDamage = "设置文件已损坏：" + file + "\r" + lacks + "，也没有可用的设置备份（" +
+                             file + ".bak）。";
+            return false;
+        }
+        const RegStatus restored = backend.RestoreUserHiveCopy();
+        if (restored == RegStatus::NotFound) continue;
+        if (restored != RegStatus::Ok) {
+            SettingsDamage = "设置文件已损坏：" + file + "\r" + lacks + "。\r用备份 " + file +
+                             ".bak 恢复它失败（" + platform::ToString(restored) + "）。";
+            return false;
+        }
+        const auto damage = backend.TakeHiveDamage();
+        SettingsDamage = "设置文件已损坏：" + file + "\r" + lacks +
+                         "。\r已恢复为最近一次完整保存的设置：" +
+                         (damage ? damage->restoredFrom : file + ".bak");
+        if (damage && !damage->copy.empty())
+            SettingsDamage += "\r损坏的文件已另存为：" + damage->copy;
+        return true;
+    }
+    // Changed under this program at each look: whatever it holds now is read, but a default
+    // database is never written over a file still without the entry.
+    if (!backend.HasValues(RootKey::CurrentUser) || HasDatabaseEntry(backend, keyPath)) return true;
+    SettingsDamage = "设置文件已损坏：" + file + "\r其中没有数据库文件的设置（DBFileName）。";
+    return false;
+}
+
 void TAppSettings::Load() {
+    SettingsDamage.clear();
+    DatabasePathLost = false;
+    lostPathDefault_.clear();
+    const bool whole = CheckFile();
     if (!registry.OpenKey(keyPath, true)) {
         NotifyDays = 5;
         DBFileName = GetDataFolder() + "/BirthNty.Dat";
@@ -22,6 +88,24 @@ void TAppSettings::Load() {
         FirstRun = true;
         return;
     }
+    ReadValues();
+    registry.CloseKey();
+    if (!whole) {
+        // The file shows that the program ran before; the database it used is unknown.
+        FirstRun = false;
+        DatabasePathLost = true;
+        lostPathDefault_ = DBFileName;
+    }
+}
+
+std::string TAppSettings::DamageNotice() const {
+    if (!DatabasePathLost) return SettingsDamage;
+    return SettingsDamage + "\r这次使用默认的数据库文件：" + lostPathDefault_ +
+           "\r请在“设置”的“数据管理”页重新指定您的数据库文件；在此之前，设置文件中不会写入默认的数"
+           "据库文件。";
+}
+
+void TAppSettings::ReadValues() {
     try {
         registry.ReadBool("runonce");
         FirstRun = false;
@@ -51,12 +135,11 @@ void TAppSettings::Load() {
     UpdateServer1 = registry.ReadStringDef("UpdateServer1", "");
     UpdateServer2 = registry.ReadStringDef("UpdateServer2", "");
     SupportPage = registry.ReadStringDef("SupportPage", "");
-    registry.CloseKey();
 }
 
 bool TAppSettings::Save() {
     if (!registry.OpenKey(keyPath, true))
-        throw ERegistryException("cannot open the settings key \"" + keyPath + "\"");
+        throw ERegistryException(SettingsKeyUnavailableText(keyPath));
     // Every value in one write, so the settings file is rewritten once rather than once a value.
     const auto flag = [](bool yes) { return std::uint32_t{yes ? 1u : 0u}; };
     const auto number = [](std::int32_t n) { return static_cast<std::uint32_t>(n); };
@@ -75,6 +158,10 @@ bool TAppSettings::Save() {
         {"DBFileName", DBFileName},
         {"apppath", module.substr(0, module.rfind('/') + 1)},
     };
+    // The default file given for a lost database entry is not the user's choice.
+    const bool complete = !DatabasePathLost || DBFileName != lostPathDefault_;
+    if (!complete)
+        std::erase_if(values, [](const platform::RegValue& v) { return v.name == "DBFileName"; });
     if (FirstRun) values.push_back({"runonce", flag(false)});
     values.push_back({"m_total_count_readonly", flag(m_total_count_readonly)});
     values.push_back({"UpdateServer1", UpdateServer1});
@@ -84,13 +171,21 @@ bool TAppSettings::Save() {
 
     const bool passwordKept = KeepPassword();
     registry.CloseKey();
+    if (complete) {
+        DatabasePathLost = false;
+        const RegStatus kept = registry.Backend().KeepUserHiveCopy();
+        if (kept != RegStatus::Ok)
+            throw ERegistryException("设置已保存，但无法写入设置文件的备份 " +
+                                     platform::UserHivePath() + ".bak（" +
+                                     platform::ToString(kept) + "）");
+    }
     return passwordKept;
 }
 
 bool TAppSettings::KeepPassword() {
     const bool opened = registry.HasCurrentKey();
     if (!opened && !registry.OpenKey(keyPath, true))
-        throw ERegistryException("cannot open the settings key \"" + keyPath + "\"");
+        throw ERegistryException(SettingsKeyUnavailableText(keyPath));
     bool kept = true;
     if (wsp.empty())
         secrets_.Clear(keyPath, "wsp"); // nothing to keep; a keyring that is not there holds none

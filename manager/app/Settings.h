@@ -11,6 +11,8 @@
 namespace tessaly {
 
 inline constexpr char kSettingsKey[] = "Software\\Orvelle\\WendelMgr09";
+// The previous version's key: a hive holding it without ours is a first run after an upgrade.
+inline constexpr char kPreviousSettingsKey[] = "Software\\Orvelle\\WendelMgr07";
 
 // What opening the database needs. The password stays apart from the path and is never put into
 // a text that something parses.
@@ -49,12 +51,23 @@ public:
     // The folder a relative DBFileName belongs to; empty: the current folder, which the manager's
     // start-up makes the program folder. Not a stored setting.
     std::string BaseFolder;
+    // Set by Load: what the user is told about a damaged settings file; empty when it was whole.
+    std::string SettingsDamage;
+    // Set by Load when the damaged file's database entry could not be restored: DBFileName is the
+    // default file for now, and Save does not write it until it is changed.
+    bool DatabasePathLost = false;
+    // SettingsDamage with what the manager does about it; empty when the file was whole.
+    std::string DamageNotice() const;
 
-    // Reads every setting; a missing or wrong-typed value gives its default.
+    // Reads every setting; a missing or wrong-typed value gives its default. A settings file
+    // with content but without the settings key or its database entry is damaged (every save
+    // writes both): it is replaced by the last good copy when there is one, and
+    // SettingsDamage tells the user what happened.
     void Load();
     // Writes every setting; raises ERegistryException when the registry refuses a write. False
     // when the password could not be kept in the keyring: it is then kept nowhere, and a
-    // password carried over in the hive stays there until a keyring takes it.
+    // password carried over in the hive stays there until a keyring takes it. A complete save
+    // is kept as the last good copy of the settings file.
     bool Save();
     // Only the password part of Save: true when the keyring keeps wsp (or wsp is empty).
     bool KeepPassword();
@@ -63,7 +76,13 @@ public:
     DatabaseOpenParams GetConnectionParams(const std::string& password) const;
 
 private:
+    void ReadValues();
+    // Looks at the settings file before it is read; restores it when it is damaged and a good
+    // copy exists. False when it is damaged and nothing could be restored.
+    bool CheckFile();
+
     platform::SecretStore& secrets_;
+    std::string lostPathDefault_; // DBFileName given for a lost database entry
 };
 
 // What the user is told about a settings file that could not be read whole.

@@ -1,8 +1,5 @@
-// Which days of one Gregorian year carry a birthday. A Gregorian birthday falls on its month and
-// day whatever its year; a lunar birthday falls on every day of the year whose lunar date is its
-// own, which may be none (a leap month or a day 30 the lunar calendar lacks near that year), one,
-// or two (a birthday early in the eleventh or twelfth lunar month may fall both in January and in
-// December of the same Gregorian year).
+// The days of one Gregorian year that carry a birthday, as the calendar tab marks them
+// (store/BirthdayMarker computes them).
 #pragma once
 
 #include <array>
@@ -25,36 +22,6 @@ public:
 
 private:
     std::array<std::uint8_t, kEntries> entries_{};
-};
-
-// A record's date as stored: `month` is negative for a lunar leap month.
-struct BirthdayDate {
-    bool gregorian;
-    std::int64_t month;
-    std::int64_t day;
-};
-
-// Collects the marks of one year, one record at a time.
-class BirthdayMarker {
-public:
-    explicit BirthdayMarker(int year);
-
-    int Year() const { return year_; }
-    void Add(const BirthdayDate& birthday);
-    const DayMarks& Marks() const { return marks_; }
-
-private:
-    // The days of the year that have one lunar date; a lunar date repeats at most once in a
-    // Gregorian year.
-    struct LunarDays {
-        std::uint8_t count = 0;
-        std::array<std::uint8_t, 2> month{}, day{};
-    };
-    static constexpr int kLunarDates = 2 * 12 * 30; // leap or not, month 1-12, day 1-30
-
-    int year_;
-    DayMarks marks_;
-    std::array<LunarDays, kLunarDates> lunarDays_{};
 };
 
 } // namespace tessaly::datectl

@@ -46,6 +46,7 @@ void DatePickerModel::SetDate(std::int64_t day) {
     day = ClampDay(day);
     isNull_ = false;
     typing_ = false;
+    heldDay_ = 0;
     if (day == date_) return;
     date_ = day;
     Changed();
@@ -67,8 +68,9 @@ void DatePickerModel::SetCanSetNull(bool canSetNull) {
 
 void DatePickerModel::SetShowMode(TShowMode mode) {
     if (mode == showMode_) return;
-    // Typed digits belong to the calendar they were typed in.
+    // Typed digits and a held day belong to the calendar they were typed in.
     typing_ = false;
+    heldDay_ = 0;
     showMode_ = mode;
 }
 
@@ -87,7 +89,21 @@ DatePickerModel::Fields DatePickerModel::FieldsOfDate() const {
 }
 
 DatePickerModel::Fields DatePickerModel::ShownFields() const {
-    return typing_ ? fields_ : FieldsOfDate();
+    if (!typing_) return FieldsOfDate();
+    return field_ == fdDay ? fields_ : WithDayHeld(fields_);
+}
+
+DatePickerModel::Fields DatePickerModel::WithDayHeld(Fields f) const {
+    if (heldDay_ > 0) f.day = heldDay_;
+    if (showMode_ == smGregorian) {
+        if (f.month >= 1 && f.month <= 12) f.day = std::min(f.day, MonthLength(f.year, f.month));
+        return f;
+    }
+    if (f.leap && getPMonthDays(f.year, f.month, 1) == 0) f.leap = false;
+    // Zero outside the lunar range: the finished date is refused there.
+    const int days = getPMonthDays(f.year, f.month, f.leap ? 1 : 0);
+    if (days > 0) f.day = std::min(f.day, days);
+    return f;
 }
 
 std::string DatePickerModel::Text() const {
@@ -183,23 +199,35 @@ void DatePickerModel::Commit() {
         break;
     case fdDay:
         f.day = Clamp(f.day, 1, 31);
+        heldDay_ = 0;
         break;
     }
-    if (showMode_ == smGregorian) {
-        f.day = std::min(f.day, MonthLength(f.year, f.month));
-        SetDate(EncodeDay(f.year, f.month, f.day));
+    int wanted = f.day;
+    if (field_ != fdDay) {
+        wanted = heldDay_ > 0 ? heldDay_ : f.day;
+        f = WithDayHeld(f);
+    }
+    // A typed day the month lacks is refused in both calendars, never moved silently.
+    std::int64_t day = 0;
+    bool exists = false;
+    if (showMode_ == smLunar) {
+        exists = FromLunar({f.year, f.month, f.day, f.leap}, day);
+    } else if (f.day <= MonthLength(f.year, f.month)) {
+        exists = true;
+        day = EncodeDay(f.year, f.month, f.day);
+    }
+    if (!exists) {
+        dialogs_.ShowMessage(DateErrorText);
         return;
     }
-    std::int64_t day = 0;
-    if (FromLunar({f.year, f.month, f.day, f.leap}, day))
-        SetDate(day);
-    else
-        dialogs_.ShowMessage(DateErrorText);
+    SetDate(day);
+    heldDay_ = wanted > f.day ? wanted : 0;
 }
 
 void DatePickerModel::Step(int delta) {
     if (readOnly_ || isNull_) return;
     Commit();
+    heldDay_ = 0;
     if (OutOfLunarRange()) return;
     const Fields f = FieldsOfDate();
     switch (field_) {

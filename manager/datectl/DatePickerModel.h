@@ -95,6 +95,9 @@ private:
     };
     Fields FieldsOfDate() const;
     Fields ShownFields() const;
+    // A typed year or month keeps the day, held at the month's last day when the month is
+    // shorter (a leap month the year lacks becomes the regular one).
+    Fields WithDayHeld(Fields f) const;
     void SetDateSilently(std::int64_t day);
     void StepYear(Fields f, int delta);
     void StepMonth(Fields f, int delta);
@@ -115,6 +118,9 @@ private:
     DateField field_ = fdYear;
     bool typing_ = false;
     Fields fields_{};
+    // The day before a typed year or month held it at a shorter month's end (0: none); a longer
+    // month typed next gives it back.
+    int heldDay_ = 0;
 };
 
 } // namespace tessaly::datectl

@@ -235,6 +235,8 @@ void TXCalendar::mousePressEvent(QMouseEvent* event) {
     // The target under the press counts, even when no move came before it.
     mouseMoveEvent(event);
     pressTarget_ = hover_;
+    if (lastDay_ && event->button() == Qt::LeftButton && OnDaysClickEvent)
+        OnDaysClickEvent(*this, static_cast<double>(*lastDay_));
     if (hover_ == htPreviousYear || hover_ == htNextYear) {
         const bool left = event->button() == Qt::LeftButton;
         if (left != pressed_) {

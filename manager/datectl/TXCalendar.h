@@ -23,6 +23,8 @@ public:
         std::function<void(TXCalendar& sender, QPainter& canvas, const QRect& rect, double date)>;
     // Called when the pointer moves onto another day cell.
     using TDaysMouseMoveEvent = std::function<void(TXCalendar& sender, int x, int y, double date)>;
+    // Called when a day cell is clicked with the left button.
+    using TDaysClickEvent = std::function<void(TXCalendar& sender, double date)>;
 
     static constexpr int GrowFrames = 12;
     static constexpr int SlideFrames = 15;
@@ -33,6 +35,7 @@ public:
     int ViewCurrentYear() const { return year_; }
     TYearDrawDayEvent OnYearDrawDayEvent;
     TDaysMouseMoveEvent OnDaysMouseMoveEvent;
+    TDaysClickEvent OnDaysClickEvent;
 
     int HoverTarget() const { return hover_; }
     bool Pressed() const { return pressed_; }

@@ -23,6 +23,10 @@ constexpr std::string_view kMistakenLeapMark = "润";
 
 }  // namespace
 
+std::string MonthCellText(int bmonth) {
+    return bmonth < 0 ? std::string(kLeapMark) + std::to_string(-bmonth) : std::to_string(bmonth);
+}
+
 bool TakeLeapMark(std::string& text) {
     for (const std::string_view mark : {kLeapMark, kMistakenLeapMark}) {
         if (std::string_view(text).starts_with(mark)) {

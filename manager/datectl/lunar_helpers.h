@@ -21,6 +21,10 @@ inline constexpr std::string_view kLeapMark = "闰";
 // the slip of the pen that earlier versions wrote into their texts.
 bool TakeLeapMark(std::string& text);
 
+// A stored month in digits as every list shows it: "闰" and the month for a leap lunar month
+// (negative BMonth, "闰4"), else the month ("4").
+std::string MonthCellText(int bmonth);
+
 // "闰" for a leap month, the month's name (or "?" outside 1-12), "月", then the day's name,
 // or the day in digits followed by "日" outside 1-30.
 std::string LunarDateText(int month, int day, int leap);

@@ -9,6 +9,7 @@
 #include "FieldValue.h"
 #include "QtText.h"
 #include "TDM1.h"
+#include "lunar_helpers.h"
 
 namespace tessaly {
 
@@ -20,6 +21,7 @@ constexpr const char* kTitles[BatchSelectModel::kColumns] = {"选择", "姓名",
 // The name column is wide enough for a reminder's name such as "王芳-满月(辅助提醒)".
 constexpr int kWidths[BatchSelectModel::kColumns - 1] = {40, 170, 52, 30, 30, 63};
 constexpr int kTickColumn = 0;
+constexpr int kMonthColumn = 3;
 constexpr int kAgeColumn = 5;
 constexpr const char* kFields[BatchSelectModel::kColumns] = {
     "multiselcheck", "FName", "BYear", "BMonth", "BDay", nullptr, "TelNum1"};
@@ -64,6 +66,12 @@ QVariant BatchSelectModel::data(const QModelIndex& index, int role) const {
         const int g = query_.FindField("FGregorian");
         const bool gregorian = g >= 0 && store::ValueAsBoolean(query_.ValueAt(row, g));
         return qs(ageText_(gregorian, Text(row, "BYear").toInt()));
+    }
+    if (index.column() == kMonthColumn) {
+        const int column = query_.FindField("BMonth");
+        if (column < 0) return {};
+        const auto month = static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, column)));
+        return qs(MonthCellText(month));
     }
     return Text(row, kFields[index.column()]);
 }

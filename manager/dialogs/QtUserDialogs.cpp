@@ -1,7 +1,7 @@
 #include "QtUserDialogs.h"
 #include "QtText.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,23 +90,31 @@ std::optional<FileChoice> QtUserDialogs::ChooseFile(const FileDialogRequest& req
     return OnGuiThread([&] { return ChooseFileHere(request); });
 }
 
+QWidget* QtUserDialogs::Owner() const {
+    // A modal dialog that asks (the new-birthday dialog checking its input) owns the box, so the
+    // window manager keeps the box above it; a box owned by a window below the modal dialog
+    // would open behind it, and the modal dialog takes no input while the box waits.
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal : parent_;
+}
+
 void QtUserDialogs::ShowInformationHere(const std::string& text) {
     QMessageBox box(QMessageBox::Information, qs(ApplicationTitle), ScreenText(text),
-                    QMessageBox::Ok, parent_);
+                    QMessageBox::Ok, Owner());
     box.exec();
 }
 
 void QtUserDialogs::ShowMessageHere(const std::string& text,
                                     const std::optional<std::string>& caption) {
     QMessageBox box(QMessageBox::NoIcon, qs(caption.value_or(ApplicationTitle)), ScreenText(text),
-                    QMessageBox::Ok, parent_);
+                    QMessageBox::Ok, Owner());
     box.exec();
 }
 
 DialogButton QtUserDialogs::ConfirmHere(const std::string& text,
                                         const std::vector<DialogButton>& buttons) {
     QMessageBox box(QMessageBox::Question, qs(ApplicationTitle), ScreenText(text),
-                    QMessageBox::NoButton, parent_);
+                    QMessageBox::NoButton, Owner());
     bool hasCancel = false;
     for (const DialogButton b : buttons) {
         box.addButton(toQt(b));
@@ -119,7 +127,7 @@ DialogButton QtUserDialogs::ConfirmHere(const std::string& text,
 }
 
 std::optional<std::string> QtUserDialogs::AskPasswordHere(const std::string& label) {
-    TPasswordDlg dialog(parent_);
+    TPasswordDlg dialog(Owner());
     dialog.Label1->setText(qs(label));
     const bool accepted = dialog.exec() == QDialog::Accepted;
     std::string typed = accepted ? dialog.Password->text().toStdString() : std::string();
@@ -130,7 +138,7 @@ std::optional<std::string> QtUserDialogs::AskPasswordHere(const std::string& lab
 }
 
 std::optional<FileChoice> QtUserDialogs::ChooseFileHere(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_, qs(request.title));
+    QFileDialog dialog(Owner(), qs(request.title));
     const bool save = request.mode == FileDialogRequest::Mode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile
@@ -153,7 +161,7 @@ std::optional<FileChoice> QtUserDialogs::ChooseFileHere(const FileDialogRequest&
 TReplaceAction QtUserDialogs::AskReplaceRecord(const store::TPersonInfoRecord& stored,
                                                const store::TPersonInfoRecord& incoming,
                                                bool& applyToAll) {
-    return tessaly::AskReplaceRecord(parent_, stored, incoming, applyToAll);
+    return tessaly::AskReplaceRecord(Owner(), stored, incoming, applyToAll);
 }
 
 } // namespace tessaly

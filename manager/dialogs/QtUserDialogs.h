@@ -13,7 +13,8 @@ namespace tessaly {
 // shows its box on the GUI thread and waits for the answer.
 class QtUserDialogs : public UserDialogs {
 public:
-    // Boxes are centred on `parent` when given (it may change later through setParent).
+    // Boxes belong to the modal dialog that is open, else to `parent` when given (it may change
+    // later through setParent); they stand over their owner and are centred on it.
     explicit QtUserDialogs(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -29,6 +30,7 @@ public:
                                     bool& applyToAll) override;
 
 private:
+    QWidget* Owner() const;
     void ShowInformationHere(const std::string& text);
     void ShowMessageHere(const std::string& text, const std::optional<std::string>& caption);
     DialogButton ConfirmHere(const std::string& text, const std::vector<DialogButton>& buttons);

@@ -56,7 +56,8 @@ TReplaceRecordF::TReplaceRecordF(const store::TPersonInfoRecord& stored,
     buttons->addWidget(skip);
     buttons->addWidget(AddButton("Button4", QStringLiteral("替换并追加描述"), raReplaceAppendNote));
     buttons->addWidget(AddButton("Button1", QStringLiteral("取消导入"), raCancelImport));
-    // Enter answers skip, as the button with the focus when the dialog opens.
+    // Enter answers the button that has the focus (moved there with Tab); with the focus
+    // elsewhere (the check box) it answers skip.
     skip->setDefault(true);
     skip->setFocus();
 }
@@ -65,7 +66,8 @@ QPushButton* TReplaceRecordF::AddButton(const char* name, const QString& caption
                                         TReplaceAction answer) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setAutoDefault(false);
+    // A focused button takes Enter itself.
+    button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, [this, answer] {
         answer_ = answer;
         accept();

@@ -1,10 +1,11 @@
-// A byte file being written: created (replacing an existing one) and closed on every path, with
-// every write checked, so a full disk is reported and never taken for success.
+// A byte file being written: filled in a work file beside it and put in place of the file only
+// when every write reached the disk, so a full disk is reported, never taken for success, and
+// never costs the user the file that was there before.
 #pragma once
 
 #include "UserDialogs.h"
+#include "platform/FileReplace.h"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,18 +14,16 @@ namespace tessaly::interchange {
 
 class ByteFileWriter {
 public:
-    explicit ByteFileWriter(const std::string& path);
-    ~ByteFileWriter();
-    ByteFileWriter(const ByteFileWriter&) = delete;
-    ByteFileWriter& operator=(const ByteFileWriter&) = delete;
+    explicit ByteFileWriter(const std::string& path) : file_(path) {}
 
-    bool IsOpen() const { return file_ != nullptr; }
-    bool Write(std::string_view bytes);
-    // Flushes and closes; false when anything written did not reach the file.
-    bool Close();
+    bool IsOpen() const { return file_.Error() == 0; }
+    bool Write(std::string_view bytes) { return file_.Write(bytes); }
+    // Puts the written bytes in place of the file; false when anything did not reach the disk,
+    // and then the file is as it was before.
+    bool Close() { return file_.Commit() == 0; }
 
 private:
-    std::FILE* file_;
+    platform::StagedFile file_;
 };
 
 // The frame of every export: sets `message` to the creation-failure text, creates the file, lets

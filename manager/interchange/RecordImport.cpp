@@ -44,7 +44,15 @@ std::string IdenticalList(const std::vector<std::string>& names) {
     std::string text(texts::kIdenticalListHead);
     for (std::size_t i = 0; i < names.size() && i < kListedNames + kDottedNames; ++i)
         text += i < kListedNames ? names[i] + "\r" : ".";
+    // A cut list says how many it stands for.
+    if (names.size() > kListedNames) text += "等" + std::to_string(names.size()) + "人";
     return text;
+}
+
+// The stored note, then the incoming one on a line of its own.
+std::string JoinedNotes(const std::string& stored, const std::string& incoming) {
+    if (stored.empty() || incoming.empty() || stored.back() == '\n') return stored + incoming;
+    return stored + "\n" + incoming;
 }
 
 using FileCloser = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -121,7 +129,7 @@ bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
         case raAdd: break;
         case raReplace: update = true; break;
         case raReplaceAppendNote:
-            incoming.FCaption = stored.FCaption + incoming.FCaption;
+            incoming.FCaption = JoinedNotes(stored.FCaption, incoming.FCaption);
             update = true;
             break;
         case raSkip: return true;

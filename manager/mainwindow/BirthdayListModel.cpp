@@ -7,6 +7,9 @@
 #include "FieldValue.h"
 #include "ListSort.h"
 #include "ListTexts.h"
+#include "NextBirthday.h"
+#include "UpcomingBirthdays.h"
+#include "lunar_helpers.h"
 
 namespace tessaly {
 
@@ -68,11 +71,26 @@ QString BirthdayListModel::CellText(int shownRow, int column) const {
     const int row = QueryRow(shownRow);
     if (!query_.Active() || row < 0 || shownRow >= shownRows_ || row >= query_.RecordCount())
         return {};
+    // The upcoming list places each row on its next birthday: the day, and the age reached then.
+    const std::optional<std::int64_t> place =
+        column == kHiddenColumn || column == kAgeColumn ? query_.PlaceAt(row) : std::nullopt;
+    if (column == kHiddenColumn) {
+        const auto* upcoming = dynamic_cast<const store::UpcomingPlacement*>(query_.Placement());
+        return place && upcoming ? qs(UpcomingDayText(*place, upcoming->Today())) : QString();
+    }
     if (column == kAgeColumn) {
         if (gregorianField_ < 0 || yearField_ < 0) return {};
         const bool gregorian = store::ValueAsBoolean(query_.ValueAt(row, gregorianField_));
         const auto birthYear = static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, yearField_)));
-        return qs(AgeCellText(gregorian, birthYear, todayYear_, todayLunarYear_));
+        if (!place) return qs(AgeCellText(gregorian, birthYear, todayYear_, todayLunarYear_));
+        const auto integer = [&](int column) {
+            const int field = fieldOf_[column];
+            return field < 0 ? 0
+                             : static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, field)));
+        };
+        const auto birthday =
+            store::NextBirthday(gregorian, integer(3), integer(4), *place, birthYear);
+        return birthday ? qs(AgeText(store::AgeOn(*birthday, birthYear))) : QString();
     }
     const int field = fieldOf_[column];
     if (field < 0) return {};
@@ -98,6 +116,9 @@ QVariant BirthdayListModel::data(const QModelIndex& index, int role) const {
 QVariant BirthdayListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return {};
+    // The upcoming list's age is that of the birthday shown, which may fall in the next year.
+    if (section == kAgeColumn && dynamic_cast<const store::UpcomingPlacement*>(query_.Placement()))
+        return QStringLiteral("届时年龄");
     return section >= 0 && section < titles_.size() ? titles_[section] : QVariant();
 }
 

@@ -1,16 +1,22 @@
 #include "CalendarTab.h"
 
+#include <QCursor>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "CalendarMarksWorker.h"
+#include "Connection.h"
 #include "DateRange.h"
+#include "ListTexts.h"
 #include "PaletteColors.h"
+#include "QtText.h"
 #include "TXCalendar.h"
+#include "UpcomingBirthdays.h"
 #include "UserDialogs.h"
 
 namespace tessaly {
@@ -50,6 +56,9 @@ CalendarTab::CalendarTab(std::function<DatabaseOpenParams()> file, UserDialogs& 
     XCalendar1->OnYearDrawDayEvent = [this](datectl::TXCalendar& sender, QPainter& canvas,
                                             const QRect& rect, double date) {
         DrawCalendarDay(sender, canvas, rect, date);
+    };
+    XCalendar1->OnDaysClickEvent = [this](datectl::TXCalendar&, double date) {
+        ShowDayNames(date);
     };
 
     worker_ = new CalendarMarksWorker(latest_);
@@ -99,6 +108,27 @@ void CalendarTab::DrawCalendarDay(datectl::TXCalendar& sender, QPainter& canvas,
     canvas.setFont(FittingFont(canvas.font(), inner));
     canvas.setClipRect(inner, Qt::IntersectClip);
     canvas.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::number(day.day));
+}
+
+void CalendarTab::ShowDayNames(double date) {
+    const auto day = static_cast<std::int64_t>(date);
+    const datectl::YMD ymd = datectl::DecodeDay(day);
+    dayNames_.clear();
+    if (ymd.year == shownYear_ && marks_.Marked(ymd.month, ymd.day)) {
+        try {
+            const DatabaseOpenParams file = file_();
+            store::Connection connection;
+            connection.Open(file.path, file.password, store::SqlDatabase::OpenMode::ReadOnly);
+            dayNames_ = qs(DayNamesText(
+                ymd.month, ymd.day, store::ReadUpcomingBirthdays(connection.Database(), day, 0)));
+        } catch (const std::exception& e) {
+            dialogs_.ShowInformation("读取生日失败：\r" + std::string(e.what()));
+        }
+    }
+    if (dayNames_.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(QCursor::pos(), dayNames_, XCalendar1);
 }
 
 void CalendarTab::RequestMarks() {

@@ -40,6 +40,9 @@ public:
     const datectl::DayMarks& Marks() const { return marks_; }
     int MarksYear() const { return shownYear_; }
     bool Computing() const { return pending_ != 0; }
+    // Whose birthdays fall on the marked day last clicked, as its tool tip shows them; empty
+    // after a click on a day without marks.
+    const QString& DayNames() const { return dayNames_; }
 
 signals:
     // The marks of the newest request are complete and a repaint is on its way.
@@ -48,6 +51,7 @@ signals:
 private:
     void DrawCalendarDay(datectl::TXCalendar& sender, QPainter& canvas, const QRect& rect,
                          double date);
+    void ShowDayNames(double date);
     void RequestMarks();
     void MarksProgressed(int request, int year, const datectl::DayMarks& marks);
     void MarksFinished(int request, int year, const datectl::DayMarks& marks);
@@ -62,6 +66,7 @@ private:
     bool marksValid_ = false; // a request for marksYear_ stands
     datectl::DayMarks marks_; // the table the paint reads, replaced whole on the main thread
     int shownYear_ = 0;       // the year of marks_
+    QString dayNames_;
     std::atomic<int> latest_{0};
     int pending_ = 0; // the request awaited, 0 when none
     QThread thread_;

@@ -1,5 +1,7 @@
 #include "ListCommands.h"
 
+#include <cstdio>
+
 #include <QDateTime>
 #include <QDir>
 #include <QTimer>
@@ -45,9 +47,13 @@ ListCommands::ListCommands(QWidget* window, TAppSettings& settings, store::TDM1&
       restoreList_(std::move(restoreList)) {}
 
 CommandContext ListCommands::Context() {
+    return Context(dialogs_);
+}
+
+CommandContext ListCommands::Context(UserDialogs& ui) {
     return CommandContext{dm_,
                           settings_,
-                          dialogs_,
+                          ui,
                           QDir::homePath().toStdString(),
                           recentMode_ && recentMode_(),
                           CurrentMoment(),
@@ -120,8 +126,8 @@ bool ListCommands::RunLong(const QString& label,
     busy_ = true;
     bool stored = false;
     {
-        ProgressPump pump(window_, label);
-        CommandContext c = Context();
+        ProgressPump pump(window_, label, dialogs_);
+        CommandContext c = Context(pump.Dialogs());
         const auto report = [&pump](std::uint64_t done, std::uint64_t total) {
             return pump.Report(done, total);
         };
@@ -175,6 +181,14 @@ void ListCommands::LoadActionExecute() {
 
 void ListCommands::ConfirmImportFile(const QString& fileName) {
     if (busy_) {
+        // Each file handed over asks its own question: a flood of hand-overs keeps a few and
+        // the same file once.
+        if (pendingImports_.contains(fileName)) return;
+        if (pendingImports_.size() >= kMaxPendingImports) {
+            std::fprintf(stderr, "WendelMgrP: 等待导入的文件已有 %d 个，不再接受：%s\n",
+                         kMaxPendingImports, fileName.toLocal8Bit().constData());
+            return;
+        }
         pendingImports_ << fileName;
         return;
     }

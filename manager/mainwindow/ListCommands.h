@@ -51,7 +51,11 @@ public:
 
     // Asks whether to import the file and imports it; a file handed over while a long command
     // runs waits for its end.
+    // Asks whether to import the file handed over; while a command runs, up to
+    // kMaxPendingImports different files wait for their turn and the rest are refused.
     void ConfirmImportFile(const QString& fileName);
+    static constexpr int kMaxPendingImports = 8;
+    int PendingImports() const { return static_cast<int>(pendingImports_.size()); }
 
     // A long export or import is running (its progress dialog lets events through).
     bool Busy() const { return busy_; }
@@ -65,6 +69,7 @@ private:
     // Runs a command of RecordFileCommands with a progress dialog; true when records were stored.
     bool RunLong(const QString& label, const std::function<bool(CommandContext&)>& command);
     CommandContext Context();
+    CommandContext Context(UserDialogs& ui);
     void RunPendingImports();
 
     QWidget* window_;

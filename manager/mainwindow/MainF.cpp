@@ -27,6 +27,7 @@
 #include "BirthdayListModel.h"
 #include "Companions.h"
 #include "CalendarTab.h"
+#include "ErrorText.h"
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
 #include "ListCommands.h"
@@ -58,7 +59,7 @@ constexpr char kPlacementValue[] = "MainF";
 // How often the file is looked at for changes by other programs while the window stays active.
 constexpr int kFileWatchMs = 5000;
 
-constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 64, 52, 30, 30, 80, 63, 120};
+constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 124, 52, 30, 30, 80, 63, 120};
 
 // The present local date and time as a date value.
 double NowDateValue() {
@@ -333,48 +334,17 @@ void TMainF::RequeryList(const QString& keyword, bool reread) {
                 recentDay_ = filterable ? today : -1;
                 recentSql_ = query.SQL();
             }
-            if (filterable) FilterList(kw, fresh, store::kUpcomingSearchColumns);
+            if (filterable) listSearch_.Filter(query, kw, fresh, store::kUpcomingSearchColumns);
             ShowRecordCount();
             if (query.IsEmpty() && !quietRequery_) dialogs_.ShowInformation("最近没有人过生日！");
             return;
         }
         recentDay_ = -1;
-        if (!filterable) {
-            query.Close();
-            query.SetFilter(nullptr);
-            query.SetSort(sort_.SortText());
-            query.SetSQL(store::kListSearchSql);
-            query.SetParameters({store::SqlValue("%" + kw + "%")});
-            query.Open();
-        } else {
-            const bool fresh = reread || !store::ListsWholeTable(query);
-            if (fresh) {
-                query.Close();
-                query.SetSort(sort_.SortText());
-                query.SetFilter(nullptr);
-                query.SetSQL(store::kWholeListSql);
-                query.ClearParameters();
-                query.Open();
-            }
-            FilterList(kw, fresh, store::kListSearchColumns);
-        }
+        listSearch_.Show(query, kw, sort_.SortText(), reread);
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + e.what());
+        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + store::DescribeError(e));
     }
     ShowRecordCount();
-}
-
-void TMainF::FilterList(const std::string& keyword, bool fresh,
-                        const std::vector<std::string>& columns) {
-    store::Query& query = dm_.BtdNtyADOQuery;
-    if (keyword.empty()) {
-        if (query.Filtered()) query.SetFilter(nullptr);
-    } else if (!fresh && query.Filtered() && keyword.find(filterKeyword_) != std::string::npos) {
-        query.NarrowFilter(store::KeywordFilter(query, keyword, columns));
-    } else {
-        query.SetFilter(store::KeywordFilter(query, keyword, columns));
-    }
-    filterKeyword_ = keyword;
 }
 
 void TMainF::N62Click() {
@@ -483,7 +453,10 @@ void TMainF::Edit1Change(const QString& text) {
     if (SearchBarShown()) RequeryList(text, false);
 }
 
-void TMainF::RecentActionExecute() { RequeryList(Edit1->text()); }
+void TMainF::RecentActionExecute() {
+    DBGrid1->setColumnHidden(BirthdayListModel::kHiddenColumn, !RecentAction->isChecked());
+    RequeryList(Edit1->text());
+}
 
 void TMainF::FileExit1Execute() { close(); }
 
@@ -579,6 +552,15 @@ void TMainF::ListenForClose() {
         for (const std::string& message : closePort_->Receive()) {
             if (message == kCloseMessage)
                 QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            if (message == kRaiseMessage)
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (isMinimized()) showNormal();
+                        raise();
+                        activateWindow();
+                    },
+                    Qt::QueuedConnection);
             if (message.starts_with(kImportFileMessage)) {
                 // Asked after this handler returns, so the socket is not read again inside it.
                 const QString file = qs(message.substr(sizeof kImportFileMessage - 1));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ListSearch.h"
 #include "ListSort.h"
 
 class QAction;
@@ -42,6 +43,8 @@ inline constexpr char kCloseMessage[] = "rlkcloseapp";
 // file's absolute path.
 inline constexpr char kImportFileMessage[] = "rlkimportfile:";
 inline constexpr char kMainWindowClass[] = "TMainF";
+// Brings the window to the front (the reminder program's "打开生日管理").
+inline constexpr char kRaiseMessage[] = "rlkraise";
 
 class TMainF : public QMainWindow {
     Q_OBJECT
@@ -145,10 +148,6 @@ private:
     void BuildList();
     void ApplySortTitles();
     void SearchStep();
-    // Shows the rows of the list that hold the keyword in one of the columns (all rows for an
-    // empty keyword); a longer keyword only tests the rows shown, unless the list is `fresh`.
-    void FilterList(const std::string& keyword, bool fresh,
-                    const std::vector<std::string>& columns);
     void ShowRecordCount();
     void ShowState();
     void SelectCurrentRow(int row);
@@ -166,7 +165,7 @@ private:
     CalendarTab* calendarTab_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
-    std::string filterKeyword_;    // the keyword the list is filtered by
+    store::ListSearch listSearch_;
     double recentDay_ = -1;        // the day the recent list was read for without a keyword
     std::string recentSql_;        // the statement it was read with
     int searchBarHeight_ = 50;

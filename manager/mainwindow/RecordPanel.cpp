@@ -17,6 +17,7 @@
 #include "ApplicationTitle.h"
 #include "Autostart.h"
 #include "Companions.h"
+#include "ErrorText.h"
 #include "FieldValue.h"
 #include "InputAccountForm.h"
 #include "Maintenance.h"
@@ -377,7 +378,7 @@ bool RecordPanel::StoreAndPost() {
         store::StoreFormToRecord(list, FormValues(), store::LocalNow());
         list.Post();
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("保存记录失败：\r") + e.what());
+        dialogs_.ShowInformation(std::string("保存记录失败：\r") + store::DescribeError(e));
         return false;
     }
     if (dateChanged) emit RecordsChanged();
@@ -427,7 +428,7 @@ void RecordPanel::NewActionExecute() {
                 DialogButton::Yes)
             return;
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("查找同名记录失败：\r") + e.what());
+        dialogs_.ShowInformation(std::string("查找同名记录失败：\r") + store::DescribeError(e));
         return;
     }
     store::Query& list = dm_.BtdNtyADOQuery;
@@ -442,7 +443,7 @@ void RecordPanel::NewActionExecute() {
         if (list.State() == store::DataSetState::Insert) list.Cancel();
         store::RepairDatabaseRights(dm_);
         emit RecordsChanged();
-        dialogs_.ShowInformation(FormatS("记录“%s”没有添加成功！\r", values.name) + e.what());
+        dialogs_.ShowInformation(FormatS("记录“%s”没有添加成功！\r", values.name) + store::DescribeError(e));
         return;
     }
     ShowCurrentRecord(list);
@@ -460,7 +461,7 @@ void RecordPanel::DelActionExecute() {
     try {
         list.Delete();
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("删除记录失败：\r") + e.what());
+        dialogs_.ShowInformation(std::string("删除记录失败：\r") + store::DescribeError(e));
         return;
     }
     emit RecordsChanged();
@@ -485,7 +486,7 @@ void RecordPanel::N57Click() {
     try {
         AnalyseSexOfList(dm_);
     } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("分析性别失败：\r") + e.what());
+        dialogs_.ShowInformation(std::string("分析性别失败：\r") + store::DescribeError(e));
     }
 }
 
@@ -535,7 +536,7 @@ bool RecordPanel::FormCloseQuery() {
         }
     } catch (const std::exception& e) {
         // Counting is only for the reminder: a file that cannot be read does not keep it open.
-        dialogs_.ShowInformation(std::string("统计记录数失败：\r") + e.what());
+        dialogs_.ShowInformation(std::string("统计记录数失败：\r") + store::DescribeError(e));
     }
 
     if (settings_.AutoStartup && !CheckAutostartValue(settings_.registry.Backend(),

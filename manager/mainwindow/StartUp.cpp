@@ -72,4 +72,15 @@ bool OpenDatabaseAtStart(TAppSettings& settings, store::TDM1& dm, UserDialogs& d
     return dm.LoadDB(startPassword, "");
 }
 
+bool RunStartStep(UserDialogs& dialogs, const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        // Engine and system errors speak English; the user reads them inside a Chinese sentence.
+        dialogs.ShowMessage(std::string("程序启动失败：\r") + e.what(), ApplicationTitle);
+        return false;
+    }
+}
+
 }  // namespace tessaly

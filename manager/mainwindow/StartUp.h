@@ -2,6 +2,7 @@
 // of the database. Plain C++: the user is asked and told through UserDialogs.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tessaly {
@@ -23,5 +24,9 @@ bool PrepareDataFolder(TAppSettings& settings, const std::string& programFolder,
 // the start-up: false, nothing opened). Then opens the database through LoadDB; false when that
 // failed, after LoadDB has told the user why.
 bool OpenDatabaseAtStart(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs);
+
+// Runs a step of the start-up. An error it raises is told to the user ("程序启动失败：" and the
+// error's text) and ends the start-up: false. Never lets an error end the process unreported.
+bool RunStartStep(UserDialogs& dialogs, const std::function<void()>& step);
 
 }  // namespace tessaly

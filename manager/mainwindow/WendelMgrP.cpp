@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 #include "ApplicationTitle.h"
 #include "Companions.h"
 #include "GuiFont.h"
 #include "HelperWatchPump.h"
+#include "KeeperDaemon.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
@@ -76,23 +78,34 @@ int Run(int argc, char** argv) {
     std::unique_ptr<store::TDM1> dm;
     SystemCompanions companions(dialogs);
     std::unique_ptr<platform::SecretStore> secrets = platform::OpenKeyringSecretStore();
-    try {
-        settings = std::make_unique<TAppSettings>(kSettingsKey, *companions.registry, *secrets);
-        settings->Load();
-        if (!PrepareDataFolder(*settings, programFolder, dialogs)) return 1;
-        if (settings->FirstRun) store::TakeOverOldData(*settings, *companions.registry, dialogs);
-        dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);
-        if (!OpenDatabaseAtStart(*settings, *dm, dialogs)) return 0;
-    } catch (const std::exception& e) {
-        // Engine and system errors speak English; the user reads them inside a Chinese sentence.
-        dialogs.ShowMessage(std::string("程序启动失败：\r") + e.what(), ApplicationTitle);
+    std::optional<int> earlyExit; // a folder that cannot be made was told (1); a cancelled or
+                                  // failed open ends without a word more (0)
+    if (!RunStartStep(dialogs, [&] {
+            settings = std::make_unique<TAppSettings>(kSettingsKey, *companions.registry, *secrets);
+            settings->Load();
+            if (const std::string notice = settings->DamageNotice(); !notice.empty())
+                dialogs.ShowMessage(notice, ApplicationTitle);
+            if (!PrepareDataFolder(*settings, programFolder, dialogs)) {
+                earlyExit = 1;
+                return;
+            }
+            if (settings->FirstRun)
+                store::TakeOverOldData(*settings, *companions.registry, dialogs);
+            dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);
+            if (!OpenDatabaseAtStart(*settings, *dm, dialogs)) earlyExit = 0;
+        }))
         return 1;
-    }
+    if (earlyExit) return *earlyExit;
     if (const auto damage = companions.registry->TakeHiveDamage())
         dialogs.ShowMessage(HiveDamageMessage(*damage), ApplicationTitle);
 
-    TMainF mainWindow(*settings, *dm, dialogs,
-                      platform::GetFileVersionText(platform::GetModuleFilePath()));
+    std::unique_ptr<TMainF> window;
+    if (!RunStartStep(dialogs, [&] {
+            window = std::make_unique<TMainF>(
+                *settings, *dm, dialogs, platform::GetFileVersionText(platform::GetModuleFilePath()));
+        }))
+        return 1;
+    TMainF& mainWindow = *window;
     dialogs.setParent(&mainWindow);
     mainWindow.show();
     // The first argument (the toolkit has taken its own options) is a record file to import,
@@ -111,10 +124,9 @@ int Run(int argc, char** argv) {
         !CheckAutostartValue(*companions.registry, programFolder, CompanionProgram::Daemon))
         HelperWatchPump::Watch(SetAutostart(true, companions.context), dialogs, &mainWindow);
 
-    if (settings->autodaemon && !platform::FindWindowClass("rolarkdm")) {
-        // The daemon's start is not checked: a missing file was reported above.
-        companions.launcher->Start(programFolder + "RolarkDaemonP", {"nostartcheck"});
-    }
+    // Real-time reminders from the first start on: the daemon and the reminder program it keeps.
+    // The starts are not checked: a missing daemon file was reported above.
+    if (settings->autodaemon) StartReminders(programFolder, *companions.launcher);
     return QApplication::exec();
 }
 

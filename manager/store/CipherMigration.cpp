@@ -2,8 +2,10 @@
 
 #include "FileOps.h"
 #include "SqlCipher.h"
+#include "platform/FileLock.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace tessaly::store {
 
@@ -13,7 +15,13 @@ std::string MigrationStagingPath(const std::string& path) {
     return path + ".migrating";
 }
 
-void MigrateCipherFormat(const std::string& path, std::string_view key) {
+MigrationOutcome MigrateCipherFormat(const std::string& path, std::string_view key) {
+    // Two programs that open an old file for the first time at once would each copy it; the one
+    // renaming its copy last would drop what the other wrote into its copy meanwhile. Only the
+    // program that holds the file alone migrates; the others open the file as it is then.
+    std::unique_ptr<platform::FileLock> alone;
+    if (platform::FileLock::TakeExclusive(path, alone) != platform::FileLock::Outcome::Taken)
+        return MigrationOutcome::NotNow;
     const std::string staged = MigrationStagingPath(path);
     // Left behind by a migration that was cut off; it never replaced the file.
     if (FileExists(staged)) RemoveFile(staged);
@@ -21,9 +29,9 @@ void MigrateCipherFormat(const std::string& path, std::string_view key) {
         SqlDatabase db;
         // Attached files are opened with the main file's flags; the staged one has to be made.
         db.Open(path, key, SqlDatabase::OpenMode::ReadWriteCreate);
-        if (!db.OldCipherFormat()) return;
-        // Held until the file is replaced, so that no other program writes into the old file
-        // after its records were copied.
+        if (!db.OldCipherFormat()) return MigrationOutcome::AlreadyCurrent;
+        // Held until the file is replaced, so that a program that reads the file without the
+        // in-use lock (the engine's own shell) cannot write into the old file either.
         db.Exec("PRAGMA main.locking_mode=EXCLUSIVE");
         db.Exec("BEGIN EXCLUSIVE");
         db.Exec("COMMIT");
@@ -41,6 +49,7 @@ void MigrateCipherFormat(const std::string& path, std::string_view key) {
         if (FileExists(staged)) RemoveFile(staged);
         throw;
     }
+    return MigrationOutcome::Migrated;
 }
 
 } // namespace tessaly::store

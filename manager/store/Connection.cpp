@@ -14,6 +14,14 @@ constexpr std::chrono::seconds kMaintenancePatience(10);
 
 } // namespace
 
+InUseHold HoldInUse(const std::string& path) {
+    InUseHold held;
+    if (platform::FileLock::Share(path, kMaintenancePatience, held) ==
+        platform::FileLock::Outcome::InUse)
+        throw SqlError(SQLITE_BUSY, kFileBeingRewritten);
+    return held;
+}
+
 Connection::~Connection() {
     Close();
     for (Query* q : std::vector<Query*>(queries_)) q->SetConnection(nullptr);
@@ -22,11 +30,13 @@ Connection::~Connection() {
 void Connection::Open(const std::string& path, const std::string& password,
                       SqlDatabase::OpenMode mode) {
     Close();
-    // Failed (no lock file can be made, as in a folder we may not write) is ignored on purpose:
-    // nobody can replace a file in such a folder either, so the file is opened without the lock.
-    if (platform::FileLock::Share(path, kMaintenancePatience, inUse_) ==
-        platform::FileLock::Outcome::InUse)
-        throw SqlError(SQLITE_BUSY, "数据库文件正在被其他程序整理或修改密码，请稍后再试！");
+    Open(path, password, HoldInUse(path), mode);
+}
+
+void Connection::Open(const std::string& path, const std::string& password, InUseHold held,
+                      SqlDatabase::OpenMode mode) {
+    Close();
+    inUse_ = std::move(held);
     try {
         db_.Open(path, password, mode, pageCache_);
     } catch (...) {

@@ -15,6 +15,21 @@ namespace tessaly::store {
 
 class Query;
 
+// The file's in-use lock, held shared by a program that reads the file. Taken before the first
+// byte of the file is read, so that the file read is the one at the path for as long as it is
+// held: a compaction or password change replaces the file only while nobody holds it.
+using InUseHold = std::unique_ptr<platform::FileLock>;
+
+// Why a file is not opened while another program holds its in-use lock alone.
+inline constexpr char kFileBeingRewritten[] =
+    "数据库文件正在被其他程序整理或修改密码，请稍后再试！";
+
+// Takes the in-use lock of `path` shared, waiting a while for another program's compaction or
+// password change to end; throws SqlError(SQLITE_BUSY) when it does not. Null when no lock file
+// can be made (as in a folder we may not write): nobody can replace a file in such a folder
+// either, so the file is read without the lock.
+InUseHold HoldInUse(const std::string& path);
+
 class Connection {
 public:
     Connection() = default;
@@ -25,6 +40,9 @@ public:
     // Opens the database file with the password (empty: a plain file); throws SqlError, among
     // them SQLITE_BUSY when maintenance by another program holds the file longer than it waits.
     void Open(const std::string& path, const std::string& password,
+              SqlDatabase::OpenMode mode = SqlDatabase::OpenMode::ReadWrite);
+    // The same under a hold the caller took before it looked at the file; the connection keeps it.
+    void Open(const std::string& path, const std::string& password, InUseHold held,
               SqlDatabase::OpenMode mode = SqlDatabase::OpenMode::ReadWrite);
     void Close();
     bool Connected() const { return db_.IsOpen(); }
@@ -46,7 +64,7 @@ private:
 
     SqlDatabase db_;
     SqlDatabase::PageCache pageCache_ = SqlDatabase::PageCache::WholeFile;
-    std::unique_ptr<platform::FileLock> inUse_;
+    InUseHold inUse_;
     std::vector<Query*> queries_;
 };
 

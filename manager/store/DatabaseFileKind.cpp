@@ -1,5 +1,7 @@
 #include "DatabaseFileKind.h"
 
+#include "ErrorText.h"
+
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
@@ -9,6 +11,8 @@
 namespace tessaly::store {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::string_view kSqliteMagic{"SQLite format 3\0", 16};
 // Jet 3/4 files and their successor carry their engine's name after a 4-byte prefix.
@@ -46,6 +50,10 @@ DatabaseFileKind ClassifyDatabaseBytes(std::string_view head, std::uint64_t size
         if (page == 0 || size % page != 0) return DatabaseFileKind::PartialPage;
         return DatabaseFileKind::Plain;
     }
+    // An encrypted file starts with 16 random bytes (its salt) and a plain one with the magic
+    // text: 16 zeros are neither, but a header that was wiped, which no password opens.
+    if (head.size() >= kSqliteMagic.size() && head.find_first_not_of('\0') >= kSqliteMagic.size())
+        return DatabaseFileKind::ZeroedHead;
     for (const std::string_view name : kJetNames)
         if (head.size() >= 4 + name.size() && head.substr(4, name.size()) == name)
             return DatabaseFileKind::Jet;
@@ -55,10 +63,10 @@ DatabaseFileKind ClassifyDatabaseBytes(std::string_view head, std::uint64_t size
 }
 
 DatabaseFileKind ClassifyDatabaseFile(const std::string& path) {
-    namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (status.type() == fs::file_type::not_found) return DatabaseFileKind::Missing;
+    if (ec) return DatabaseFileKind::Unreachable;
     if (status.type() != fs::file_type::regular) return DatabaseFileKind::NotAFile;
     const std::uintmax_t size = fs::file_size(path, ec);
     std::ifstream file(path, std::ios::binary);
@@ -69,8 +77,19 @@ DatabaseFileKind ClassifyDatabaseFile(const std::string& path) {
     return ClassifyDatabaseBytes(head, size);
 }
 
-FileRefusal DatabaseFileRefusal(DatabaseFileKind kind) {
+bool DatabaseFileMissing(const std::string& path) {
+    std::error_code ec;
+    return fs::status(path, ec).type() == fs::file_type::not_found;
+}
+
+FileRefusal DatabaseFileRefusal(DatabaseFileKind kind, const std::string& path) {
     switch (kind) {
+    case DatabaseFileKind::Unreachable: {
+        std::error_code ec;
+        [[maybe_unused]] const fs::file_status unused = fs::status(path, ec);
+        return {SQLITE_CANTOPEN, "无法访问这个路径：" + DescribeSystemError(ec) +
+                                     "。请检查路径上各个文件夹的权限和链接，或者换一个路径。"};
+    }
     case DatabaseFileKind::Missing:
         return {SQLITE_CANTOPEN, "文件不存在。"};
     case DatabaseFileKind::NotAFile:
@@ -84,6 +103,9 @@ FileRefusal DatabaseFileRefusal(DatabaseFileKind kind) {
         return {SQLITE_NOTADB, "这是一个文本文件，不是数据库文件。"};
     case DatabaseFileKind::PartialPage:
         return {SQLITE_CORRUPT, "文件长度不是整页的倍数，文件不完整或已损坏。"};
+    case DatabaseFileKind::ZeroedHead:
+        return {SQLITE_CORRUPT, "文件开头的数据库文件头已被清零，文件已损坏，任何密码都打不开它。"
+                                "请用备份的数据库文件（例如同一文件夹中的.bak文件）替换它。"};
     case DatabaseFileKind::Foreign:
         return {SQLITE_NOTADB, "文件中没有生日表BirthDay，不是Tessaly的数据库文件。"};
     case DatabaseFileKind::Empty:

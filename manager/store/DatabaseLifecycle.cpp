@@ -12,7 +12,11 @@
 #include "UserDialogs.h"
 #include "VirtualStore.h"
 
+#include <sqlcipher/sqlite3.h>
+
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <stdexcept>
 
 namespace tessaly::store {
@@ -22,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kPasswordLabel[] = "请输入密码：";
+constexpr char kPasswordAgainLabel[] = "密码错误，请重新输入密码：";
+// Wrong passwords typed at the open's own prompt before it gives up.
+constexpr int kPasswordAttempts = 3;
 constexpr char kDatabaseFilter[] = "Tessaly数据库文件|*.dat|所有文件|*.*";
 
 // 0 when the file has no readable version row.
@@ -56,6 +63,32 @@ bool HasIndex(SqlDatabase& db, const char* name) {
     return has.Step() && has.Column(0) != SqlValue(std::int64_t{0});
 }
 
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The table's column names in lower case: the engine matches column names without regard to the
+// case of ASCII letters.
+std::set<std::string> ColumnNames(SqlDatabase& db) {
+    std::set<std::string> names;
+    SqlStatement info = db.Prepare("PRAGMA table_info(BirthDay)");
+    while (info.Step()) {
+        const SqlValue name = info.Column(1);
+        if (const auto* text = std::get_if<std::string>(&name)) names.insert(AsciiLower(*text));
+    }
+    return names;
+}
+
+// Adds each later column the table lacks, one by one, so that one column already there never
+// keeps another out. A column that cannot be added stops the open: every write would fail.
+void AddMissingColumns(SqlDatabase& db) {
+    const std::set<std::string> present = ColumnNames(db);
+    for (const AddedColumn& column : kAddedColumns)
+        if (!present.contains(AsciiLower(column.name))) db.Exec(column.addStatement);
+}
+
 // Builds the indexes a file of an earlier build lacks: the name index and the upcoming
 // birthdays' key index (once each; a file that refuses writes keeps working with slower lookups,
 // so a failure is ignored here).
@@ -83,6 +116,35 @@ std::string RelativeToBaseFolder(const std::string& path, const std::string& bas
     return relative.string();
 }
 
+// The last line of the open-error message: a file that another program is rewriting needs no
+// other file or password, only a wait.
+std::string WhatToDo(int code) {
+    if (code == SQLITE_BUSY)
+        return "请等其他程序整理完数据库或修改完密码后再试，或者指定另一个数据库文件！";
+    return "请指定数据库文件或者输入正确的密码！";
+}
+
+// Asks for the password of the encrypted file at `path` until `db` opens with it, up to three
+// times; nothing when the user cancels. The last wrong password ends the open with an error.
+std::optional<std::string> AskPasswordUntilItOpens(UserDialogs& dialogs, SqlDatabase& db,
+                                                   const std::string& path) {
+    for (int attempt = 1;; ++attempt) {
+        const std::optional<std::string> typed =
+            dialogs.AskPassword(attempt == 1 ? kPasswordLabel : kPasswordAgainLabel);
+        if (!typed) return std::nullopt;
+        try {
+            db.Open(path, *typed);
+            return typed;
+        } catch (const SqlError& error) {
+            if (!error.IsWrongPassword()) throw;
+            if (attempt == kPasswordAttempts)
+                throw std::runtime_error("数据库密码错误，已经输入" +
+                                         std::to_string(kPasswordAttempts) +
+                                         "次，无法打开数据库文件：\r" + path);
+        }
+    }
+}
+
 } // namespace
 
 bool TDM1::CreateNewDatabase(const std::string& path, const std::string& password) {
@@ -105,6 +167,8 @@ bool TDM1::CreateNewDatabase(const std::string& path, const std::string& passwor
 
 void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& password) {
     try {
+        // While another program has the file open it is left as it is (MigrationOutcome::NotNow)
+        // for a later open to migrate; nothing needs telling then.
         MigrateCipherFormat(path, password);
     } catch (const std::exception& error) {
         dialogs_.ShowMessage("数据库文件转换为新的加密格式失败：\r" + path + "\r原因：" +
@@ -115,6 +179,10 @@ void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& pass
 bool TDM1::CheckDatabase(std::string& password) {
     MoveVirtualStoreCopy();
     const std::string path = settings_.GetConnectionParams(password).path;
+    // Held from before the first byte is read: a file that compaction renames away meanwhile
+    // would otherwise be read, and the engine would take the live journal of the new file for a
+    // leftover of the old one and roll it back into the old one.
+    InUseHold held = HoldInUse(path);
     const DatabaseFileKind kind = ClassifyDatabaseFile(path);
     if (kind == DatabaseFileKind::Missing || kind == DatabaseFileKind::Empty)
         return CreateNewDatabase(path, password);
@@ -129,34 +197,32 @@ bool TDM1::CheckDatabase(std::string& password) {
         db.Open(path, key);
     } catch (const SqlError& error) {
         if (kind != DatabaseFileKind::Encrypted || !error.IsWrongPassword()) return true;
-        const std::optional<std::string> typed = dialogs_.AskPassword(kPasswordLabel);
+        const std::optional<std::string> typed = AskPasswordUntilItOpens(dialogs_, db, path);
         if (!typed) return true;
-        try {
-            db.Open(path, *typed);
-        } catch (const SqlError& again) {
-            // A second wrong password ends the open.
-            if (!again.IsWrongPassword()) throw;
-            throw std::runtime_error("数据库密码错误，无法打开数据库文件：\r" + path);
-        }
+        // Whether the start asks for the password stays the user's choice: a mistyped or stale
+        // password never turns the protection off.
         settings_.wsp = *typed;
         password = *typed;
-        // Asking at start is switched off only when the keyring keeps the password from now on;
-        // without one the user's choice stands.
-        if (settings_.KeepPassword()) settings_.wspsah = false;
         settings_.Save();
     }
     if (!HasBirthDayTable(db)) return true; // not ours: never changed, LoadDB says so
 
     if (db.OldCipherFormat()) {
+        // The migration holds the file alone; what it finds then is what counts.
         db.Close();
+        held.reset();
         MigrateOldCipherFile(path, password);
+        held = HoldInUse(path);
         db.Open(path, password);
     }
 
     const int version = ReadVersion(db);
     if (version >= CurrentSchemaVersion) {
         // A file left in the older cipher settings (its migration failed) is used as it is.
-        if (!db.OldCipherFormat()) EnsureIndexes(db);
+        if (!db.OldCipherFormat()) {
+            AddMissingColumns(db);
+            EnsureIndexes(db);
+        }
         return true;
     }
 
@@ -168,19 +234,10 @@ bool TDM1::CheckDatabase(std::string& password) {
     ShowInfo("数据库备份副本：\r" + backup);
 
     if (version == 0) {
-        ExecIgnoringError(db, kAddNotifyType);
         ExecIgnoringError(db, kCreateVersionTable);
         db.Exec(InsertVersionStatement(CurrentSchemaVersion));
     }
-    if (version <= 2) ExecIgnoringError(db, kAddMultiSelCheck);
-    if (version <= 3) {
-        try {
-            db.Exec(kAddCardNum);
-            db.Exec(kAddAccountValue);
-        } catch (const SqlError&) {
-            // Ignored on purpose: a file that has cardnum already keeps going without accountvalue.
-        }
-    }
+    AddMissingColumns(db);
     EnsureIndexes(db);
     db.Exec(UpdateVersionStatement(CurrentSchemaVersion));
     return true;
@@ -188,7 +245,7 @@ bool TDM1::CheckDatabase(std::string& password) {
 
 std::string TDM1::MissingConfiguredFile() const {
     const std::string path = settings_.GetConnectionParams("").path;
-    if (ClassifyDatabaseFile(path) != DatabaseFileKind::Missing) return {};
+    if (!DatabaseFileMissing(path)) return {};
     // The default file is missing only before the first run has made it.
     if (path == fs::path(SharedDataFilePath()).lexically_normal().string()) return {};
     return path;
@@ -224,8 +281,7 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
     // now): they choose. Only the default file is made or found without a question.
     if (const std::string missing = MissingConfiguredFile(); !missing.empty()) {
         if (!AskForMissingFile(missing)) return false;
-    } else if (ClassifyDatabaseFile(settings_.GetConnectionParams(password).path) ==
-               DatabaseFileKind::Missing) {
+    } else if (DatabaseFileMissing(settings_.GetConnectionParams(password).path)) {
         const std::string local = ProgramFolder + kDataFileName;
         settings_.DBFileName = FileExists(local) ? local : SharedDataFilePath();
         settings_.Save();
@@ -237,11 +293,19 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
     bool check = true;
     for (;;) {
         TotalADOConnection.Close();
+        // Another program's compaction or password change that outlasts the wait; told below.
+        std::optional<SqlError> busy;
         if (check) {
             check = false;
-            if (!CheckDatabase(password)) {
-                dialogs_.ShowMessage("创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
-                return false;
+            try {
+                if (!CheckDatabase(password)) {
+                    dialogs_.ShowMessage(
+                        "创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
+                    return false;
+                }
+            } catch (const SqlError& error) {
+                if (error.Code() != SQLITE_BUSY) throw;
+                busy = error;
             }
         }
         if (askPassword) {
@@ -255,31 +319,38 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
         const DatabaseOpenParams params = settings_.GetConnectionParams(password);
         BtdNtyADOQuery.SetSQL(ordering.empty() ? "select * from BirthDay"
                                                : "select * from BirthDay\n" + ordering);
-        const DatabaseFileKind kind = ClassifyDatabaseFile(params.path);
-        FileRefusal refusal = DatabaseFileRefusal(kind);
-        if (refusal.reason.empty()) {
-            const std::string key =
-                kind == DatabaseFileKind::Plain ? std::string() : params.password;
-            try {
-                TotalADOConnection.Open(params.path, key);
-                if (HasBirthDayTable(TotalADOConnection.Database())) {
-                    password = key;
-                    settings_.wsp = key;
-                    break;
+        FileRefusal refusal;
+        try {
+            if (busy) throw *busy;
+            InUseHold held = HoldInUse(params.path);
+            const DatabaseFileKind kind = ClassifyDatabaseFile(params.path);
+            refusal = DatabaseFileRefusal(kind, params.path);
+            if (refusal.reason.empty()) {
+                const std::string key =
+                    kind == DatabaseFileKind::Plain ? std::string() : params.password;
+                try {
+                    TotalADOConnection.Open(params.path, key, std::move(held));
+                    if (HasBirthDayTable(TotalADOConnection.Database())) {
+                        password = key;
+                        settings_.wsp = key;
+                        break;
+                    }
+                    TotalADOConnection.Close();
+                    refusal = DatabaseFileRefusal(DatabaseFileKind::Foreign, params.path);
+                } catch (const SqlError& error) {
+                    if (kind == DatabaseFileKind::Encrypted && error.IsWrongPassword()) {
+                        askPassword = true;
+                        continue;
+                    }
+                    refusal = {error.Code(), DescribeSqlError(error)};
                 }
-                TotalADOConnection.Close();
-                refusal = DatabaseFileRefusal(DatabaseFileKind::Foreign);
-            } catch (const SqlError& error) {
-                if (kind == DatabaseFileKind::Encrypted && error.IsWrongPassword()) {
-                    askPassword = true;
-                    continue;
-                }
-                refusal = {error.Code(), DescribeSqlError(error)};
             }
+        } catch (const SqlError& waited) {
+            refusal = {waited.Code(), DescribeSqlError(waited)};
         }
         dialogs_.ShowMessage("打开数据文件失败:\r" + params.path +
                              "\r\r错误码:" + std::to_string(refusal.code) + "\r原因：\r" +
-                             refusal.reason + "\r\r请指定数据库文件或者输入正确的密码！");
+                             refusal.reason + "\r\r" + WhatToDo(refusal.code));
         FileDialogRequest request;
         request.mode = FileDialogRequest::Mode::Open;
         request.filter = kDatabaseFilter;

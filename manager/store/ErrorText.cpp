@@ -32,17 +32,17 @@ std::string DescribeSqlError(const SqlError& error) {
     case SQLITE_PERM:
     case SQLITE_READONLY:
     case SQLITE_AUTH:
-        sentence = "没有读写这个文件的权限";
+        sentence = "没有读写这个文件的权限，请检查数据库文件和它所在文件夹的权限";
         break;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        sentence = "数据库文件正被其他程序使用";
+        sentence = "数据库文件正被其他程序使用，请稍后再试";
         break;
     case SQLITE_IOERR:
-        sentence = "读写文件时出错";
+        sentence = "读写文件时出错，请检查磁盘后再试";
         break;
     case SQLITE_FULL:
-        sentence = "磁盘已满";
+        sentence = "磁盘已满，请腾出磁盘空间后再试";
         break;
     case SQLITE_NOMEM:
         sentence = "内存不足";
@@ -90,6 +90,9 @@ std::string DescribeSystemError(const std::error_code& error) {
             break;
         case ENAMETOOLONG:
             sentence = "文件名太长";
+            break;
+        case ELOOP:
+            sentence = "符号链接太多，可能是一个链接的循环";
             break;
         default:
             break;

@@ -34,4 +34,40 @@ Query::RowFilter KeywordFilter(const Query& list, const std::string& keyword,
     };
 }
 
+void ListSearch::Show(Query& list, const std::string& keyword, const std::string& sortText,
+                      bool reread) {
+    if (!TextSearch::Searchable(keyword)) {
+        list.Close();
+        list.SetFilter(nullptr);
+        list.SetSort(sortText);
+        list.SetSQL(kListSearchSql);
+        list.SetParameters({SqlValue("%" + keyword + "%")});
+        list.Open();
+        filtered_.clear();
+        return;
+    }
+    const bool fresh = reread || !ListsWholeTable(list);
+    if (fresh) {
+        list.Close();
+        list.SetSort(sortText);
+        list.SetFilter(nullptr);
+        list.SetSQL(kWholeListSql);
+        list.ClearParameters();
+        list.Open();
+    }
+    Filter(list, keyword, fresh, kListSearchColumns);
+}
+
+void ListSearch::Filter(Query& list, const std::string& keyword, bool fresh,
+                        const std::vector<std::string>& columns) {
+    if (keyword.empty()) {
+        if (list.Filtered()) list.SetFilter(nullptr);
+    } else if (!fresh && list.Filtered() && keyword.find(filtered_) != std::string::npos) {
+        list.NarrowFilter(KeywordFilter(list, keyword, columns));
+    } else {
+        list.SetFilter(KeywordFilter(list, keyword, columns));
+    }
+    filtered_ = keyword;
+}
+
 } // namespace tessaly::store

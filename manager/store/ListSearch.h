@@ -30,4 +30,22 @@ extern const std::vector<std::string> kUpcomingSearchColumns;
 Query::RowFilter KeywordFilter(const Query& list, const std::string& keyword,
                                const std::vector<std::string>& columns);
 
+// The search of the birthday list as the window and the command line run it. A keyword without
+// LIKE's wildcards is looked for among the rows of the whole list read already (read again when
+// asked or when the list shows other rows), and a keyword that extends the last one only narrows
+// the rows shown; a keyword with wildcards runs kListSearchSql. Both give the same rows.
+class ListSearch {
+public:
+    // Shows in `list` the rows of the whole table holding `keyword`, all of them when it is empty,
+    // in the order of `sortText`.
+    void Show(Query& list, const std::string& keyword, const std::string& sortText, bool reread);
+    // The filter step alone, over the rows another statement read (the upcoming list); `fresh`
+    // when they were just read.
+    void Filter(Query& list, const std::string& keyword, bool fresh,
+                const std::vector<std::string>& columns);
+
+private:
+    std::string filtered_; // the keyword of the filter in place
+};
+
 } // namespace tessaly::store

@@ -1,5 +1,6 @@
 #include "Maintenance.h"
 
+#include "ErrorText.h"
 #include "FileOps.h"
 #include "Settings.h"
 #include "TDM1.h"
@@ -22,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string SystemReason(int error) {
-    return std::generic_category().message(error);
+    return DescribeSystemError({error, std::generic_category()});
 }
 
 // Holds the file alone for a step that replaces or removes it; throws the reason when it cannot.
@@ -38,8 +39,40 @@ std::unique_ptr<platform::FileLock> HoldAlone(const std::string& path) {
     case platform::FileLock::Outcome::Failed:
         break;
     }
-    throw std::runtime_error("无法锁定文件“" + path + "”：" + SystemReason(reason));
+    throw std::runtime_error(LockFileProblemText(path, reason));
 }
+
+} // namespace
+
+std::string LockFileProblemText(const std::string& path, int error) {
+    using Problem = platform::FileLock::Problem;
+    const std::string lockFile = platform::FileLock::LockFileOf(path);
+    std::string what;
+    switch (platform::FileLock::Diagnose(path, error)) {
+    case Problem::Folder:
+        what = "它是一个文件夹，不是锁文件。";
+        break;
+    case Problem::Link:
+        what = "它是一个符号链接；为了安全，程序不跟随锁文件的链接。";
+        break;
+    case Problem::NotAFile:
+        what = "它不是普通文件（可能是套接字、管道或设备）。";
+        break;
+    case Problem::OtherOwner:
+        what = "它属于另一个用户，当前用户不能打开它。";
+        break;
+    case Problem::CannotCreate:
+        return "无法在数据库文件所在的文件夹中创建锁文件“" + lockFile + "”：" +
+               SystemReason(error) + "。请检查这个文件夹的写入权限。";
+    case Problem::Other:
+        what = "无法打开它：" + SystemReason(error) + "。";
+        break;
+    }
+    return "数据库文件的锁文件“" + lockFile + "”不能使用：" + what +
+           "请在没有程序使用数据库时删除它，再试一次。";
+}
+
+namespace {
 
 // "~SM<file name>." in the folder of the database file.
 std::string WorkFilePrefix(const std::string& databasePath) {
@@ -131,7 +164,7 @@ bool RewriteAndReopen(TDM1& dm, const std::string& path, const std::string& key,
             RewriteFile(path, key, newKey);
             done = true;
         } catch (const std::exception& e) {
-            error = e.what();
+            error = DescribeError(e);
         }
         reopened = dm.LoadDB(done ? newKey : key, "", TDM1::ListLoad::Skip);
     });
@@ -203,10 +236,11 @@ bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& passwo
     bool reopened = false;
     run([&] {
         try {
-            if (overwrite || !fs::exists(destination)) MoveFile(source, destination);
+            std::error_code ec;
+            if (overwrite || !fs::exists(destination, ec)) MoveFile(source, destination);
             done = true;
         } catch (const std::exception& e) {
-            error = e.what();
+            error = DescribeError(e);
         }
         if (done) dm.Settings().DBFileName = destination;
         reopened = dm.LoadDB(password, "", TDM1::ListLoad::Skip);

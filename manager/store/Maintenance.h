@@ -49,6 +49,10 @@ bool IsFileWritable(const std::string& path);
 inline constexpr char kFileInUse[] =
     "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！";
 
+// Why the in-use lock file of the database at `path` could not be used (`error`: the errno of
+// the failed lock), and what to do about it.
+std::string LockFileProblemText(const std::string& path, int error);
+
 // A new empty work file beside the database file, mode 0600, named "~SM<file name>." and a unique
 // ending, so the engine writes into a file no other user can read.
 std::string MakeTempFileName(const std::string& databasePath);

@@ -39,7 +39,7 @@ bool CheckNewRecord(const NewRecordInput& input, UserDialogs& ui) {
         return false;
     }
     if (!PhoneLooksRight(input.phone)) {
-        ui.ShowInformation("似乎号码不对哦!");
+        ui.ShowInformation(kPhoneNotRight);
         return false;
     }
     if (!input.birth) {

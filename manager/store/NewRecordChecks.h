@@ -24,6 +24,9 @@ struct NewRecordInput {
 
 // Digits, "-" and "+" only, once the blanks at either end are gone; empty passes.
 bool PhoneLooksRight(const std::string& phone);
+// The message for a phone number that does not: it names what may stand in one.
+inline constexpr char kPhoneNotRight[] =
+    "似乎号码不对哦!\r号码只能含数字、“-”和“+”，不能有空格或其他字符。";
 
 // The message for a form whose date picker holds no date.
 inline constexpr char kNoBirthDate[] = "请输入生日日期！";

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <numeric>
 #include <sstream>
 #include <string_view>
@@ -57,6 +58,7 @@ std::string QuoteName(const std::string& name) {
 } // namespace
 
 DataSetObserver::~DataSetObserver() = default;
+RowPlacement::~RowPlacement() = default;
 
 const std::string& Field::FieldName() const {
     return query_->fieldNames_.at(column_);
@@ -105,6 +107,7 @@ void Query::SetConnection(Connection* connection) {
 void Query::SetSQL(std::string sql) {
     Close();
     sql_ = std::move(sql);
+    placement_.reset();
     // Found when first written to: a statement run once per record never needs it.
     updateTable_.reset();
 }
@@ -152,6 +155,16 @@ void Query::Fetch(SqlStatement& statement) {
     keyColumn_ = FindField("IID");
     all_.resize(static_cast<std::size_t>(rows_.Rows()));
     std::iota(all_.begin(), all_.end(), 0);
+    places_.clear();
+    if (placement_) {
+        placement_->FindColumns(*this);
+        places_.resize(all_.size());
+        std::erase_if(all_, [this](int row) {
+            const std::optional<std::int64_t> place = placement_->Place(rows_, row);
+            if (place) places_[static_cast<std::size_t>(row)] = *place;
+            return !place;
+        });
+    }
     ApplySort();
     MoveToFirstShown();
     SetState(DataSetState::Browse);
@@ -249,11 +262,22 @@ void Query::ApplySort() {
             keys.push_back({column, SameName(direction, "DESC"),
                             SameName(name, "BMonth") ? SortKind::StoredMonth : SortKind::Plain});
     }
-    // Without a sort the rows stand as fetched, rows inserted since at the end.
-    if (keys.empty())
+    // Without a sort the rows stand as placed or as fetched, rows inserted since at the end.
+    if (keys.empty() && placement_) {
+        const auto place = [this](int row) {
+            return static_cast<std::size_t>(row) < places_.size()
+                       ? places_[static_cast<std::size_t>(row)]
+                       : std::numeric_limits<std::int64_t>::max();
+        };
+        std::sort(all_.begin(), all_.end(), [&place](int a, int b) {
+            const std::int64_t pa = place(a), pb = place(b);
+            return pa != pb ? pa < pb : a < b;
+        });
+    } else if (keys.empty()) {
         std::sort(all_.begin(), all_.end());
-    else
+    } else {
         SortRows(rows_, keys, all_);
+    }
     ShowRows(all_);
 }
 
@@ -288,6 +312,11 @@ SqlValue Query::ValueAt(int row, int column) const {
     const int index = order_.at(row);
     if (column < 0 || column >= FieldCount()) throw std::out_of_range("no such column");
     return rows_.Value(index, column);
+}
+
+std::optional<std::int64_t> Query::PlaceAt(int row) const {
+    if (!placement_ || row < 0 || row >= RecordCount()) return std::nullopt;
+    return placement_->Place(rows_, order_[static_cast<std::size_t>(row)]);
 }
 
 Field Query::FieldByName(const std::string& name) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,17 @@ private:
     int column_;
 };
 
+// Places each row a statement fetched on a day number, for a result the statement's keys can only
+// narrow down (the upcoming birthdays): a row without a place is left out, the others come in the
+// order of their places unless a sort is set.
+class RowPlacement {
+public:
+    virtual ~RowPlacement();
+    // Called with the statement's columns known, before the rows are placed.
+    virtual void FindColumns(const Query& query) = 0;
+    virtual std::optional<std::int64_t> Place(const RowStore& rows, int row) = 0;
+};
+
 class Query {
 public:
     using Hook = std::function<void(Query&)>;
@@ -108,6 +120,15 @@ public:
     // pinyin order and BMonth puts a leap month after its regular month (SortOrder.h).
     void SetSort(std::string sortText);
     const std::string& Sort() const { return sort_; }
+
+    // Placement of the fetched rows; applied at every Open. Changing the statement drops it.
+    void SetPlacement(std::shared_ptr<RowPlacement> placement) {
+        placement_ = std::move(placement);
+    }
+    const RowPlacement* Placement() const { return placement_.get(); }
+    // The place of a shown row as its values stand now; nothing without a placement or when the
+    // row has no place.
+    std::optional<std::int64_t> PlaceAt(int row) const;
 
     // Client-side filter: only the rows it keeps are shown, in the sort order; applied now and at
     // every Open, moving to the first row shown. Rows inserted or changed while it is set stay
@@ -198,6 +219,8 @@ private:
     std::string sort_;
     std::optional<std::string> updateTable_;
     RowFilter filter_;
+    std::shared_ptr<RowPlacement> placement_;
+    std::vector<std::int64_t> places_; // by fetched row, for the rows placed at the Open
 
     std::vector<std::string> fieldNames_;
     RowStore rows_;          // in fetch order; inserted rows at the end; deleted rows stay unused

@@ -39,12 +39,19 @@ inline constexpr char kCreateUpcomingIndex[] =
     "create index if not exists BirthDayUpcomingKey on BirthDay(IID/16384,ABS(BMonth)*70+BDay,"
     "FGregorian,BMonth,BDay)";
 
-// Upgrade steps, by the versions they apply to.
-inline constexpr char kAddNotifyType[] = "alter table BirthDay add column NotifyType INT Default 0";
-inline constexpr char kAddMultiSelCheck[] =
-    "alter table BirthDay add column multiselcheck INTEGER Default 0";
-inline constexpr char kAddCardNum[] = "alter table BirthDay add column cardnum VarChar(80)";
-inline constexpr char kAddAccountValue[] = "alter table BirthDay add column accountvalue INT";
+// The columns later versions added to BirthDay, each with the statement that adds it. An older
+// file gets each one it lacks, whatever its version row says, so a file stamped current without
+// one of them is repaired at its next open.
+struct AddedColumn {
+    const char* name;
+    const char* addStatement;
+};
+inline constexpr AddedColumn kAddedColumns[] = {
+    {"NotifyType", "alter table BirthDay add column NotifyType INT Default 0"},
+    {"multiselcheck", "alter table BirthDay add column multiselcheck INTEGER Default 0"},
+    {"cardnum", "alter table BirthDay add column cardnum VarChar(80)"},
+    {"accountvalue", "alter table BirthDay add column accountvalue INT"},
+};
 
 // "INSERT INTO versiontb(vervalue) values(<version>)".
 std::string InsertVersionStatement(int version);

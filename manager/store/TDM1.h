@@ -75,8 +75,10 @@ public:
                     const std::string& condition, const std::string& value);
 
     // Fills `query` with the birthdays of the next `days` days from `start` (a date value) and
-    // opens it. The lunar date is today's as the calendar library gives it (positive month, leap
-    // flag 1 for a leap month). The search text filters names and notes.
+    // opens it: the rows whose real next birthday falls in the window, soonest first, each placed
+    // on the day number of that birthday (Query::PlaceAt). The lunar date is today's as the
+    // calendar library gives it (positive month, leap flag 1 for a leap month). The search text
+    // filters names and notes.
     void GetGSCLNBirthdayQuery(Query& query, int lunarYear, double start, int lunarMonth,
                                int lunarDay, int leap, int days, const std::string& search,
                                const std::string& ordering);

@@ -1,6 +1,7 @@
 #include "Takeover.h"
 
 #include "ApplicationTitle.h"
+#include "ErrorText.h"
 #include "FileOps.h"
 #include "RegistryEx.h"
 #include "Schema.h"
@@ -99,8 +100,15 @@ std::string ChooseOldDataFile(UserDialogs& dialogs, const std::string& proposed)
 void CopyOldDataFile(TAppSettings& settings, UserDialogs& dialogs, const std::string& oldPath) {
     if (oldPath == settings.DBFileName) return;
     std::error_code error;
-    if (!CopyFileTo(oldPath, settings.DBFileName, false, error))
+    if (CopyFileTo(oldPath, settings.DBFileName, false, error)) return;
+    // Each failure is named: only a file already in the way is "already there".
+    if (error == std::errc::file_exists)
         Tell(dialogs, "文件" + settings.DBFileName + "已经存在！");
+    else if (!FileExists(oldPath))
+        Tell(dialogs, "找不到旧数据库文件：\r" + oldPath);
+    else
+        Tell(dialogs, "复制旧数据库文件失败：\r" + oldPath + "\r复制到：" + settings.DBFileName +
+                          "\r原因：" + DescribeSystemError(error));
 }
 
 void TakeOverOldData(TAppSettings& settings, platform::Registry& registry, UserDialogs& dialogs) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Settings.h"
+
 namespace tessaly {
 class TAppSettings;
 class UserDialogs;
@@ -15,7 +17,7 @@ class Registry;
 
 namespace tessaly::store {
 
-inline constexpr char kPreviousSettingsKey[] = "Software\\Orvelle\\WendelMgr07";
+using ::tessaly::kPreviousSettingsKey;
 
 // Creates the folder of the default database file with its missing parents when that file is
 // the configured one; the folder of a file the user chose is never made.

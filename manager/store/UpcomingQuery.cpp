@@ -1,10 +1,12 @@
 #include "UpcomingQuery.h"
 
 #include "TDM1.h"
+#include "UpcomingBirthdays.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 
 #include <cmath>
+#include <memory>
 #include <optional>
 
 namespace tessaly::store {
@@ -55,6 +57,12 @@ std::vector<KeyRange> WindowRanges(bool wraps, int start, int end) {
     return {{start, end}};
 }
 
+// Rows the keys cannot place on their real day: a 29 February (a common year has none), a lunar
+// 30th (its month may have 29 days) and a leap-month birthday (the year may have no such leap
+// month). They are selected beside the date condition and placed by NextBirthday.
+constexpr char kUnplacedRows[] = " OR ((FGregorian<>0) AND (ABS(BMonth)=2) AND (BDay=29))"
+                                 " OR ((FGregorian=0) AND ((BDay=30) OR (BMonth<0)))";
+
 // The index's block and key as the statement writes them: equal to the index's expressions, so
 // that the engine reads them from the index.
 constexpr char kIndexKey[] = "(ABS(BMonth)*70+BDay)";
@@ -73,17 +81,29 @@ std::string IndexTerm(const KeyRange& range, int shift, const char* rest) {
     return term + rest + ")";
 }
 
-// The IIDs of every row the date condition can select (a few more: 29 February is left to the
-// full condition), read from the index alone. Regular lunar keys equal the index key, as the month
-// is positive; a leap month's key is the index key plus 35.
+// A range one key longer at its end: the day after a lunar 29th (a 30th the month may lack and
+// that then falls on the 29th), or 29 February after 28 February.
+KeyRange OneMore(KeyRange range) {
+    if (range.high) ++*range.high;
+    return range;
+}
+
+// The IIDs of every row the date condition and the unplaced rows can select in the window (a few
+// more: the rows are placed on their real day afterwards), read from the index alone. Regular
+// lunar keys equal the index key, as the month is positive; a leap month's key is the index key
+// plus 35, and a leap month's birthday in a year without that leap month falls on the regular
+// month's key.
 std::string CandidateRows(const std::vector<KeyRange>& gregorian,
                           const std::vector<KeyRange>& lunar) {
+    constexpr int kTwentyEighthOfFebruary = 2 * 70 + 28;
     std::vector<std::string> terms;
     for (const KeyRange& r : gregorian)
-        terms.push_back(IndexTerm(r, 0, "FGregorian<>0"));
+        terms.push_back(
+            IndexTerm(r.high == kTwentyEighthOfFebruary ? OneMore(r) : r, 0, "FGregorian<>0"));
     for (const KeyRange& r : lunar) {
-        terms.push_back(IndexTerm(r, 0, "BMonth>0 AND FGregorian=0"));
-        terms.push_back(IndexTerm(r, -35, "BMonth<0 AND FGregorian=0"));
+        terms.push_back(IndexTerm(OneMore(r), 0, "BMonth>0 AND FGregorian=0"));
+        terms.push_back(IndexTerm(OneMore(r), -35, "BMonth<0 AND FGregorian=0"));
+        terms.push_back(IndexTerm(OneMore(r), 0, "BMonth<0 AND FGregorian=0"));
     }
     std::string rows = "IID IN (SELECT IID FROM BirthDay WHERE ";
     for (std::size_t i = 0; i < terms.size(); ++i)
@@ -129,12 +149,14 @@ UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarM
         if (r1.empty()) {
             // Every lunar row: no index narrows that down.
             g += " OR (FGregorian=0)";
+            g = "(" + g + ")" + kUnplacedRows;
         } else {
             r1 = "(" + r1 + " AND (BMonth > 0))";
             const std::string r2 =
                 "(" + LunarRange("(ABS(BMonth)*70+35+BDay)", crossesYear, wholeYear, ls, le) +
                 " AND (BMonth < 0))";
             g += " OR (((" + r1 + ") OR (" + r2 + ")) AND (FGregorian=0))";
+            g = "(" + g + ")" + kUnplacedRows;
             g = CandidateRows(WindowRanges(gregorianWraps, gStart, gEnd),
                               WindowRanges(crossesYear, ls, le)) +
                 " AND (" + g + ")";
@@ -162,6 +184,8 @@ void TDM1::GetGSCLNBirthdayQuery(Query& query, int lunarYear, double start, int 
     query.SetConnection(&TotalADOConnection);
     query.SetSQL(std::move(statement.sql));
     query.SetParameters(std::move(statement.parameters));
+    query.SetPlacement(
+        std::make_shared<UpcomingPlacement>(static_cast<std::int64_t>(std::floor(start)), days));
     query.Open();
 }
 

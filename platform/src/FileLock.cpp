@@ -54,6 +54,19 @@ std::string FileLock::LockFileOf(const std::string& path) {
     return RealPathOf(path) + ".lock";
 }
 
+FileLock::Problem FileLock::Diagnose(const std::string& path, int error) {
+    struct stat st = {};
+    if (lstat(LockFileOf(path).c_str(), &st) != 0)
+        return error == EACCES || error == EROFS || error == ENOENT || error == ENOTDIR
+                   ? Problem::CannotCreate
+                   : Problem::Other;
+    if (S_ISDIR(st.st_mode)) return Problem::Folder;
+    if (S_ISLNK(st.st_mode)) return Problem::Link;
+    if (!S_ISREG(st.st_mode)) return Problem::NotAFile;
+    if (st.st_uid != geteuid() && error == EACCES) return Problem::OtherOwner;
+    return Problem::Other;
+}
+
 FileLock::Outcome FileLock::Share(const std::string& path, std::chrono::milliseconds patience,
                                   std::unique_ptr<FileLock>& out) {
     return Take(path, LOCK_SH, patience, out);

@@ -9,9 +9,6 @@
 
 namespace tessaly::platform {
 
-namespace {
-
-// Writes all of `data`; 0 or the errno of the failing write.
 int WriteAll(int fd, const std::string& data) {
     for (std::size_t done = 0; done < data.size();) {
         const ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -21,8 +18,6 @@ int WriteAll(int fd, const std::string& data) {
     }
     return 0;
 }
-
-} // namespace
 
 ReadOutcome ReadWholeFile(const std::string& path, std::string& out) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

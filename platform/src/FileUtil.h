@@ -10,6 +10,9 @@ enum class ReadOutcome { Ok, Missing, Failed };
 // Reads a whole file (at most 16 MiB). Missing: ENOENT/ENOTDIR. Failed: anything else, errno set.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& out);
 
+// Writes all of `data` to `fd`; 0 or the errno of the failing write.
+int WriteAll(int fd, const std::string& data);
+
 // Writes `data` to a new temp file in the folder of `path`, with `mode`, flushed to disk, and
 // renames it over `path`, so readers see the old or the new file, never a part. Returns 0 or the
 // errno of the failing step.

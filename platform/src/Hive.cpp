@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 namespace tessaly::platform::hive {
 
@@ -300,49 +301,73 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+std::string LowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
+} // namespace
+
 Key* Hive::FindKey(std::string_view path) {
-    for (auto& k : keys)
-        if (EqualsNoCase(k.path, path)) return &k;
-    return nullptr;
+    return const_cast<Key*>(std::as_const(*this).FindKey(path));
+}
+
+const Key* Hive::FindKey(std::string_view path) const {
+    const auto it = keyIndex_.find(LowerCase(path));
+    return it == keyIndex_.end() ? nullptr : &keys[it->second];
 }
 
 Key& Hive::EnsureKey(std::string_view path) {
-    if (Key* k = FindKey(path)) return *k;
-    keys.push_back(Key{std::string(path), {}});
-    return keys.back();
+    const auto [it, added] = keyIndex_.try_emplace(LowerCase(path), keys.size());
+    if (added) keys.push_back(Key{std::string(path), {}, {}});
+    return keys[it->second];
 }
 
 bool Hive::HasKeyOrBelow(std::string_view path) const {
+    if (keyIndex_.count(LowerCase(path))) return true;
     for (const auto& k : keys)
-        if (EqualsNoCase(k.path, path) ||
-            (k.path.size() > path.size() && k.path[path.size()] == '\\' &&
-             StartsWithNoCase(k.path, path)))
+        if (k.path.size() > path.size() && k.path[path.size()] == '\\' &&
+            StartsWithNoCase(k.path, path))
             return true;
     return false;
 }
 
 Value* Hive::FindValue(Key& key, std::string_view name) {
-    for (auto& v : key.values)
-        if (EqualsNoCase(v.name, name)) return &v;
-    return nullptr;
+    return const_cast<Value*>(FindValue(std::as_const(key), name));
+}
+
+const Value* Hive::FindValue(const Key& key, std::string_view name) {
+    const auto it = key.valueIndex.find(LowerCase(name));
+    return it == key.valueIndex.end() ? nullptr : &key.values[it->second];
 }
 
 void Hive::Set(std::string_view path, Value value) {
     Key& key = EnsureKey(path);
-    if (Value* v = FindValue(key, value.name))
-        *v = std::move(value);
-    else
+    const auto [it, added] = key.valueIndex.try_emplace(LowerCase(value.name), key.values.size());
+    if (added)
         key.values.push_back(std::move(value));
+    else
+        key.values[it->second] = std::move(value);
 }
 
 bool Hive::Remove(std::string_view path, std::string_view name) {
     Key* key = FindKey(path);
     if (!key) return false;
-    const auto it = std::find_if(key->values.begin(), key->values.end(),
-                                 [&](const Value& v) { return EqualsNoCase(v.name, name); });
-    if (it == key->values.end()) return false;
-    key->values.erase(it);
+    const auto it = key->valueIndex.find(LowerCase(name));
+    if (it == key->valueIndex.end()) return false;
+    const std::size_t removed = it->second;
+    key->values.erase(key->values.begin() + static_cast<std::ptrdiff_t>(removed));
+    key->valueIndex.erase(it);
+    for (auto& entry : key->valueIndex) // the values after it moved up
+        if (entry.second > removed) --entry.second;
     return true;
+}
+
+bool Hive::HasValues() const {
+    return std::any_of(keys.begin(), keys.end(), [](const Key& k) { return !k.values.empty(); });
 }
 
 Hive Parse(std::string_view bytes, std::size_t* damagedLines) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tessaly::platform::hive {
@@ -31,21 +32,32 @@ struct Value {
 struct Key {
     std::string path; // with its root: "HKEY_CURRENT_USER\Software\..."
     std::vector<Value> values;
+    // The position in `values` of each name in lower case; kept by Hive.
+    std::unordered_map<std::string, std::size_t> valueIndex;
 };
 
+// Keys and values are found through indexes, so that reading a hive of many sections or values
+// takes time in proportion to its size. Keys are added only through EnsureKey and Set.
 struct Hive {
     std::vector<Key> keys;
 
     // Lookups compare without regard to ASCII letter case.
     Key* FindKey(std::string_view path);
+    const Key* FindKey(std::string_view path) const;
     Key& EnsureKey(std::string_view path);
     // True when the key or one below it has a section.
     bool HasKeyOrBelow(std::string_view path) const;
     static Value* FindValue(Key& key, std::string_view name);
+    static const Value* FindValue(const Key& key, std::string_view name);
     // Adds or replaces a value; the key is created when missing.
     void Set(std::string_view path, Value value);
     // False when there was no such value.
     bool Remove(std::string_view path, std::string_view name);
+    // True when some key holds a value.
+    bool HasValues() const;
+
+private:
+    std::unordered_map<std::string, std::size_t> keyIndex_; // lower-case path -> position
 };
 
 // Parses a hive from its bytes; `damagedLines` (optional) receives the number of lines that were

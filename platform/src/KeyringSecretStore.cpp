@@ -1,5 +1,6 @@
 // SecretStore on the Secret Service (gnome-keyring, KeePassXC, ...) through libsecret.
 #include "platform/SecretStore.h"
+#include "platform/SessionBus.h"
 
 #include <libsecret/secret.h>
 
@@ -125,6 +126,10 @@ private:
     // Connects on first use; nullptr when no Secret Service answers.
     SecretService* Service() {
         if (service_ || failed_) return service_;
+        if (prompts_ == KeyringPrompts::Never && !SessionBusReachable()) {
+            failed_ = true;
+            return nullptr;
+        }
         GError* error = nullptr;
         service_ = prompts_ == KeyringPrompts::Allowed
                        ? secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error)

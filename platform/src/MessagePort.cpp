@@ -2,13 +2,17 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -18,7 +22,6 @@ namespace {
 
 // Room for a message word and a file path (PATH_MAX), as the manager's file hand-over sends.
 constexpr std::size_t kMaxMessage = 4096 + 64;
-constexpr int kPeerTimeoutMs = 500;
 
 bool MakeAddress(const std::string& path, sockaddr_un& addr) {
     std::memset(&addr, 0, sizeof addr);
@@ -46,7 +49,8 @@ int ConnectTo(const std::string& path) {
 }
 
 bool ValidMessage(const std::string& m) {
-    return !m.empty() && m.size() < kMaxMessage && m.find_first_of(std::string("\n\0", 2)) == std::string::npos;
+    return !m.empty() && m.size() < kMaxMessage &&
+           m.find_first_of(std::string("\n\0", 2)) == std::string::npos;
 }
 
 bool SendTo(const std::string& path, const std::string& message) {
@@ -57,38 +61,13 @@ bool SendTo(const std::string& path, const std::string& message) {
     for (std::size_t done = 0; ok && done < line.size();) {
         const ssize_t n = send(fd, line.data() + done, line.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n < 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     close(fd);
     return ok;
-}
-
-// Reads one line from a peer, waiting at most kPeerTimeoutMs in all.
-bool ReadLine(int fd, std::string& line) {
-    line.clear();
-    int waited = 0;
-    char buf[kMaxMessage];
-    while (waited < kPeerTimeoutMs) {
-        pollfd p{fd, POLLIN, 0};
-        const int rc = poll(&p, 1, 50);
-        if (rc < 0 && errno != EINTR) return false;
-        if (rc <= 0) {
-            waited += 50;
-            continue;
-        }
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        line.append(buf, static_cast<std::size_t>(n));
-        const auto nl = line.find('\n');
-        if (nl != std::string::npos) {
-            line.resize(nl);
-            return !line.empty();
-        }
-        if (line.size() >= kMaxMessage) return false;
-    }
-    return false;
 }
 
 } // namespace
@@ -123,6 +102,15 @@ int BroadcastMessage(const std::string& message) {
     return delivered;
 }
 
+struct MessagePort::Peer {
+    int fd;
+    std::string line; // the bytes received so far
+    std::chrono::steady_clock::time_point deadline;
+};
+
+MessagePort::MessagePort(int listener, int events, int timer, std::string path)
+    : listener_(listener), events_(events), timer_(timer), path_(std::move(path)) {}
+
 MessagePort::Outcome MessagePort::Create(const std::string& className,
                                          std::unique_ptr<MessagePort>& out) {
     const std::string folder = RuntimeFolder();
@@ -134,8 +122,19 @@ MessagePort::Outcome MessagePort::Create(const std::string& className,
     if (fd < 0) return Outcome::Failed;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-            if (listen(fd, 16) != 0) break;
-            out.reset(new MessagePort(fd, path));
+            if (listen(fd, SOMAXCONN) != 0) break;
+            const int events = epoll_create1(EPOLL_CLOEXEC);
+            const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+            epoll_event listening{EPOLLIN, {.fd = fd}};
+            epoll_event expiring{EPOLLIN, {.fd = timer}};
+            if (events < 0 || timer < 0 || epoll_ctl(events, EPOLL_CTL_ADD, fd, &listening) != 0 ||
+                epoll_ctl(events, EPOLL_CTL_ADD, timer, &expiring) != 0) {
+                if (events >= 0) close(events);
+                if (timer >= 0) close(timer);
+                unlink(path.c_str());
+                break;
+            }
+            out.reset(new MessagePort(fd, events, timer, path));
             return Outcome::Created;
         }
         if (errno != EADDRINUSE) break;
@@ -145,7 +144,7 @@ MessagePort::Outcome MessagePort::Create(const std::string& className,
             close(fd);
             return Outcome::ClassTaken;
         }
-        struct stat st{};
+        struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || unlink(path.c_str()) != 0)
             break; // only a stale socket file is removed
     }
@@ -154,27 +153,93 @@ MessagePort::Outcome MessagePort::Create(const std::string& className,
 }
 
 MessagePort::~MessagePort() {
-    close(fd_);
+    for (const Peer& peer : peers_)
+        close(peer.fd);
+    close(timer_);
+    close(events_);
+    close(listener_);
     unlink(path_.c_str());
 }
 
 std::vector<std::string> MessagePort::Receive() {
+    std::uint64_t expirations = 0;
+    while (read(timer_, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+    }
     std::vector<std::string> messages;
+    for (std::size_t i = 0; i < peers_.size();) {
+        if (ReadPeer(peers_[i], messages))
+            DropPeer(i);
+        else
+            ++i;
+    }
+    Accept(messages);
+    const auto now = std::chrono::steady_clock::now();
+    for (std::size_t i = peers_.size(); i-- > 0;)
+        if (peers_[i].deadline <= now) DropPeer(i);
+    ArmTimer();
+    return messages;
+}
+
+void MessagePort::Accept(std::vector<std::string>& messages) {
     for (;;) {
-        const int peer = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (peer < 0) {
+        const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            break; // EAGAIN: nobody else waiting
+            return; // EAGAIN: nobody else waiting
         }
         ucred cred{};
         socklen_t len = sizeof cred;
-        std::string line;
-        if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid() &&
-            ReadLine(peer, line))
-            messages.push_back(line);
-        close(peer);
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid()) {
+            close(fd);
+            continue;
+        }
+        // A sender's line is usually there already; only a peer still to send waits.
+        Peer peer{
+            fd, {}, std::chrono::steady_clock::now() + std::chrono::milliseconds(kPeerDeadlineMs)};
+        epoll_event readable{EPOLLIN, {.fd = fd}};
+        if (ReadPeer(peer, messages) || epoll_ctl(events_, EPOLL_CTL_ADD, fd, &readable) != 0) {
+            close(fd);
+            continue;
+        }
+        if (peers_.size() >= kMaxPeers) DropPeer(0); // the oldest
+        peers_.push_back(std::move(peer));
     }
-    return messages;
+}
+
+bool MessagePort::ReadPeer(Peer& peer, std::vector<std::string>& messages) {
+    char buf[kMaxMessage];
+    for (;;) {
+        const ssize_t n = recv(peer.fd, buf, sizeof buf, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno != EAGAIN && errno != EWOULDBLOCK;
+        if (n == 0) return true; // closed before its line ended
+        peer.line.append(buf, static_cast<std::size_t>(n));
+        if (const auto nl = peer.line.find('\n'); nl != std::string::npos) {
+            peer.line.resize(nl);
+            if (!peer.line.empty()) messages.push_back(std::move(peer.line));
+            return true;
+        }
+        if (peer.line.size() >= kMaxMessage) return true;
+    }
+}
+
+void MessagePort::DropPeer(std::size_t index) {
+    epoll_ctl(events_, EPOLL_CTL_DEL, peers_[index].fd, nullptr);
+    close(peers_[index].fd);
+    peers_.erase(peers_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void MessagePort::ArmTimer() {
+    itimerspec when{};
+    if (!peers_.empty()) {
+        // Peers are kept in the order they came, so the first has the earliest deadline.
+        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            peers_.front().deadline - std::chrono::steady_clock::now());
+        const long long ns = std::max<long long>(left.count(), 1);
+        when.it_value.tv_sec = static_cast<time_t>(ns / 1000000000);
+        when.it_value.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    timerfd_settime(timer_, 0, &when, nullptr);
 }
 
 } // namespace tessaly::platform

@@ -78,6 +78,10 @@ std::string HomeFolder() {
 
 std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
 
+std::string StateHome() {
+    return EnvOr("XDG_STATE_HOME", HomeFolder() + "/.local/state");
+}
+
 namespace {
 
 // The absolute folders of a colon-separated XDG list, most important first (relative and repeated

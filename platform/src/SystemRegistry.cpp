@@ -9,10 +9,14 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 #include <utility>
 
@@ -34,6 +38,11 @@ RegStatus Registry::WriteValues(RootKey root, const std::string& key,
 std::optional<HiveDamage> Registry::TakeHiveDamage() {
     return std::nullopt;
 }
+
+bool Registry::HasValues(RootKey) { return false; }
+RegStatus Registry::KeepUserHiveCopy() { return RegStatus::Ok; }
+std::unique_ptr<Registry> Registry::OpenUserHiveCopy() { return nullptr; }
+RegStatus Registry::RestoreUserHiveCopy() { return RegStatus::NotFound; }
 
 const char* ToString(RegStatus status) {
     switch (status) {
@@ -69,13 +78,66 @@ bool ValidText(const std::string& s) {
     return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
+RegStatus FromErrno(int err) {
+    return (err == EACCES || err == EPERM || err == EROFS) ? RegStatus::AccessDenied
+                                                           : RegStatus::WriteFailed;
+}
+
 // ---- HKEY_CURRENT_USER: the hive file -------------------------------------------------------
+
+// The identity and version of a file: a rewrite (by rename) or an edit in place changes it.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static std::optional<FileStamp> Of(const struct stat& st) {
+        return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
 
 class UserHive {
 public:
-    RegStatus Load(hive::Hive& out) {
+    // `path`: the hive file; empty: the user's hive, found from the environment at each call.
+    explicit UserHive(std::string path = {}) : fixedPath_(std::move(path)) {}
+
+    std::string Path() const { return fixedPath_.empty() ? UserHivePath() : fixedPath_; }
+
+    // The hive as its file holds it now. The file is parsed once for each version of it: the
+    // many reads of a program's start cost one parse, and a change by another program is seen
+    // at the next read.
+    RegStatus Load(std::shared_ptr<const hive::Hive>& out) {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        const std::string path = Path();
+        struct stat st {};
+        if (stat(path.c_str(), &st) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR) return RegStatus::Unreadable;
+            Forget();
+            out = std::make_shared<const hive::Hive>();
+            return RegStatus::Ok;
+        }
+        const auto stamp = FileStamp::Of(st);
+        if (cached_ && stamp_ == stamp && cachedPath_ == path) {
+            out = cached_;
+            return RegStatus::Ok;
+        }
+        auto parsed = std::make_shared<hive::Hive>();
         std::string bytes;
-        return Load(out, bytes);
+        const RegStatus st2 = Read(*parsed, bytes);
+        if (st2 != RegStatus::Ok) return st2;
+        // A change after the stat gives the file a new stamp, so the next read parses it again.
+        stamp_ = stamp;
+        cachedPath_ = path;
+        cached_ = std::move(parsed);
+        out = cached_;
+        return RegStatus::Ok;
     }
 
     // Re-reads the hive under the lock, applies `change` and writes the result whole. Another
@@ -84,35 +146,93 @@ public:
     // A change that leaves the file's bytes as they are writes nothing, so the file keeps its
     // time and other programs watching it are not woken for nothing.
     RegStatus Modify(const std::function<RegStatus(hive::Hive&)>& change) {
-        const std::string path = UserHivePath();
-        const std::string folder = FolderOf(path);
-        if (!MakeFolders(folder, 0700)) return errno == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
+        if (!fixedPath_.empty()) return RegStatus::AccessDenied; // a copy is only read
+        return Locked([&](const std::string& path) {
+            hive::Hive h;
+            std::string bytes;
+            std::size_t damaged = 0;
+            RegStatus st = Read(h, bytes, &damaged);
+            if (st == RegStatus::Unreadable) st = RegStatus::WriteFailed; // never overwrite what we could not read
+            if (st == RegStatus::Ok) st = change(h);
+            std::string serialized;
+            if (st == RegStatus::Ok) serialized = hive::Serialize(h);
+            const bool same = damaged == 0 && !bytes.empty() && serialized == bytes;
+            if (st == RegStatus::Ok && damaged > 0) st = KeepCopy(path, bytes);
+            if (st == RegStatus::Ok && !same) {
+                const int err = ReplaceFileAtomically(path, serialized, 0600);
+                if (err != 0) st = err == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
+            }
+            return st;
+        });
+    }
+
+    // Writes the hive's bytes as they are to "<hive>.bak".
+    RegStatus KeepBackup() {
+        if (!fixedPath_.empty()) return RegStatus::AccessDenied;
+        return Locked([&](const std::string& path) {
+            std::string bytes;
+            switch (ReadWholeFile(path, bytes)) {
+            case ReadOutcome::Missing: return RegStatus::NotFound;
+            case ReadOutcome::Failed: return RegStatus::Unreadable;
+            case ReadOutcome::Ok: break;
+            }
+            const int err = ReplaceFileAtomically(BackupPath(path), bytes, 0600);
+            return err == 0 ? RegStatus::Ok : FromErrno(err);
+        });
+    }
+
+    // Puts "<hive>.bak" in the place of the hive, whose bytes are kept in a copy beside it, when
+    // the hive is still the version this object last read: one changed meanwhile (another program
+    // saved its settings) stays, and the result is NotFound.
+    RegStatus RestoreBackup() {
+        if (!fixedPath_.empty()) return RegStatus::AccessDenied;
+        return Locked([&](const std::string& path) {
+            struct stat st {};
+            if (stat(path.c_str(), &st) != 0 || !cached_ || !(stamp_ == FileStamp::Of(st)))
+                return RegStatus::NotFound;
+            std::string backup, damaged;
+            if (ReadWholeFile(BackupPath(path), backup) != ReadOutcome::Ok ||
+                ReadWholeFile(path, damaged) != ReadOutcome::Ok)
+                return RegStatus::Unreadable;
+            RegStatus result = KeepCopy(path, damaged);
+            if (result != RegStatus::Ok) return result;
+            const int err = ReplaceFileAtomically(path, backup, 0600);
+            if (err != 0) return FromErrno(err);
+            damage_->restoredFrom = BackupPath(path);
+            return RegStatus::Ok;
+        });
+    }
+
+    std::optional<HiveDamage> TakeDamage() {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        return std::exchange(damage_, std::nullopt);
+    }
+
+private:
+    static std::string BackupPath(const std::string& path) { return path + ".bak"; }
+
+    void Forget() {
+        cached_.reset();
+        stamp_.reset();
+    }
+
+    // Runs `work` on the hive's path under the hive's lock, which every writer takes.
+    RegStatus Locked(const std::function<RegStatus(const std::string&)>& work) {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        const std::string path = Path();
+        if (!MakeFolders(FolderOf(path), 0700)) return FromErrno(errno);
         const int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lock < 0) return errno == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
+        if (lock < 0) return FromErrno(errno);
         while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
-        hive::Hive h;
-        std::string bytes;
-        std::size_t damaged = 0;
-        RegStatus st = Load(h, bytes, &damaged);
-        if (st == RegStatus::Unreadable) st = RegStatus::WriteFailed; // never overwrite what we could not read
-        if (st == RegStatus::Ok) st = change(h);
-        std::string serialized;
-        if (st == RegStatus::Ok) serialized = hive::Serialize(h);
-        const bool same = damaged == 0 && !bytes.empty() && serialized == bytes;
-        if (st == RegStatus::Ok && damaged > 0) st = KeepCopy(path, bytes);
-        if (st == RegStatus::Ok && !same) {
-            const int err = ReplaceFileAtomically(path, serialized, 0600);
-            if (err != 0) st = err == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
-        }
+        const RegStatus st = work(path);
+        Forget(); // the next read parses what is there now
         close(lock); // releases the lock
         return st;
     }
 
-    std::optional<HiveDamage> TakeDamage() { return std::exchange(damage_, std::nullopt); }
-
-private:
-    RegStatus Load(hive::Hive& out, std::string& bytes, std::size_t* damagedOut = nullptr) {
-        switch (ReadWholeFile(UserHivePath(), bytes)) {
+    RegStatus Read(hive::Hive& out, std::string& bytes, std::size_t* damagedOut = nullptr) {
+        const std::string path = Path();
+        switch (ReadWholeFile(path, bytes)) {
         case ReadOutcome::Missing:
             out = {};
             bytes.clear();
@@ -125,7 +245,7 @@ private:
         std::size_t damaged = 0;
         out = hive::Parse(bytes, &damaged);
         if (damaged > 0) {
-            if (!damage_) damage_ = HiveDamage{UserHivePath(), 0, {}};
+            if (!damage_) damage_ = HiveDamage{path, 0, {}, {}};
             damage_->damagedLines = damaged;
         }
         if (damagedOut) *damagedOut = damaged;
@@ -144,15 +264,20 @@ private:
                 path + ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
             const int err = WriteNewFile(copy, bytes, 0600);
             if (err == EEXIST) continue;
-            if (err != 0) return err == EACCES ? RegStatus::AccessDenied : RegStatus::WriteFailed;
-            if (!damage_) damage_ = HiveDamage{path, 0, {}};
+            if (err != 0) return FromErrno(err);
+            if (!damage_) damage_ = HiveDamage{path, 0, {}, {}};
             damage_->copy = copy;
             return RegStatus::Ok;
         }
         return RegStatus::WriteFailed;
     }
 
+    std::string fixedPath_;
+    std::mutex mutex_; // the parsed hive and the damage report are shared by the threads
     std::optional<HiveDamage> damage_;
+    std::shared_ptr<const hive::Hive> cached_;
+    std::optional<FileStamp> stamp_;
+    std::string cachedPath_;
 };
 
 // ---- HKEY_LOCAL_MACHINE\...\Run: the autostart folder ---------------------------------------
@@ -210,11 +335,6 @@ bool FindExec(const std::string& entry, std::string& exec) {
         }
     }
     return false;
-}
-
-RegStatus FromErrno(int err) {
-    return (err == EACCES || err == EPERM || err == EROFS) ? RegStatus::AccessDenied
-                                                           : RegStatus::WriteFailed;
 }
 
 // The Run values are the autostart entries <name>.desktop of the system configuration folders,
@@ -303,15 +423,33 @@ private:
 
 class SystemRegistry final : public Registry {
 public:
+    // `hivePath`: a hive file to read instead of the user's (the copy); it is never written.
+    explicit SystemRegistry(std::string hivePath = {}) : user_(std::move(hivePath)) {}
+
     RegStatus KeyExists(RootKey root, const std::string& key) override {
         const std::string k = NormalizeKey(key);
         if (root == RootKey::LocalMachine)
             return RunFolder::IsRunKey(k) ? run_.Exists() : RegStatus::NotFound;
-        hive::Hive h;
+        std::shared_ptr<const hive::Hive> h;
         const RegStatus st = user_.Load(h);
         if (st != RegStatus::Ok) return st;
-        return h.HasKeyOrBelow(UserPath(k)) ? RegStatus::Ok : RegStatus::NotFound;
+        return h->HasKeyOrBelow(UserPath(k)) ? RegStatus::Ok : RegStatus::NotFound;
     }
+
+    bool HasValues(RootKey root) override {
+        std::shared_ptr<const hive::Hive> h;
+        return root == RootKey::CurrentUser && user_.Load(h) == RegStatus::Ok && h->HasValues();
+    }
+
+    RegStatus KeepUserHiveCopy() override { return user_.KeepBackup(); }
+
+    std::unique_ptr<Registry> OpenUserHiveCopy() override {
+        const std::string copy = user_.Path() + ".bak";
+        if (access(copy.c_str(), F_OK) != 0) return nullptr;
+        return std::make_unique<SystemRegistry>(copy);
+    }
+
+    RegStatus RestoreUserHiveCopy() override { return user_.RestoreBackup(); }
 
     RegStatus CreateKey(RootKey root, const std::string& key) override {
         const std::string k = NormalizeKey(key);
@@ -331,8 +469,8 @@ public:
             if (!RunFolder::IsRunKey(k)) return {RegStatus::NotFound, {}};
             return run_.Read(name);
         }
-        hive::Value* v = nullptr;
-        hive::Hive h;
+        const hive::Value* v = nullptr;
+        std::shared_ptr<const hive::Hive> h;
         const RegStatus st = Find(h, k, name, v);
         if (st != RegStatus::Ok) return {st, {}};
         if (v->kind != hive::Value::Kind::String) return {RegStatus::WrongType, {}};
@@ -347,8 +485,8 @@ public:
             const auto s = run_.Read(name);
             return {s.ok() ? RegStatus::WrongType : s.status, 0};
         }
-        hive::Value* v = nullptr;
-        hive::Hive h;
+        const hive::Value* v = nullptr;
+        std::shared_ptr<const hive::Hive> h;
         const RegStatus st = Find(h, k, name, v);
         if (st != RegStatus::Ok) return {st, 0};
         if (v->kind != hive::Value::Kind::Dword) return {RegStatus::WrongType, 0};
@@ -417,11 +555,11 @@ private:
         return key.empty() ? std::string("HKEY_CURRENT_USER") : "HKEY_CURRENT_USER\\" + key;
     }
 
-    RegStatus Find(hive::Hive& h, const std::string& key, const std::string& name,
-                   hive::Value*& out) {
+    RegStatus Find(std::shared_ptr<const hive::Hive>& h, const std::string& key,
+                   const std::string& name, const hive::Value*& out) {
         const RegStatus st = user_.Load(h);
         if (st != RegStatus::Ok) return st;
-        hive::Key* k = h.FindKey(UserPath(key));
+        const hive::Key* k = h->FindKey(UserPath(key));
         out = k ? hive::Hive::FindValue(*k, name) : nullptr;
         return out ? RegStatus::Ok : RegStatus::NotFound;
     }

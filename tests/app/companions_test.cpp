@@ -1,10 +1,13 @@
 #include "ApplicationTitle.h"
 #include "Companions.h"
+#include "KeeperDaemon.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
+#include "platform/MessagePort.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace tessaly {
@@ -92,8 +95,8 @@ TEST_F(Companions, SwitchingWithElevationGoesThroughHalvine) {
     EXPECT_NE(SetAutostart(false, ctx), nullptr);
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{
-                  "温馨提示：\rTessaly2012将执行程序Halvine.exe修改注册表以实现自动提醒功能，请注意选择允许其运行！\r点击确定按钮继续",
-                  "温馨提示：\rTessaly2012将执行程序Halvine.exe修改注册表以关闭自动提醒功能，请注意选择允许其运行！\r点击确定按钮继续"}));
+                  "温馨提示：\rTessaly2012将通过程序Halvine添加开机自动启动项以实现自动提醒功能，需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续",
+                  "温馨提示：\rTessaly2012将通过程序Halvine删除开机自动启动项以关闭自动提醒功能，需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续"}));
     EXPECT_EQ(launcher.started,
               (std::vector<std::string>{"elevated " + box.programFolder() + "Halvine",
                                         "elevated " + box.programFolder() + "Halvine [clear_autoupdate]"}));
@@ -114,10 +117,10 @@ TEST_F(Companions, SwitchingWithoutElevationChangesTheValueItself) {
     SetAutostart(true, ctx);
     const auto texts = ui.Texts();
     ASSERT_EQ(texts.size(), 6u);
-    EXPECT_EQ(texts[0], "温馨提示：\rTessaly2012将修改注册表以实现自动提醒功能，若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续");
-    EXPECT_EQ(texts[1], "温馨提示：\rTessaly2012将修改注册表以关闭自动提醒功能，若防毒软件拦截，请注意选择允许其运行！\r点击确定按钮继续");
-    EXPECT_EQ(texts[3], "关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
-    EXPECT_EQ(texts[5], "设定开机自动启动程序失败，这会导致生日提醒功能失效！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+    EXPECT_EQ(texts[0], "温馨提示：\rTessaly2012将添加开机自动启动项以实现自动提醒功能。\r点击确定按钮继续");
+    EXPECT_EQ(texts[1], "温馨提示：\rTessaly2012将删除开机自动启动项以关闭自动提醒功能。\r点击确定按钮继续");
+    EXPECT_EQ(texts[3], "删除开机自动启动项失败！\r请检查开机自动启动项所在文件夹的权限");
+    EXPECT_EQ(texts[5], "设定开机自动启动项失败，这会导致生日提醒功能失效！\r请检查开机自动启动项所在文件夹的权限");
     EXPECT_TRUE(launcher.started.empty());
 }
 
@@ -162,6 +165,51 @@ TEST_F(Companions, MissingUpdaterIsSilentAtStartAndReportedOnTheUsersCommand) {
     LaunchUpdater(true, 5, {"", "", "https://support.example/"}, ctx);
     EXPECT_EQ(launcher.opened, std::vector<std::string>{"https://support.example/"});
     EXPECT_EQ(ui.Log().back().caption, ApplicationTitle);
+}
+
+// Real-time reminders need both the daemon and the reminder program: the daemon started by the
+// manager looks for the reminder program only hours later, so the manager starts what is missing.
+TEST_F(Companions, StartingRemindersStartsWhatIsNotRunning) {
+    launcher.updaterRuns = true;
+    const std::string daemon = box.programFolder() + "RolarkDaemonP [nostartcheck]";
+    const std::string notifier = box.programFolder() + "WendelNtyP";
+    struct Case {
+        bool daemonRuns, notifierRuns;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {false, false, {daemon, notifier}},
+        {true, false, {notifier}},
+        {false, true, {daemon}},
+        {true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.daemonRuns) + std::to_string(c.notifierRuns));
+        std::unique_ptr<platform::MessagePort> daemonPort, notifierPort;
+        if (c.daemonRuns) {
+            ASSERT_EQ(platform::MessagePort::Create(kDaemonWindowClass, daemonPort),
+                      platform::MessagePort::Outcome::Created);
+        }
+        if (c.notifierRuns) {
+            ASSERT_EQ(platform::MessagePort::Create(kNotifierWindowClass, notifierPort),
+                      platform::MessagePort::Outcome::Created);
+        }
+        launcher.started.clear();
+        StartReminders(box.programFolder(), launcher);
+        EXPECT_EQ(launcher.started, c.started);
+    }
+}
+
+TEST_F(Companions, StoppingRemindersEndsTheDaemonAndTheReminderProgram) {
+    std::unique_ptr<platform::MessagePort> daemonPort, notifierPort;
+    ASSERT_EQ(platform::MessagePort::Create(kDaemonWindowClass, daemonPort),
+              platform::MessagePort::Outcome::Created);
+    ASSERT_EQ(platform::MessagePort::Create(kNotifierWindowClass, notifierPort),
+              platform::MessagePort::Outcome::Created);
+    StopReminders();
+    EXPECT_EQ(daemonPort->Receive(), std::vector<std::string>{kDaemonStopMessage});
+    const auto heard = notifierPort->Receive();
+    EXPECT_NE(std::find(heard.begin(), heard.end(), kNotifierQuitMessage), heard.end());
 }
 
 TEST(UpdaterArguments, SwitchesInTheirOrder) {

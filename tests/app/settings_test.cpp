@@ -286,6 +286,103 @@ TEST_F(Settings, DamagedSettingsFileKeepsTheUserValuesAndACopy) {
     }
 }
 
+// A settings file whose every line is well-formed but which lacks the settings key or its
+// database entry lost what every save writes: the last good copy takes its place, the user is
+// told once, and without a copy the default database never replaces the user's in the file.
+TEST_F(Settings, DamagedSettingsWithoutTheDatabaseEntryAreRestoredFromTheLastGoodCopy) {
+    {
+        TAppSettings s = Loaded();
+        s.DBFileName = "/srv/生日/BirthNty.Dat";
+        s.NotifyDays = 12;
+        s.Save();
+    }
+    const std::string good = test::ReadFile(box.hivePath());
+    ASSERT_EQ(test::ReadFile(box.hivePath() + ".bak"), good);
+    const std::string section = "[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]";
+    ASSERT_NE(good.find(section), std::string::npos);
+    const std::size_t entry = good.find("\"DBFileName\"");
+    const std::size_t entryEnd = good.find("\r\n", entry) + 2;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string lacks;
+    } cases[] = {
+        {"a letter of the section name changed",
+         std::string(good).replace(good.find("Orvelle"), 7, "Orvelie"),
+         "其中没有本程序的设置项 [HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]"},
+        {"cut off at a line end before the database entry", good.substr(0, entry),
+         "其中没有数据库文件的设置（DBFileName）"},
+        {"the database entry missing", good.substr(0, entry) + good.substr(entryEnd),
+         "其中没有数据库文件的设置（DBFileName）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteFile(box.hivePath(), c.bytes, 0600);
+        TAppSettings s = Loaded();
+        EXPECT_EQ(s.DBFileName, "/srv/生日/BirthNty.Dat");
+        EXPECT_EQ(s.NotifyDays, 12);
+        EXPECT_FALSE(s.FirstRun);
+        EXPECT_FALSE(s.DatabasePathLost);
+        const std::string prefix = "设置文件已损坏：" + box.hivePath() + "\r" + c.lacks +
+                                   "。\r已恢复为最近一次完整保存的设置：" + box.hivePath() +
+                                   ".bak\r损坏的文件已另存为：";
+        ASSERT_EQ(s.SettingsDamage.substr(0, prefix.size()), prefix);
+        EXPECT_EQ(test::ReadFile(s.SettingsDamage.substr(prefix.size())), c.bytes);
+        EXPECT_EQ(test::ReadFile(box.hivePath()), good);
+        EXPECT_EQ(Loaded().SettingsDamage, ""); // told once
+    }
+
+    std::filesystem::remove(box.hivePath() + ".bak");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", no copy");
+        test::WriteFile(box.hivePath(), c.bytes, 0600);
+        TAppSettings s = Loaded();
+        EXPECT_TRUE(s.DatabasePathLost);
+        EXPECT_FALSE(s.FirstRun);
+        EXPECT_EQ(s.SettingsDamage, "设置文件已损坏：" + box.hivePath() + "\r" + c.lacks +
+                                        "，也没有可用的设置备份（" + box.hivePath() + ".bak）。");
+        EXPECT_EQ(s.DBFileName, box.dataHome() + "/rlk2009/BirthNty.Dat");
+        s.Save(); // as the manager does at every start
+        EXPECT_EQ(reg->ReadString(RootKey::CurrentUser, kSettingsKey, "DBFileName").status,
+                  RegStatus::NotFound);
+        EXPECT_FALSE(test::Exists(box.hivePath() + ".bak")) << "an incomplete file is no good copy";
+        EXPECT_TRUE(Loaded().DatabasePathLost); // still said at the next start
+    }
+    // The user names the file again: it is written, and the settings are whole once more.
+    TAppSettings s = Loaded();
+    s.DBFileName = "/srv/生日/BirthNty.Dat";
+    s.Save();
+    TAppSettings again = Loaded();
+    EXPECT_EQ(again.SettingsDamage, "");
+    EXPECT_EQ(again.DBFileName, "/srv/生日/BirthNty.Dat");
+    EXPECT_EQ(test::ReadFile(box.hivePath() + ".bak"), test::ReadFile(box.hivePath()));
+}
+
+// Files that are not damaged: a new user's, one whose first start ended before its first save,
+// and the previous version's settings before the first run of this one.
+TEST_F(Settings, SettingsWithoutTheDatabaseEntryThatAreNotDamaged) {
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"no file", ""},
+        {"only the empty settings key",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"},
+        {"the previous version's settings",
+         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr07]\r\n"
+         "\"DBFileName\"=\"C:\\\\old\\\\BirthNty.Dat\"\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(box.hivePath());
+        if (!c.bytes.empty()) test::WriteFile(box.hivePath(), c.bytes, 0600);
+        TAppSettings s = Loaded();
+        EXPECT_EQ(s.SettingsDamage, "");
+        EXPECT_FALSE(s.DatabasePathLost);
+        EXPECT_TRUE(s.FirstRun);
+    }
+}
+
 TEST_F(Settings, PasswordLivesInTheKeyringNeverInTheHive) {
     TAppSettings s = Loaded();
     s.wsp = "pa\"ss";

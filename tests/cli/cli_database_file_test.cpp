@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -129,6 +132,108 @@ TEST_F(CliDatabaseFile, MessagesSayWhatIsWrongWithTheFile) {
     const Outcome folder = Run("list");
     EXPECT_EQ(folder.exitCode, 2);
     EXPECT_EQ(folder.err, "tessaly: 这是一个文件夹，不是数据库文件: " + ConfiguredDb() + "\n");
+}
+
+// A path longer than the system takes, made of names of allowed length.
+std::string TooLongPath(const std::string& root) {
+    std::string path = root;
+    while (path.size() <= 4200)
+        path += "/" + std::string(200, 'd');
+    return path + "/BirthNty.Dat";
+}
+
+// Runs tessaly as an ordinary user: the user the tests run as, or nobody when that is root (who
+// may enter every folder).
+std::string AsOrdinaryUser() {
+    if (geteuid() != 0) return TESSALY_BIN;
+    return std::string("setpriv --reuid=65534 --regid=65534 --clear-groups ") + TESSALY_BIN;
+}
+
+// A database path that cannot be looked at, given with --db or as the configured file: the
+// command says which path and why, in Chinese, and changes nothing.
+TEST_F(CliDatabaseFile, PathsThatCannotBeLookedAtAreExplained) {
+    // An ordinary user must be able to reach the sandbox to meet the locked folder in it.
+    fs::permissions(sandbox.root(), fs::perms::others_exec | fs::perms::group_exec,
+                    fs::perm_options::add);
+    const std::string loop = Path("loop.dat");
+    fs::create_symlink(loop, loop);
+    fs::create_directories(Path("locked"));
+    WriteFile(Path("locked/BirthNty.Dat"), "");
+    fs::permissions(Path("locked"), fs::perms::owner_all);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {loop, "符号链接太多，可能是一个链接的循环"},
+        {Path(std::string(300, 'n') + ".dat"), "文件名太长"},
+        {TooLongPath(sandbox.root()), "文件名太长"},
+        {Path("locked/BirthNty.Dat"), "没有权限"},
+    };
+    const std::string hiveStart =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n";
+    fs::create_directories(fs::path(sandbox.hivePath()).parent_path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 80));
+        const std::string hive = hiveStart + "\"DBFileName\"=\"" + c.path + "\"\r\n";
+        WriteFile(sandbox.hivePath(), hive, 0644);
+        for (const std::string& args : {"--db '" + c.path + "' list", std::string("list")}) {
+            const Outcome r = tessaly::test::RunCommand(AsOrdinaryUser(), args);
+            EXPECT_EQ(r.exitCode, 2) << args << "\n" << r.err;
+            EXPECT_NE(r.err.find(c.path + ": 无法访问这个路径：" + c.reason), std::string::npos)
+                << args << "\n"
+                << r.err;
+        }
+        EXPECT_EQ(ReadFile(sandbox.hivePath()), hive);
+    }
+}
+
+// A command that may not write the database file reports it with the command that repairs it,
+// and never starts anything that asks for administrator rights.
+TEST_F(CliDatabaseFile, ReadOnlyDatabaseIsReportedWithTheRepairCommand) {
+    fs::permissions(sandbox.root(), fs::perms::others_exec | fs::perms::group_exec,
+                    fs::perm_options::add);
+    const std::string file = Path("shared/BirthNty.Dat");
+    fs::create_directories(Path("shared"));
+    fs::permissions(Path("shared"),
+                    fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    ASSERT_EQ(Run("--db " + file + " init").exitCode, 0);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::others_read);
+    // A stand-in for pkexec that leaves a mark when it is started.
+    const std::string bin = Path("bin");
+    fs::create_directories(bin);
+    WriteFile(bin + "/pkexec", "#!/bin/sh\ntouch " + Path("pkexec-ran") + "\n", 0755);
+    sandbox.SetEnv("PATH", bin + ":" + std::getenv("PATH"));
+
+    const std::string before = ReadFile(file);
+    const Outcome r = tessaly::test::RunCommand(
+        AsOrdinaryUser(), "--db " + file + " add --name 甲 --gregorian 1990-1-1");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("没有写入数据库文件的权限: " + file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("setfacl"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(Path("pkexec-ran")));
+    EXPECT_EQ(ReadFile(file), before);
+}
+
+// Without a session bus, a command uses no keyring: it starts no bus of its own (which would
+// outlive it) and says why no password came from the keyring.
+TEST_F(CliDatabaseFile, NoSessionBusMeansNoKeyringAndNoBusStarted) {
+    ASSERT_EQ(Run("--password-stdin init", "pw\n").exitCode, 0);
+    const std::string bin = Path("bin");
+    fs::create_directories(bin);
+    for (const char* program : {"dbus-launch", "dbus-daemon", "gnome-keyring-daemon"})
+        WriteFile(bin + "/" + program, "#!/bin/sh\ntouch " + Path("bus-started") + "\nexit 1\n",
+                  0755);
+    sandbox.SetEnv("PATH", bin + ":" + std::getenv("PATH"));
+    sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+    sandbox.SetEnv("DISPLAY", ":97");
+
+    const Outcome r = Run("list");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "tessaly: 数据库需要密码，但没有会话总线（D-Bus），所以没有从密钥环读取密码；"
+                     "请用 --password-stdin 在标准输入中给出密码: " +
+                         ConfiguredDb() + "\n");
+    EXPECT_FALSE(Exists(Path("bus-started")));
+    EXPECT_EQ(Run("--password-stdin list", "pw\n").exitCode, 0);
 }
 
 TEST_F(CliDatabaseFile, FileNamesAreRelativeToTheCallersFolder) {

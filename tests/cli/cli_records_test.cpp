@@ -1,11 +1,16 @@
 // Runs the real tessaly program on database files in a sandboxed home: the record commands, the
 // password handling of --db and --password-stdin, and compact and passwd.
 #include "CliFixture.h"
+#include "Connection.h"
+#include "ListSearch.h"
+#include "Query.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -32,13 +37,15 @@ TEST_F(CliRecords, AddListUpcomingDelete) {
               "\"FGregorian\":true,\"FCaption\":\"\",\"TelNum1\":\"138\",\"TelNum2\":\"\","
               "\"EMail1\":\"\",\"EMail2\":\"\",\"cardnum\":\"\",\"accountvalue\":7}]\n");
 
-    // 2020-06-01 is leap 4-10 of 2020.
-    EXPECT_EQ(Run("upcoming --today 2020-06-01 --days 3").out,
-              "1\tO'Brien 100%\t农历 2020-闰4-12\t\ta\"b\t2020-06-03\t2天后\n");
+    // 2020-06-01 is leap 4-10 of 2020: the leap 4-12 of 2020 is the day of birth, no birthday.
+    EXPECT_EQ(Run("upcoming --today 2020-06-01 --days 3").out, "");
+    // 2022-05-11 is 4-11 of 2022, a year without a leap month 4.
+    EXPECT_EQ(Run("upcoming --today 2022-05-11 --days 3").out,
+              "1\tO'Brien 100%\t农历 2020-闰4-12\t\ta\"b\t2022-05-12\t1天后\t2岁\n");
     EXPECT_EQ(Run("upcoming --today 2021-03-10 --days 2").out,
-              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\n");
+              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\t31岁\n");
     EXPECT_EQ(Run("upcoming --today 2021-03-10").out,
-              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\n");
+              "2\t张三\t公历 1990-3-12\t138\t\t2021-03-12\t2天后\t31岁\n");
     EXPECT_EQ(Run("upcoming --today 2021-03-10 --days 1").out, "");
 
     EXPECT_EQ(Run("delete 1").exitCode, 0);
@@ -46,6 +53,83 @@ TEST_F(CliRecords, AddListUpcomingDelete) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("没有编号为 1 的记录"), std::string::npos);
     EXPECT_EQ(Run("list").out, "2\t张三\t公历 1990-3-12\t138\t\n");
+}
+
+// The record numbers at the start of the lines of `list`'s output.
+std::set<long long> ListedIids(const std::string& out) {
+    std::set<long long> iids;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        iids.insert(std::stoll(line.substr(0, line.find('\t'))));
+    return iids;
+}
+
+// The command line finds, for each keyword, the records the window's search statement finds: the
+// keyword in the name, the memo, the first phone number, the card number or the points.
+TEST_F(CliRecords, SearchFindsWhatTheWindowsSearchStatementFinds) {
+    for (const char* add : {"--name 张三 --gregorian 1985-6-3 --note 老同学 --phone 13800138000",
+                            "--name 张三丰 --gregorian 1990-1-2 --phone 555",
+                            "--name Tom --gregorian 1970-2-3 --note TOMATO --points 1380",
+                            "--name 王五 --gregorian 1960-3-4 --note 张家的 --card VIP-380",
+                            "--name 赵六 --gregorian 1961-3-4 --note '打九折 50%'"})
+        ASSERT_EQ(Run(std::string("add ") + add).exitCode, 0) << add;
+
+    tessaly::store::Connection connection;
+    connection.Open(ConfiguredDb(), "");
+    tessaly::store::Query statement(&connection);
+    statement.SetSQL(tessaly::store::kListSearchSql);
+    const int iid = [&] {
+        statement.SetParameters({tessaly::store::SqlValue("%%")});
+        statement.Open();
+        return statement.FindField("IID");
+    }();
+    for (const char* keyword : {"张", "张三丰", "tom", "138", "380", "1380", "VIP", "家", "九%",
+                                "5_", "没有", ""}) {
+        statement.SetParameters({tessaly::store::SqlValue(std::string("%") + keyword + "%")});
+        statement.Open();
+        std::set<long long> expected;
+        for (int row = 0; row < statement.RecordCount(); ++row)
+            expected.insert(std::get<std::int64_t>(statement.ValueAt(row, iid)));
+        const Outcome listed = Run(std::string("list --search '") + keyword + "'");
+        EXPECT_EQ(listed.exitCode, 0) << keyword << ": " << listed.err;
+        EXPECT_EQ(ListedIids(listed.out), expected) << keyword;
+    }
+}
+
+// Settings that lost the database entry are restored from their last good copy, which is said
+// once; without a copy the command stops rather than list the default database.
+TEST_F(CliRecords, DamagedSettingsAreRestoredOrStopTheCommand) {
+    const std::string mine = Path("mine.Dat");
+    ASSERT_EQ(Run("--db '" + mine + "' init").exitCode, 0);
+    ASSERT_EQ(Run("--db '" + mine + "' add --name 张三 --gregorian 1990-3-12").exitCode, 0);
+    const std::string section = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+                                "\"NotifyDays\"=dword:00000005\r\n";
+    const std::string good = section + "\"DBFileName\"=\"" + mine + "\"\r\n\"runonce\"=dword:00000000\r\n";
+    WriteFile(sandbox.hivePath(), section, 0600);
+    WriteFile(sandbox.hivePath() + ".bak", good, 0600);
+
+    Outcome r = Run("list");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t张三\t公历 1990-3-12\t\t\n");
+    EXPECT_NE(r.err.find("已恢复为最近一次完整保存的设置：" + sandbox.hivePath() + ".bak"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(ReadFile(sandbox.hivePath()), good);
+    r = Run("list");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "1\t张三\t公历 1990-3-12\t\t\n");
+
+    std::filesystem::remove(sandbox.hivePath() + ".bak");
+    WriteFile(sandbox.hivePath(), section, 0600);
+    r = Run("list");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tessaly: 设置文件已损坏：" + sandbox.hivePath() +
+                         "\n其中没有数据库文件的设置（DBFileName），也没有可用的设置备份（" +
+                         sandbox.hivePath() +
+                         ".bak）。\n请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。\n");
+    EXPECT_FALSE(tessaly::test::Exists(ConfiguredDb()));
+    EXPECT_EQ(ReadFile(sandbox.hivePath()), section);
 }
 
 TEST_F(CliRecords, BadInputEndsWithExitCodeTwo) {
@@ -90,21 +174,24 @@ TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
         const char* out;
     } cases[] = {
         // Across New Year, and the earlier birthday first although it was added later.
-        {"--today 2021-12-30 --days 5", "2\t除夕前\t公历 1985-12-31\t\t\t2021-12-31\t1天后\n"
-                                        "1\t元旦生\t公历 1980-1-2\t\t\t2022-01-02\t3天后\n"},
-        {"--today 2024-02-27 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2024-02-29\t2天后\n"},
-        {"--today 2023-02-25 --days 3", ""}, // the list's statement leaves 29 February out
+        {"--today 2021-12-30 --days 5", "2\t除夕前\t公历 1985-12-31\t\t\t2021-12-31\t1天后\t36岁\n"
+                                        "1\t元旦生\t公历 1980-1-2\t\t\t2022-01-02\t3天后\t42岁\n"},
+        {"--today 2024-02-27 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2024-02-29\t2天后\t36岁\n"},
+        // A common year's 28 February.
+        {"--today 2023-02-25 --days 3", "3\t闰年生\t公历 1988-2-29\t\t\t2023-02-28\t3天后\t35岁\n"},
         // 2021-06-08 is lunar 4-28 of a year whose month 4 has 29 days and no leap month 4:
         // the 30th comes on the 29th (2021-06-09). The leap month's birthday came on regular 4-12
-        // already; the statement's keys list it, without a day.
-        {"--today 2021-06-08 --days 3", "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\n"
-                                        "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-09\t1天后\n"
-                                        "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\n"
-                                        "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\n"
-                                        "4\t闰四月\t农历 2020-闰4-12\t\t\t\t\n"},
+        // already: it is not listed.
+        {"--today 2021-06-08 --days 3",
+         "8\t六月八日\t公历 1990-6-8\t\t\t2021-06-08\t今天\t31岁\n"
+         "5\t四月三十\t农历 2001-4-30\t\t\t2021-06-09\t1天后\t20岁\n"
+         "6\t四月廿九\t农历 2002-4-29\t\t\t2021-06-09\t1天后\t19岁\n"
+         "7\t五月初二\t农历 2003-5-2\t\t\t2021-06-11\t3天后\t18岁\n"},
         // 2027 has no leap month 6: the leap 6-18 birthday is on regular 6-18 (2027-07-21), not
         // on the first day the statement's key reaches (7-1, 2027-08-02).
-        {"--today 2027-07-28 --days 6", "9\t闰六月\t农历 1987-闰6-18\t\t\t\t\n"},
+        {"--today 2027-07-18 --days 6",
+         "9\t闰六月\t农历 1987-闰6-18\t\t\t2027-07-21\t3天后\t40岁\n"},
+        {"--today 2027-07-28 --days 6", ""},
     };
     for (const auto& c : cases) {
         const Outcome r = Run(std::string("upcoming ") + c.args);
@@ -112,13 +199,14 @@ TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
         EXPECT_EQ(r.out, c.out) << c.args;
     }
 
-    // JSON keeps the table's columns and adds the day and the days left.
+    // JSON keeps the table's columns and adds the day, the days left and the age.
     const Outcome json = Run("upcoming --json --today 2021-12-30 --days 5");
     EXPECT_TRUE(json.out.starts_with("[{\"IID\":2,\"FName\":\"除夕前\",")) << json.out;
-    EXPECT_NE(json.out.find("\"accountvalue\":0,\"nextBirthday\":\"2021-12-31\",\"daysUntil\":1}"),
+    EXPECT_NE(json.out.find(
+                  "\"accountvalue\":0,\"nextBirthday\":\"2021-12-31\",\"daysUntil\":1,\"age\":36}"),
               std::string::npos)
         << json.out;
-    EXPECT_NE(json.out.find("\"nextBirthday\":\"2022-01-02\",\"daysUntil\":3}]\n"),
+    EXPECT_NE(json.out.find("\"nextBirthday\":\"2022-01-02\",\"daysUntil\":3,\"age\":42}]\n"),
               std::string::npos)
         << json.out;
 }
@@ -132,8 +220,10 @@ TEST_F(CliRecords, AddChecksLikeTheNewBirthdayEntry) {
         std::string err;
     } cases[] = {
         {"--name 甲 --gregorian 1990-1-1 --phone ' +86-138 '", 0, ""},
-        {"--name 乙 --gregorian 1990-1-1 --phone '138 0013'", 2, "tessaly: 似乎号码不对哦!\n"},
-        {"--name 乙 --gregorian 1990-1-1 --phone 138x", 2, "tessaly: 似乎号码不对哦!\n"},
+        {"--name 乙 --gregorian 1990-1-1 --phone '138 0013'", 2,
+         "tessaly: 似乎号码不对哦!\n号码只能含数字、“-”和“+”，不能有空格或其他字符。\n"},
+        {"--name 乙 --gregorian 1990-1-1 --phone 138x", 2,
+         "tessaly: 似乎号码不对哦!\n号码只能含数字、“-”和“+”，不能有空格或其他字符。\n"},
         {"--name 乙 --gregorian 1990-1-1 --points 0", 2, "tessaly: 积分必须大于0!\n"},
         {"--name 乙 --gregorian 1990-1-1 --points -5", 2, "tessaly: 积分必须大于0!\n"},
         {"--name 乙 --gregorian 1990-1-1 --points abc", 2, "tessaly: 积分输入错误！\n"},

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <signal.h>
 #include <sys/wait.h>
 #include <thread>
@@ -112,23 +113,23 @@ TEST_F(Daemon, StartsTheNotifierAtStartRefusesASecondInstanceAndEndsOnABroadcast
     EXPECT_EQ(ExitCode(again), 0);
 }
 
+// The daemon makes its start check before it serves its window class, so once it has ended on
+// the quit message every start it would make has been made: the starts are counted after its end.
 TEST_F(Daemon, NoStartCheckOrARunningNotifierStartsNothing) {
     const pid_t quiet = Start({"--x=nostartcheck-anywhere"});
-    std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(test::Exists(startLog));
     EXPECT_TRUE(platform::PostToClass("rolarkdm", "something else"));
     std::this_thread::sleep_for(100ms);
     EXPECT_TRUE(platform::FindWindowClass("rolarkdm")) << "an unknown message ended the daemon";
     EXPECT_TRUE(platform::PostToClass("rolarkdm", "RLKNotify"));
     EXPECT_EQ(ExitCode(quiet), 0);
+    EXPECT_EQ(NotifierStarts(), 0);
 
     std::unique_ptr<platform::MessagePort> notifier;
     ASSERT_EQ(platform::MessagePort::Create("TRLKNotifyF", notifier), platform::MessagePort::Outcome::Created);
     const pid_t pid = Start({});
-    std::this_thread::sleep_for(200ms);
-    EXPECT_FALSE(test::Exists(startLog));
-    kill(pid, SIGTERM);
+    EXPECT_TRUE(platform::PostToClass("rolarkdm", "RLKNotify"));
     EXPECT_EQ(ExitCode(pid), 0);
+    EXPECT_EQ(NotifierStarts(), 0);
 }
 
 TEST_F(Daemon, EndsOnTheMessagePostedFromTheCommandLine) {
@@ -154,6 +155,38 @@ TEST_F(Daemon, WindowClassTakenEndsWithTwo) {
     const auto started = platform::Launch(daemon, {});
     ASSERT_TRUE(started);
     EXPECT_EQ(ExitCode(started->pid), 2);
+}
+
+// The processor time a process has used so far, in seconds.
+double CpuSeconds(pid_t pid) {
+    const std::string stat = test::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stod(field); // utime, stime
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// On a clock set past 2038 the daemon sleeps between its events as on any other date.
+TEST_F(Daemon, SleepsOnAClockPast2038) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("LD_PRELOAD", CLOCK_AHEAD_PATH, 1);
+    // The sanitizers' runtime would refuse a library loaded before it.
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    const pid_t pid = Start({"nostartcheck"});
+    unsetenv("LD_PRELOAD");
+    if (asan)
+        setenv("ASAN_OPTIONS", asan, 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    ASSERT_GT(pid, 0);
+    const double before = CpuSeconds(pid);
+    std::this_thread::sleep_for(1s);
+    // Asleep it uses no measurable time; a spinning loop uses every share of a processor it gets.
+    EXPECT_LT(CpuSeconds(pid) - before, 0.03) << "the daemon does not sleep";
+    EXPECT_TRUE(platform::PostToClass("rolarkdm", "RLKNotify"));
+    EXPECT_EQ(ExitCode(pid), 0);
 }
 
 TEST_F(Daemon, MissingNotifierIsNoError) {

@@ -92,7 +92,12 @@ TEST(DatePickerModel, KeySequences) {
         // Days: 0-2 take a second digit, 3 only 0 or 1.
         {2024, 6, 15, smGregorian, ">>35C", "2024-06-05", "2024年 6月 5日", 3, false},
         {2024, 6, 15, smGregorian, ">>28C", "2024-06-28", "2024年 6月28日", 3, false},
-        {2024, 4, 15, smGregorian, ">>31C", "2024-04-30", "2024年 4月30日", 3, false},
+        // A typed day the month lacks is refused, in the Gregorian calendar too.
+        {2024, 4, 15, smGregorian, ">>31C", "2024-04-15", "2024年 4月15日", 3, true},
+        {2024, 2, 29, smGregorian, "2023>>29C", "2023-02-28", "2023年 2月28日", 3, true},
+        // A typed year or month holds the day at a shorter month's end; a longer month typed
+        // next gives it back.
+        {2024, 1, 31, smGregorian, ">2><3>", "2024-03-31", "2024年 3月31日", 3, false},
         {2024, 6, 15, smGregorian, ">>0C", "2024-06-01", "2024年 6月 1日", 3, false},
         {2024, 6, 15, smGregorian, ">>.", "2024-06-15", "2024年 6月15日", 1, false},
         // Esc drops the typed digits.
@@ -103,6 +108,10 @@ TEST(DatePickerModel, KeySequences) {
         {2023, 3, 22, smLunar, ">>30C", "2023-03-22", "2023年 2闰 1日", 3, true},
         {2023, 3, 1, smLunar, ">>31C", "2023-03-01", "2023年 2月10日", 3, true},
         {2023, 3, 1, smLunar, "1899>", "2023-03-01", "2023年 2月10日", 2, true},
+        // From 十月三十: the tenth month of 1950 has 29 days, its eleventh 30.
+        {2024, 11, 30, smLunar, "1950>", "1950-12-08", "1950年10月29日", 2, false},
+        {2024, 11, 30, smLunar, "1950>11>", "1951-01-07", "1950年11月30日", 3, false},
+        {2024, 11, 30, smLunar, "1950>>30C", "1950-12-08", "1950年10月29日", 3, true},
         // A typed month is the regular month of that number.
         {2023, 3, 22, smLunar, ">2>", "2023-02-20", "2023年 2月 1日", 3, false},
         // Steps.
@@ -155,6 +164,14 @@ TEST(DatePickerModel, TextWhileTypingShowsTheDigits) {
     Press(p.model, ">>3");
     EXPECT_EQ(p.model.Text(), "2019年 6月 3日");
     EXPECT_EQ(p.changes, 1);
+
+    // A year whose month is shorter shows the day held at its end while it is typed.
+    Picker lunar(Day(2024, 11, 30), smLunar);
+    ASSERT_EQ(lunar.model.Text(), "2024年10月30日");
+    Press(lunar.model, "1950");
+    EXPECT_TRUE(lunar.model.Typing());
+    EXPECT_EQ(lunar.model.Text(), "1950年10月29日");
+    EXPECT_TRUE(lunar.dialogs.Texts().empty());
 }
 
 TEST(DatePickerModel, Formats) {

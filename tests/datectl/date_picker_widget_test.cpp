@@ -94,7 +94,8 @@ TEST(DatePickerWidget, KeySequences) {
         {2024, 6, 15, smGregorian, ">15>", "2024年 5月15日", 3},
         {2024, 6, 15, smGregorian, ">12/", "2024年12月15日", 3},
         {2024, 6, 15, smGregorian, ">>35<", "2024年 6月 5日", 2},
-        {2024, 4, 15, smGregorian, ">>31<", "2024年 4月30日", 2},
+        // From 十月三十 a year whose tenth month has 29 days holds the day at its end.
+        {2024, 11, 30, smLunar, "1950>", "1950年10月29日", 2},
         {2024, 6, 15, smGregorian, ">>..", "2024年 6月15日", 2},
         {2024, 6, 15, smGregorian, "19E", "2024年 6月15日", 1},
         {2024, 6, 15, smGregorian, "^^v", "2025年 6月15日", 1},
@@ -162,24 +163,37 @@ TEST(DatePickerWidget, DeleteAndInsertStayWithThePickerOverWindowShortcuts) {
     EXPECT_EQ(adds.count(), 1);
 }
 
-TEST(DatePickerWidget, MissingLunarDayIsRefusedWithAMessage) {
-    Form form;
-    form.picker->SetDate(Day(2023, 3, 22)); // leap month 2 of 2023 has 29 days
-    form.picker->SetShowMode(smLunar);
-    QString shown;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-            poll.stop();
-        }
-    });
-    poll.start();
-    Type(form.picker, ">>30>");
-    EXPECT_EQ(shown, "输入日期错误!");
-    EXPECT_EQ(form.picker->Date(), Day(2023, 3, 22));
+TEST(DatePickerWidget, ATypedDayTheMonthLacksIsRefusedWithAMessage) {
+    const struct {
+        int y, m, d;
+        TShowMode mode;
+        const char* keys;
+        double kept; // the date afterwards
+    } cases[] = {
+        {2023, 3, 22, smLunar, ">>30>", Day(2023, 3, 22)}, // leap month 2 of 2023 has 29 days
+        {2024, 4, 15, smGregorian, ">>31>", Day(2024, 4, 15)},
+        {2024, 2, 29, smGregorian, "2023>>29>", Day(2023, 2, 28)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Form form;
+        form.picker->SetDate(Day(c.y, c.m, c.d));
+        form.picker->SetShowMode(c.mode);
+        QString shown;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+                poll.stop();
+            }
+        });
+        poll.start();
+        Type(form.picker, c.keys);
+        EXPECT_EQ(shown, "输入日期错误!");
+        EXPECT_EQ(form.picker->Date(), c.kept);
+    }
 }
 
 TEST(DatePickerWidget, FocusLossCommitsAndCloses) {

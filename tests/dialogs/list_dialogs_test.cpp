@@ -12,9 +12,11 @@
 
 #include <cstdlib>
 #include <functional>
+#include <tuple>
 
 #include "AboutForm.h"
 #include "FieldValue.h"
+#include "ModalDialog.h"
 #include "MultiSelectForm.h"
 #include "PersonRecord.h"
 #include "QtUserDialogs.h"
@@ -48,21 +50,13 @@ TEST(RecordSummary, ShowsWhatTheRecordHolds) {
     const Case cases[] = {
         {Record(true, "5", "13800000000", "A1", "20", "同事"),
          "阳历 1990年5月3日， 电话:13800000000 卡号:A1 积分:20\r\n备注：同事"},
-        {Record(false, "-4", "", "", "0", ""), "农历 1990年-4月3日， 电话:(空)\r\n备注："},
+        {Record(false, "-4", "", "", "0", ""), "农历 1990年闰4月3日， 电话:(空)\r\n备注："},
+        {Record(false, "12", "", "", "0", ""), "农历 1990年12月3日， 电话:(空)\r\n备注："},
         {Record(true, "5", "1", "", "00", "x"), "阳历 1990年5月3日， 电话:1 积分:00\r\n备注：x"},
         {Record(true, "5", "1", "", "", ""), "阳历 1990年5月3日， 电话:1\r\n备注："},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RecordSummaryText(c.record), c.text);
-}
-
-// Runs `act` on the modal dialog once it is up; `act` must close it.
-void WhenModal(std::function<void(QWidget*)> act) {
-    QTimer::singleShot(0, [act] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        act(modal);
-    });
 }
 
 TEST(ReplaceRecordF, ShowsBothRecordsAndAnswers) {
@@ -87,6 +81,25 @@ TEST(ReplaceRecordF, ShowsBothRecordsAndAnswers) {
         {click("Button1", true), raCancelImport, true},
         // Enter answers skip; the close box too, keeping the box as it was.
         {[](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, raSkip, false},
+        // Enter answers the button Tab moved the focus to; with the focus on the check box it
+        // answers skip again.
+        {[](QWidget* w) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), w->findChild<QPushButton*>("Button1"));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         raCancelImport, false},
+        {[](QWidget* w) {
+             w->findChild<QPushButton*>("Button3")->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+         },
+         raReplace, false},
+        {[](QWidget* w) {
+             w->findChild<QCheckBox*>("CheckBox1")->setFocus();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+         },
+         raSkip, false},
         {[](QWidget* w) {
              w->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
              w->close();
@@ -96,14 +109,15 @@ TEST(ReplaceRecordF, ShowsBothRecordsAndAnswers) {
     QtUserDialogs dialogs;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        WhenModal([&](QWidget* w) {
+        // Active, as on a desktop: keys go to the focused control.
+        test::WhenModalOpens([&](QWidget* w) {
             EXPECT_EQ(w->windowTitle(), "替换记录");
             EXPECT_EQ(w->findChild<QLabel*>("Label1")->text(),
                       "张三的记录已经存在，需要替换当前记录吗？");
             EXPECT_EQ(w->findChild<QLabel*>("Label2")->text(),
                       "原记录：阳历 1990年5月3日， 电话:(空)\n备注：A");
             EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(),
-                      "替换为：农历 1990年-4月3日， 电话:139 卡号:C 积分:5\n备注：B");
+                      "替换为：农历 1990年闰4月3日， 电话:139 卡号:C 积分:5\n备注：B");
             EXPECT_FALSE(w->findChild<QCheckBox*>("CheckBox1")->isChecked());
             cases[i].act(w);
         });
@@ -137,12 +151,15 @@ class MultiSelect : public test::StoreFixture {};
 
 TEST_F(MultiSelect, ClicksAndSelectAllTickTheGrid) {
     ASSERT_TRUE(Dm().LoadDB("", ""));
-    for (const char* name : {"甲", "乙"}) {
+    // The second born in a leap lunar month.
+    for (const auto& [name, month, gregorian] :
+         {std::tuple{"甲", "1", true}, std::tuple{"乙", "-4", false}}) {
         store::TPersonInfoRecord r;
         r.FName = name;
         r.BYear = "2000";
-        r.BMonth = "1";
+        r.BMonth = month;
         r.BDay = "1";
+        r.FGregorian = gregorian;
         ASSERT_TRUE(Dm().InsertPersonRecord(r));
     }
     ASSERT_TRUE(Dm().LoadDB("", ""));
@@ -159,6 +176,8 @@ TEST_F(MultiSelect, ClicksAndSelectAllTickTheGrid) {
     EXPECT_FALSE(ticked(1));
     EXPECT_EQ(model->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(), "今年年龄");
     EXPECT_EQ(model->data(model->index(0, 5), Qt::DisplayRole).toString(), "26岁");
+    EXPECT_EQ(model->data(model->index(0, 3), Qt::DisplayRole).toString(), "1");
+    EXPECT_EQ(model->data(model->index(1, 3), Qt::DisplayRole).toString(), "闰4");
     form.show();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(model->index(1, 1)).center());

@@ -64,11 +64,13 @@ TEST_F(NewBirthdayDialogTest, OkChecksTheInputAndWarnsWithoutBlocking) {
         std::vector<std::string> messages;
         bool accepted;
     };
+    // The phone message names what may stand in a number.
+    const std::string phone = "似乎号码不对哦!\r号码只能含数字、“-”和“+”，不能有空格或其他字符。";
     const Case cases[] = {
         {"", "", "", Day(1990, 1, 1), {"总要写个姓名吧!"}, false},
         {"  ", " +86-138 ", "", Day(1990, 1, 1), {}, true},
-        {"甲", "138 0000", "", Day(1990, 1, 1), {"似乎号码不对哦!"}, false},
-        {"甲", "138a", "", Day(1990, 1, 1), {"似乎号码不对哦!"}, false},
+        {"甲", "138 0000", "", Day(1990, 1, 1), {phone}, false},
+        {"甲", "138a", "", Day(1990, 1, 1), {phone}, false},
         {"甲", "", "", Day(1929, 12, 31), {old}, true},
         {"甲", "", "", Day(1930, 1, 1), {}, true},
         {"甲", "", "", Day(2026, 3, 6), {future}, true},

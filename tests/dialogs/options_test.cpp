@@ -60,6 +60,8 @@ class OptionsDialog : public test::StoreFixture {
 protected:
     OptionsDialog() {
         sandbox.SetEnv("TMPDIR", sandbox.root());
+        // A reminder program started here finds no notification service.
+        sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
         test::MakeDatabaseFile(DbPath(), 4);
         settings->AutoStartup = false;
         EXPECT_TRUE(Dm().LoadDB("", ""));
@@ -157,7 +159,10 @@ TEST_F(OptionsDialog, EveryControlLoadsAndSavesItsSetting) {
     EXPECT_EQ(ui.Texts().front(),
               "提醒你一下，你关闭了自动更新版本功能，\r这将导致你无法及时得到最新版本，例如某些软件"
               "缺陷（可能导致生日无法自动提醒等功能）的修正，强烈建议打开自动更新！");
-    StopKeeperDaemon();
+    // The reminders the check box started end once they listen.
+    EXPECT_TRUE(QTest::qWaitFor([] { return KeeperDaemonRunning() && NotifierRunning(); }, 5000));
+    StopReminders();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !KeeperDaemonRunning() && !NotifierRunning(); }, 5000));
 }
 
 TEST_F(OptionsDialog, CancelSavesNothingAndHelpSaysThereIsNone) {
@@ -232,8 +237,8 @@ TEST_F(OptionsAutostart, OnGoesThroughTheElevatedHelperWhenTheDirectWriteFails) 
                   .find("Exec=\"" + binFolder + "RolarkDaemonP\""),
               ReadFile(rootConfig + "/autostart/QMVNTLarkDae.desktop").find("Exec="));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{Explained(
-                              "温馨提示：\r%s将执行程序Halvine.exe修改注册表以实现自动提醒功能，"
-                              "请注意选择允许其运行！\r点击确定按钮继续")});
+                              "温馨提示：\r%s将通过程序Halvine添加开机自动启动项以实现自动提醒功能，"
+                              "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续")});
     EXPECT_TRUE(Stored()->AutoStartup);
 }
 
@@ -390,7 +395,8 @@ TEST_F(OptionsMove, AFailedMoveKeepsTheOldFileOpenAndSaysWhy) {
     store::Connection other;
     other.Open(oldPath, "");
     Click(*form, "btnOk");
-    EXPECT_EQ(ui.Texts().back(), std::string("错误：") + store::kFileInUse);
+    EXPECT_EQ(ui.Texts().back(), "错误："
+                                 "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(Stored()->DBFileName, oldPath);
     EXPECT_FALSE(Exists(target));
@@ -417,7 +423,8 @@ TEST_F(OptionsDialog, CompactionTellsItsOutcomeAndLocksTheDialogWhileItRuns) {
     store::Connection other;
     other.Open(DbPath(), "");
     Click(*form, "Button1");
-    EXPECT_EQ(ui.Texts().back(), std::string("数据库整理失败，原因：\r") + store::kFileInUse);
+    EXPECT_EQ(ui.Texts().back(), "数据库整理失败，原因：\r"
+                                 "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
     EXPECT_TRUE(Dm().TotalADOConnection.Connected());
 }
 
@@ -523,17 +530,72 @@ TEST_F(OptionsDialog, ProtectionWithoutAPasswordAsksAtOpeningAndOnTheClick) {
     ui.Answer(DialogButton::No);
     auto form = Open();
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"似乎你还没有设定密码，要现在设定吗？"});
-    // Unchecking asks nothing; checking again asks, and Yes runs the password questions.
+    // Declined: the box no longer claims a protection that guards nothing.
     auto* box = Find<QAbstractButton>(*form, "CheckBox3");
-    box->click();
+    EXPECT_FALSE(box->isChecked());
     ui.Clear();
     ui.Answer(DialogButton::Yes).AnswerPassword("pw").AnswerPassword("pw");
     box->click();
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"似乎你还没有设定密码，要现在设定吗？", kNew,
                                                     kAgain, kDoneText}));
     EXPECT_EQ(settings->wsp, "pw");
+    EXPECT_TRUE(box->isChecked());
     Click(*form, "btnOk");
     EXPECT_TRUE(Stored()->wspsah);
+}
+
+// What the protection box shows and what is stored agree after every way through the password
+// questions, and protection is never stored without a password.
+TEST_F(OptionsDialog, ProtectionIsStoredOnlyWithAPassword) {
+    struct Case {
+        const char* name;
+        std::string before;                            // the password at the start
+        bool protectedBefore;                          // wspsah at the start
+        const char* button;                            // clicked first
+        std::vector<std::optional<std::string>> typed; // the password prompts' answers
+        DialogButton answer;                           // to "set one now?", when asked
+        const char* close;                             // btnOk or btnCancel
+        bool checked;                                  // the box before closing
+        bool stored;                                   // wspsah stored afterwards
+    };
+    const Case cases[] = {
+        {"checked, setting one declined, OK", "", false, "CheckBox3", {}, DialogButton::No,
+         "btnOk", false, false},
+        {"checked, password set, Cancel", "", false, "CheckBox3", {"pw-1", "pw-1"},
+         DialogButton::Yes, "btnCancel", true, true},
+        {"checked, second entry cancelled, OK", "", false, "CheckBox3", {"pw-1", std::nullopt},
+         DialogButton::Yes, "btnOk", false, false},
+        {"password removed, Cancel", "old-pw", true, "Button3", {"old-pw", "", ""},
+         DialogButton::Yes, "btnCancel", false, false},
+        {"password changed, protection stays", "old-pw", true, "Button3",
+         {"old-pw", "pw-2", "pw-2"}, DialogButton::Yes, "btnCancel", true, true},
+        {"password created without the box", "", false, "Button3", {"pw-1", "pw-1"},
+         DialogButton::Yes, "btnOk", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(store::ChangeDataPassword(Dm(), DbPath(), settings->wsp, c.before, error))
+            << error;
+        settings->wsp = c.before;
+        settings->wspsah = c.protectedBefore;
+        settings->Save();
+        auto form = Open();
+        auto* box = Find<QAbstractButton>(*form, "CheckBox3");
+        ASSERT_EQ(box->isChecked(), c.protectedBefore);
+        ui.Clear();
+        if (std::string(c.button) == "CheckBox3") ui.Answer(c.answer);
+        for (const auto& answer : c.typed)
+            ui.AnswerPassword(answer);
+        Click(*form, c.button);
+        EXPECT_EQ(ui.PendingAnswers(), 0u);
+        EXPECT_EQ(box->isChecked(), c.checked);
+        Click(*form, c.close);
+        EXPECT_EQ(Stored()->wspsah, c.stored);
+        // Opened again, the box shows what is stored.
+        auto again = Open();
+        EXPECT_EQ(Find<QAbstractButton>(*again, "CheckBox3")->isChecked(), c.stored);
+    }
 }
 
 TEST_F(OptionsDialog, AChangedPasswordTheKeyringCannotKeepIsTold) {
@@ -560,14 +622,18 @@ TEST_F(OptionsDialog, AChangedPasswordTheKeyringCannotKeepIsTold) {
 
 class OptionsDaemon : public OptionsDialog {
 protected:
-    ~OptionsDaemon() override { StopKeeperDaemon(); }
+    // The reminder program started here finds no notification service.
+    ~OptionsDaemon() override { StopReminders(); }
     QString Status(TOptionsForm& form) { return Find<QLabel>(form, "Label14")->text(); }
     QString Button(TOptionsForm& form) { return Find<QPushButton>(form, "Button8")->text(); }
 };
 
 TEST_F(OptionsDaemon, OpeningNeverStartsOrStopsIt) {
-    std::unique_ptr<platform::MessagePort> daemon; // a stand-in that hears every message
+    // Stand-ins that hear every message.
+    std::unique_ptr<platform::MessagePort> daemon, notifier;
     ASSERT_EQ(platform::MessagePort::Create(kDaemonWindowClass, daemon),
+              platform::MessagePort::Outcome::Created);
+    ASSERT_EQ(platform::MessagePort::Create(kNotifierWindowClass, notifier),
               platform::MessagePort::Outcome::Created);
     for (const bool autodaemon : {true, false}) {
         settings->autodaemon = autodaemon;
@@ -575,6 +641,13 @@ TEST_F(OptionsDaemon, OpeningNeverStartsOrStopsIt) {
         EXPECT_EQ(Find<QAbstractButton>(*form, "CheckBox7")->isChecked(), autodaemon);
         EXPECT_EQ(Status(*form), QStringLiteral("(实时提醒后台程序已经运行)"));
         EXPECT_EQ(Button(*form), QStringLiteral("停止"));
+    }
+    // Without the reminder program nothing reminds: the page says so and offers to start it.
+    notifier.reset();
+    {
+        auto form = Open();
+        EXPECT_EQ(Status(*form), QStringLiteral("(实时提醒后台程序已经运行，但提醒程序没有运行)"));
+        EXPECT_EQ(Button(*form), QStringLiteral("启动"));
     }
     daemon.reset();
     for (const bool autodaemon : {true, false}) {
@@ -593,16 +666,18 @@ TEST_F(OptionsDaemon, StartAndStopShowInTheLabelAfterASecond) {
     const QString stopped = QStringLiteral("(实时提醒后台程序已经关闭)");
     ASSERT_EQ(Button(*form), QStringLiteral("启动"));
     Click(*form, "Button8");
-    EXPECT_EQ(starter.starts, 1);
+    EXPECT_EQ(starter.starts, 2);      // the daemon and the reminder program
     EXPECT_EQ(Status(*form), stopped); // looked at again only after a second
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == running; }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == running; }, 5000));
     EXPECT_EQ(Button(*form), QStringLiteral("停止"));
     EXPECT_TRUE(KeeperDaemonRunning());
+    EXPECT_TRUE(NotifierRunning());
 
     Click(*form, "Button8");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == stopped; }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status(*form) == stopped; }, 5000));
     EXPECT_EQ(Button(*form), QStringLiteral("启动"));
     EXPECT_FALSE(KeeperDaemonRunning());
+    EXPECT_FALSE(NotifierRunning());
 
     // The check box does the same at once; its setting waits for OK.
     auto* box = Find<QAbstractButton>(*form, "CheckBox7");

@@ -3,6 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -10,6 +15,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 #include "ApplicationTitle.h"
 #include "BackgroundStep.h"
@@ -19,14 +25,25 @@
 namespace tessaly {
 namespace {
 
-// Runs `inspect` on the modal dialog once it is up; `inspect` must close it.
-void WhenModal(std::function<void(QWidget*)> inspect) {
-    QTimer::singleShot(0, [inspect] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        inspect(modal);
-    });
-}
+// Runs `inspect` on the modal dialog once it is up; `inspect` must close it. shown() tells
+// afterwards whether a dialog came up at all: a call that showed none returns at once, and the
+// inspection, bound to this object, never runs.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(QWidget*)> inspect) {
+        QTimer::singleShot(0, &context_, [this, inspect = std::move(inspect)] {
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            shown_ = true;
+            inspect(modal);
+        });
+    }
+    bool shown() const { return shown_; }
+
+private:
+    QObject context_;
+    bool shown_ = false;
+};
 
 QStringList ButtonTexts(QMessageBox* box) {
     QStringList texts;
@@ -37,7 +54,7 @@ QStringList ButtonTexts(QMessageBox* box) {
 
 TEST(QtUserDialogs, InformationBox) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal box([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Information);
@@ -47,11 +64,12 @@ TEST(QtUserDialogs, InformationBox) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.ShowInformation("第一行\r第二行\r\n第三行");
+    EXPECT_TRUE(box.shown());
 }
 
 TEST(QtUserDialogs, PlainMessageIsCaptionedWithTheTitle) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal box([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
@@ -60,11 +78,12 @@ TEST(QtUserDialogs, PlainMessageIsCaptionedWithTheTitle) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.ShowMessage("文字");
+    EXPECT_TRUE(box.shown());
 }
 
 TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal question([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -80,14 +99,16 @@ TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
     EXPECT_EQ(
         dialogs.Confirm("保存吗?", {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}),
         DialogButton::No);
+    EXPECT_TRUE(question.shown());
 
-    WhenModal([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
+    const WhenModal closed([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
     EXPECT_EQ(dialogs.Confirm("关闭?", {DialogButton::Yes, DialogButton::No}), DialogButton::No);
+    EXPECT_TRUE(closed.shown());
 }
 
 TEST(QtUserDialogs, PasswordPrompt) {
     QtUserDialogs dialogs;
-    WhenModal([](QWidget* w) {
+    const WhenModal typed([](QWidget* w) {
         auto* dlg = qobject_cast<TPasswordDlg*>(w);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->windowTitle(), "密码输入对话框");
@@ -98,9 +119,51 @@ TEST(QtUserDialogs, PasswordPrompt) {
         dlg->OKBtn->click();
     });
     EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::optional<std::string>("密码 with spaces"));
+    EXPECT_TRUE(typed.shown());
 
-    WhenModal([](QWidget* w) { qobject_cast<TPasswordDlg*>(w)->CancelBtn->click(); });
+    const WhenModal cancelled(
+        [](QWidget* w) { qobject_cast<TPasswordDlg*>(w)->CancelBtn->click(); });
     EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::nullopt);
+    EXPECT_TRUE(cancelled.shown());
+}
+
+// A box asked for while a modal dialog is open belongs to that dialog, so that it stands over it;
+// with none open it belongs to the window given.
+TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
+    QWidget window;
+    window.show();
+    QtUserDialogs dialogs(&window);
+    const std::pair<const char*, std::function<void()>> asks[] = {
+        {"information", [&] { dialogs.ShowInformation("似乎号码不对哦!"); }},
+        {"message", [&] { dialogs.ShowMessage("文字"); }},
+        {"confirmation",
+         [&] {
+             dialogs.Confirm("确认要退出吗?", {DialogButton::Yes, DialogButton::Cancel});
+         }},
+        {"password", [&] { dialogs.AskPassword("请输入密码："); }},
+    };
+    for (const auto& [what, ask] : asks) {
+        SCOPED_TRACE(what);
+        QDialog asking(&window);
+        QWidget* owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            WhenModal([&](QWidget* box) {
+                owner = box->parentWidget();
+                qobject_cast<QDialog*>(box)->reject();
+            });
+            ask();
+            asking.accept();
+        });
+        asking.exec();
+        EXPECT_EQ(owner, &asking);
+
+        WhenModal([&](QWidget* box) {
+            owner = box->parentWidget();
+            qobject_cast<QDialog*>(box)->reject();
+        });
+        ask();
+        EXPECT_EQ(owner, &window);
+    }
 }
 
 TEST(QtUserDialogs, FileFilters) {
@@ -108,6 +171,32 @@ TEST(QtUserDialogs, FileFilters) {
               (QStringList{"Tessaly数据库文件 (*.dat)", "所有文件 (*.*)"}));
     EXPECT_EQ(NameFilters("文本|*.txt;*.csv"), (QStringList{"文本 (*.txt *.csv)"}));
     EXPECT_TRUE(NameFilters("").isEmpty());
+}
+
+// The file dialog as the program opens it lists a folder's kind in Chinese, like its buttons.
+TEST(QtUserDialogs, FileDialogSpeaksChinese) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("生日")));
+    QString kind;
+    QStringList buttons;
+    WhenModal([&](QWidget* w) {
+        auto* model = w->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex folder = model->index(root.path() + QStringLiteral("/生日"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->data(folder.siblingAtColumn(2)).toString().isEmpty(); }));
+        kind = model->data(folder.siblingAtColumn(2)).toString();
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            buttons << b->text();
+        qobject_cast<QDialog*>(w)->reject();
+    });
+    QtUserDialogs dialogs;
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.initialDir = root.path().toStdString();
+    EXPECT_FALSE(dialogs.ChooseFile(request).has_value());
+    EXPECT_EQ(kind, QStringLiteral("文件夹"));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(',').toStdString();
 }
 
 // Work running in the background asks the user through the same object: the box and the

@@ -200,9 +200,14 @@ TEST_F(Halvine, HelpPrintsTheWordsAndDoesNothingElse) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"clear_autoupdate", "--help"}, {"--help", "fixedrights", file}}) {
         const std::string out = Run(args);
-        EXPECT_EQ(out, std::string(halvine::kHelpText) + "\n");
-        for (const char* word : {"rename_upexe", "clear_autoupdate", "fixedrights", "--help"})
-            EXPECT_NE(out.find(word), std::string::npos) << word;
+        EXPECT_EQ(out, "用法：Halvine [命令字]\n"
+                       "由生日管理程序以管理员权限启动，完成需要管理员权限的几项操作：\n"
+                       "  （无命令字）          完成待完成的更新程序替换，然后设定提醒守护程序开机自动启动\n"
+                       "  rename_upexe          只完成待完成的更新程序替换\n"
+                       "  clear_autoupdate      完成待完成的更新程序替换，然后取消提醒守护程序开机自动启动\n"
+                       "  fixedrights <文件>    "
+                       "重新创建该文件，使调用者拥有它并可以读写（文件须在调用者自己的文件夹中）\n"
+                       "  --help                显示本说明，不做其他任何操作\n");
     }
     EXPECT_FALSE(test::Exists(entry));
     EXPECT_TRUE(test::Exists(box.programFolder() + "rlkupdate.newver"));

@@ -3,6 +3,8 @@
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 namespace tessaly::interchange {
@@ -68,9 +70,14 @@ TEST_F(PhoneList, OnlyTheFirstNumberIsWrittenInGbk) {
 TEST_F(PhoneList, FailuresAreReported) {
     RecordListSource rows({Person("甲", "13800000001")});
     EXPECT_FALSE(WritePhoneList(rows, Path("none/p.txt"), message, FileKind::RecordFile, ui));
-    EXPECT_FALSE(WritePhoneList(rows, "/dev/full", message, FileKind::RecordFile, ui));
+    tessaly::test::WriteFile(Path("p.txt"), "earlier");
+    {
+        const tessaly::test::FileSizeLimit full(4);
+        EXPECT_FALSE(WritePhoneList(rows, Path("p.txt"), message, FileKind::RecordFile, ui));
+    }
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"不好意思，创建文件“" + Path("none/p.txt") + "”失败！",
                                                     "导出过程中有异常，写入文件失败！"}));
+    EXPECT_EQ(tessaly::test::ReadFile(Path("p.txt")), "earlier");
 }
 
 } // namespace

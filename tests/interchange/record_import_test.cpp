@@ -93,7 +93,7 @@ TEST_F(Import, ReimportStoresNothingAndListsTheIdenticalNames) {
     EXPECT_EQ(result.stored, 0);
     std::string list = "以下人员存在相同记录：\r";
     for (int i = 1; i <= 10; ++i) list += "人" + std::to_string(i) + "\r";
-    list += std::string(22, '.');
+    list += std::string(22, '.') + "等40人";
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
                               "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！", list}));
     EXPECT_EQ(Stored().size(), 40u);
@@ -165,7 +165,7 @@ TEST_F(Conflict, EachAnswerDoesWhatItSays) {
     } cases[] = {
         {raAdd, 3, {"旧111", "新222"}},
         {raReplace, 3, {"新222"}},
-        {raReplaceAppendNote, 3, {"旧新222"}},
+        {raReplaceAppendNote, 3, {"旧\n新222"}},
         {raSkip, 1, {"旧111"}},
     };
     for (const auto& c : cases) {

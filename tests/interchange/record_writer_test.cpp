@@ -4,8 +4,11 @@
 #include "RecordLine.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace tessaly::interchange {
 namespace {
@@ -13,6 +16,7 @@ namespace {
 using test::ExportedRecords;
 using test::Fixture;
 using tessaly::test::ReadFile;
+namespace fs = std::filesystem;
 
 class RecordWriter : public ::testing::Test {
 protected:
@@ -60,11 +64,41 @@ TEST_F(RecordWriter, AFileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(message, ui.Texts().front());
 }
 
-TEST_F(RecordWriter, AFullDiskIsAFailedExport) {
+// A full disk while an export replaces an earlier one: the earlier file stays whole and no part
+// of the new one is left beside it.
+TEST_F(RecordWriter, AFullDiskKeepsTheEarlierExport) {
+    const std::string earlier = "an earlier export\r\n";
+    tessaly::test::WriteFile(Path("out.csv"), earlier, 0640);
     RecordListSource rows(ExportedRecords());
-    EXPECT_FALSE(WriteRecordFile(rows, "/dev/full", message, FileKind::Csv, ui));
+    {
+        const tessaly::test::FileSizeLimit full(64);
+        EXPECT_FALSE(WriteRecordFile(rows, Path("out.csv"), message, FileKind::Csv, ui));
+    }
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"导出过程中有异常，写入文件失败！"});
-    EXPECT_EQ(message, texts::CreateFailed("/dev/full"));
+    EXPECT_EQ(message, texts::CreateFailed(Path("out.csv")));
+    EXPECT_EQ(ReadFile(Path("out.csv")), earlier);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(box.root()))
+        if (entry.path().filename().string().starts_with("out.csv"))
+            names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.csv"});
+}
+
+// A complete export takes the place of the earlier one with its rights; a link keeps leading to
+// the file that now holds the export; what is no regular file is never replaced.
+TEST_F(RecordWriter, ReplacesTheEarlierExportOnlyWhenComplete) {
+    tessaly::test::WriteFile(Path("out.csv"), "an earlier export", 0640);
+    fs::create_symlink(Path("out.csv"), Path("link.csv"));
+    RecordListSource rows(ExportedRecords());
+    ASSERT_TRUE(WriteRecordFile(rows, Path("link.csv"), message, FileKind::Csv, ui));
+    EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
+    EXPECT_EQ(ReadFile(Path("out.csv")), ReadFile(Fixture("export.csv")));
+    EXPECT_EQ(fs::status(Path("out.csv")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    EXPECT_FALSE(WriteRecordFile(rows, "/dev/full", message, FileKind::Csv, ui));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{texts::CreateFailed("/dev/full")});
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 } // namespace

@@ -103,23 +103,33 @@ protected:
     }
 
     // The cell of a day of the shown year.
-    QRect CellRect(int month, int day) {
+    datectl::PixelRect Cell(int month, int day) {
         const datectl::YearLayout layout = Calendar().Layout();
         const auto boxes = datectl::YearLayout::MonthBoxes(
             layout.Box(), datectl::YearLayout::Margin, datectl::YearLayout::Margin);
         const int year = Calendar().ViewCurrentYear();
         for (const datectl::DayCell& cell :
              datectl::YearLayout::DayCells(boxes[std::size_t(month - 1)], year, month))
-            if (cell.day == datectl::EncodeDay(year, month, day))
-                return QRect(cell.rect.left, cell.rect.top, cell.rect.Width(),
-                             cell.rect.bottom - cell.rect.top);
+            if (cell.day == datectl::EncodeDay(year, month, day)) return cell.rect;
         ADD_FAILURE() << "no cell for " << month << "-" << day;
         return {};
     }
     // The colour inside the cell of a day of the shown year, as the user sees it.
     QColor CellColour(const QImage& picture, int month, int day) {
-        const QRect cell = CellRect(month, day);
-        return picture.pixelColor(cell.right() - 2, cell.bottom() - 2);
+        const datectl::PixelRect cell = Cell(month, day);
+        return picture.pixelColor(cell.right - 3, cell.bottom - 3);
+    }
+    // The cell of a day of the shown year as a rectangle of its picture.
+    QRect CellRect(int month, int day) {
+        const datectl::PixelRect cell = Cell(month, day);
+        return QRect(cell.left, cell.top, cell.Width(), cell.bottom - cell.top);
+    }
+    // Clicks the cell of a day of the shown year.
+    void ClickDay(int month, int day) {
+        const datectl::PixelRect cell = Cell(month, day);
+        const QPoint at((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+        QTest::mouseMove(&Calendar(), at);
+        QTest::mouseClick(&Calendar(), Qt::LeftButton, {}, at);
     }
 
     std::unique_ptr<CalendarTab> tab;
@@ -137,18 +147,44 @@ TEST_F(CalendarTabTest, MarksGregorianAndLunarBirthdaysOfTheShownYear) {
     Add(2, 29, true);
     Open();
     ShowYear(2025);
-    EXPECT_EQ(MarkedDays(), (std::set<MonthDay>{{3, 12}, {1, 29}, {7, 25}, {2, 29}}));
+    // 29 February falls on the 28th of the common year.
+    EXPECT_EQ(MarkedDays(), (std::set<MonthDay>{{3, 12}, {1, 29}, {7, 25}, {2, 28}}));
     QImage picture = Calendar().grab().toImage();
     EXPECT_EQ(CellColour(picture, 3, 12), kMarked);
     EXPECT_EQ(CellColour(picture, 7, 25), kMarked);
     EXPECT_NE(CellColour(picture, 3, 13), kMarked);
 
     ShowYear(2024);
-    EXPECT_EQ(MarkedDays(), (std::set<MonthDay>{{3, 12}, {2, 10}, {2, 29}}));
+    // 2024 has no leap month 6: that birthday falls on regular 6-1, 6 July.
+    EXPECT_EQ(MarkedDays(), (std::set<MonthDay>{{3, 12}, {2, 10}, {2, 29}, {7, 6}}));
     picture = Calendar().grab().toImage();
     EXPECT_EQ(CellColour(picture, 2, 29), kMarked);
     EXPECT_EQ(CellColour(picture, 2, 10), kMarked);
+    EXPECT_EQ(CellColour(picture, 7, 6), kMarked);
     EXPECT_NE(CellColour(picture, 7, 25), kMarked);
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+TEST_F(CalendarTabTest, ClickOnAMarkedDayNamesWhoseBirthdayItIs) {
+    Add(3, 12, true);
+    Add(2, 29, true);  // on 28 February in the common year 2025
+    Add(-6, 1, false); // leap month 6 of 2025: 25 July
+    Add(3, 12, true);
+    Open();
+    ShowYear(2025);
+    const struct {
+        int month, day;
+        const char* names;
+    } clicks[] = {
+        {3, 12, "3月12日 人1、人4的生日"},
+        {2, 28, "2月28日 人2的生日"},
+        {7, 25, "7月25日 人3的生日"},
+        {3, 13, ""},
+    };
+    for (const auto& c : clicks) {
+        ClickDay(c.month, c.day);
+        EXPECT_EQ(tab->DayNames().toStdString(), c.names) << c.month << "-" << c.day;
+    }
     EXPECT_TRUE(ui.Texts().empty());
 }
 

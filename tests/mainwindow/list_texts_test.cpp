@@ -2,6 +2,8 @@
 
 #include "ListSort.h"
 #include "ListTexts.h"
+#include "lunacore.h"
+#include "lunar_helpers.h"
 
 namespace tessaly {
 namespace {
@@ -29,6 +31,22 @@ TEST(ListTexts, Cells) {
     for (const auto& a : ages)
         EXPECT_EQ(AgeCellText(a.gregorian, a.birthYear, a.year, a.lunarYear), a.text)
             << a.birthYear << (a.gregorian ? " gregorian" : " lunar");
+}
+
+TEST(ListTexts, UpcomingDayAndDayNames) {
+    EXPECT_EQ(UpcomingDayText(EncodeDate(2027, 1, 2), EncodeDate(2026, 12, 14)), "1月2日 19天后");
+    EXPECT_EQ(UpcomingDayText(EncodeDate(2026, 12, 14), EncodeDate(2026, 12, 14)), "12月14日 今天");
+
+    std::vector<store::UpcomingBirthday> people(2);
+    people[0].name = "张三";
+    people[1].name = "李四";
+    EXPECT_EQ(DayNamesText(3, 12, people), "3月12日 张三、李四的生日");
+    EXPECT_EQ(DayNamesText(3, 12, {}), "");
+    // A crowded day names the first ones and counts them all.
+    people.resize(kShownDayNames + 1, people[1]);
+    const std::string many = DayNamesText(3, 12, people);
+    EXPECT_TRUE(many.starts_with("3月12日 张三、李四、")) << many;
+    EXPECT_TRUE(many.ends_with("李四等21人的生日")) << many;
 }
 
 TEST(ListTexts, TodayText) {

@@ -14,6 +14,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 
 #include "BirthdayListModel.h"
 #include "DesktopPalettes.h"
@@ -21,6 +23,7 @@
 #include "ListSearch.h"
 #include "MainF.h"
 #include "PaintedContrast.h"
+#include "SqlCipher.h"
 #include "StartUp.h"
 #include "StoreFixture.h"
 #include "lunacore.h"
@@ -382,6 +385,41 @@ TEST_F(MainWindowTest, DataFolderThatCannotBeCreatedFallsBack) {
     EXPECT_TRUE(PrepareDataFolder(*settings, sandbox.programFolder(), ui));
     EXPECT_EQ(settings->DBFileName, blocker + "/sub/BirthNty.Dat");
     EXPECT_TRUE(ui.Texts().empty());
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// An error raised by a step of the start-up (the main window's making is one) is told with its
+// text and ends the start, rather than ending the process with no word.
+TEST_F(MainWindowTest, AnErrorInAStartStepIsToldAndEndsTheStart) {
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        bool goesOn;
+        std::string told;
+    } cases[] = {
+        {"engine error", [] { throw store::SqlError(1, "no such table: BirthDay"); }, false,
+         "程序启动失败：\rno such table: BirthDay"},
+        {"other error", [] { throw std::runtime_error("数据库密码错误"); }, false,
+         "程序启动失败：\r数据库密码错误"},
+        {"no error", [] {}, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        EXPECT_EQ(RunStartStep(ui, c.step), c.goesOn);
+        if (c.goesOn) {
+            EXPECT_TRUE(ui.Log().empty());
+            continue;
+        }
+        ASSERT_EQ(ui.Log().size(), 1u);
+        EXPECT_EQ(ui.Log()[0].text.substr(0, c.told.size()), c.told);
+        EXPECT_EQ(ui.Log()[0].caption, "Tessaly2012");
+    }
 }
 
 }  // namespace

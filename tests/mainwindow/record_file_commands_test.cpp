@@ -113,7 +113,7 @@ TEST_F(Commands, OverwriteIsAskedAndNoKeepsTheFile) {
     test::WriteFile(Path("old.ntd"), "keep");
     ui.AnswerFile(Path("old"), 1).Answer(DialogButton::No);
     ExportAllRecordsCommand(*context);
-    EXPECT_EQ(ui.Texts().back(), kOverwriteQuestion);
+    EXPECT_EQ(ui.Texts().back(), "你要指定的文件已经存在，可能包含有以前的记录，要覆盖它吗？");
     EXPECT_EQ(test::ReadFile(Path("old.ntd")), "keep");
 
     ui.Clear();
@@ -180,7 +180,8 @@ TEST_F(Commands, CurrentRecordIsExportedAlone) {
 TEST_F(Commands, PhoneListExtensionFollowsTheFilter) {
     ui.AnswerFile(Path("list"), 2);
     ExportPhoneListCommand(*context);
-    EXPECT_EQ(ui.Log()[0].request->filter, kPhoneFilters);
+    EXPECT_EQ(ui.Log()[0].request->filter,
+              "电话号码TXT文件(*.txt)|*.txt|电话号码CSV(逗号分隔)文件(*.csv)|*.csv");
     EXPECT_EQ(ui.Log()[0].request->initialName, "2026-03-05-所有电话号码导出");
     EXPECT_TRUE(test::ReadFile(Path("list.CSV")).find(",\r\n") != std::string::npos);
     ui.Clear();
@@ -193,7 +194,8 @@ TEST_F(Commands, PhoneListExtensionFollowsTheFilter) {
     ui.Clear();
     ui.AnswerFile(std::nullopt);
     ExportAllRecordsCommand(*context);
-    EXPECT_EQ(ui.Log()[0].request->filter, kRecordFilters);
+    EXPECT_EQ(ui.Log()[0].request->filter,
+              "Tessaly数据文件(*.ntd)|*.ntd|CSV(逗号分隔)(*.csv)|*.csv");
 }
 
 TEST_F(Commands, CancelledExportLeavesNoFile) {
@@ -211,7 +213,8 @@ TEST_F(Commands, CancelledExportLeavesNoFile) {
 TEST_F(Commands, ImportOfAMissingFile) {
     ui.AnswerFile(Path("missing.ntd"), 1);
     EXPECT_FALSE(ImportCommand(*context));
-    EXPECT_EQ(ui.Log()[0].request->filter, kOpenFilters);
+    EXPECT_EQ(ui.Log()[0].request->filter, "纪录文件|*.ntd;*.csv|Tessaly数据文件|*.ntd|"
+                                           "CSV(逗号分隔)(*.csv)|*.csv|所有文件(*.*)|*.*");
     EXPECT_EQ(ui.Texts().back(), "不好意思，你指定的文件不存在！");
 }
 

@@ -139,11 +139,12 @@ protected:
         children.clear();
     }
 
-    // The manager's settings and a protected database holding the notifier's test people. The password stands in
-    // the settings file as a settings file carried over from Windows holds it; the keyring
-    // (empty) wins once a password is stored there.
+    // The manager's settings and a protected database holding the notifier's test people. The
+    // password stands in the settings file as a settings file carried over from Windows holds it;
+    // the keyring (empty) wins once a password is stored there. `passwordKept` false: no password
+    // stands anywhere, as with no keyring to keep it.
     void Prepare(int notifyDays, bool wspsah = false, bool noNotifyNoPsw = false,
-                 bool delayShowNotify = false) {
+                 bool delayShowNotify = false, bool passwordKept = true) {
         const std::string db = box.dataHome() + "/BirthNty.Dat";
         store::CreateDatabaseFile(db, kPassword);
         test::AddNotifierPeople(db, kPassword);
@@ -156,7 +157,7 @@ protected:
                 "\"runonce\"=dword:00000000\r\n\"NotifyDays\"=" + days + "\r\n" +
                 "\"wspsah\"=" + dword(wspsah) + "\r\n\"NoNotifyNoPsw\"=" + dword(noNotifyNoPsw) +
                 "\r\n\"DelayShowNotify\"=" + dword(delayShowNotify) + "\r\n\"DBFileName\"=\"" + db +
-                "\"\r\n\"wsp\"=\"" + kPassword + "\"\r\n",
+                "\"\r\n" + (passwordKept ? std::string("\"wsp\"=\"") + kPassword + "\"\r\n" : ""),
             0600);
     }
 
@@ -245,6 +246,17 @@ TEST_F(NotifierOnBus, NothingToShowOrProtectedWithoutReminders) {
         StopChildren();
         std::filesystem::remove(box.dataHome() + "/BirthNty.Dat");
     }
+}
+
+// A protected file whose password is kept nowhere: the user learns that the reminders need it,
+// once, with an action that asks for it, instead of seeing nothing at all.
+TEST_F(NotifierOnBus, AMissingPasswordIsAskedFor) {
+    Prepare(0, false, false, false, false);
+    StartResident("2026-03-10");
+    ASSERT_TRUE(WaitForShown(1));
+    EXPECT_EQ(server.shown[0].summary.toStdString(), "生日提醒需要数据库密码");
+    EXPECT_EQ(server.shown[0].actions, (QStringList{"default", "输入密码"}));
+    EXPECT_EQ(server.shown[0].body.indexOf(QStringLiteral("张三")), -1);
 }
 
 TEST_F(NotifierOnBus, MsgChecksAtOnceAndASecondStartEnds) {

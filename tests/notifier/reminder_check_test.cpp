@@ -1,6 +1,7 @@
 // The reminder check without a window: which birthdays are due on which real day, the texts the
 // user reads, the settings it reads without writing, and bad input.
 #include "FakePlatform.h"
+#include "ManagerWindow.h"
 #include "NotifierPeople.h"
 #include "ReminderCheck.h"
 #include "ReminderTexts.h"
@@ -10,6 +11,7 @@
 #include "ShownToday.h"
 #include "SqlCipher.h"
 #include "lunacore.h"
+#include "platform/MessagePort.h"
 #include "platform/Registry.h"
 
 #include <gtest/gtest.h>
@@ -211,7 +213,8 @@ TEST(ReminderShownToday, OncePerDayUnlessAsked) {
     DueBirthday a, b;
     a.iid = 1;
     b.iid = 2;
-    ShownToday shown;
+    test::Sandbox box;
+    ShownToday shown(box.root() + "/state/silenced-day");
     EXPECT_EQ(shown.Select({a}, 100, false).size(), 1u);
     const auto later = shown.Select({a, b}, 100, false);
     ASSERT_EQ(later.size(), 1u);
@@ -223,6 +226,45 @@ TEST(ReminderShownToday, OncePerDayUnlessAsked) {
     EXPECT_TRUE(shown.Select({a, b}, 101, false).empty());
     EXPECT_EQ(shown.Select({a, b}, 101, true).size(), 2u);
     EXPECT_EQ(shown.Select({a}, 102, false).size(), 1u);
+}
+
+// "今天不再提醒" holds for the reminder program started again the same day, and only that day.
+TEST(ReminderShownToday, ASilencedDayOutlivesARestart) {
+    test::Sandbox box;
+    const std::string file = box.root() + "/state/rlk2009/silenced-day";
+    DueBirthday a;
+    a.iid = 1;
+    ASSERT_TRUE(ShownToday(file).SilenceDay(100));
+    ShownToday restarted(file);
+    EXPECT_TRUE(restarted.Select({a}, 100, false).empty());
+    EXPECT_EQ(restarted.Select({a}, 100, true).size(), 1u);
+    EXPECT_EQ(ShownToday(file).Select({a}, 101, false).size(), 1u);
+    // A day that cannot be kept holds for this run and says so.
+    ShownToday unkept(box.root() + "/state/rlk2009/silenced-day/inside");
+    EXPECT_FALSE(unkept.SilenceDay(100));
+    EXPECT_TRUE(unkept.Silenced(100));
+}
+
+// "打开生日管理" with the manager running brings its window to the front: a second manager
+// would only end at once.
+TEST(ReminderOpenManager, ARunningManagerIsAskedToComeToTheFront) {
+    test::Sandbox box;
+    std::unique_ptr<platform::MessagePort> manager;
+    ASSERT_EQ(platform::MessagePort::Create(kManagerWindowClass, manager),
+              platform::MessagePort::Outcome::Created);
+    // The program folder holds no manager: only the running one can answer.
+    EXPECT_TRUE(OpenManager(box.root() + "/"));
+    EXPECT_EQ(manager->Receive(), std::vector<std::string>{kManagerRaiseMessage});
+    manager.reset();
+    EXPECT_FALSE(OpenManager(box.root() + "/"));
+}
+
+TEST(ReminderShownToday, TheSilenceFileLivesInTheStateFolder) {
+    test::Sandbox box;
+    box.SetEnv("XDG_STATE_HOME", box.root() + "/state");
+    EXPECT_EQ(SilenceFilePath(), box.root() + "/state/rlk2009/silenced-day");
+    box.SetEnv("XDG_STATE_HOME", std::nullopt);
+    EXPECT_EQ(SilenceFilePath(), box.home() + "/.local/state/rlk2009/silenced-day");
 }
 
 } // namespace

@@ -134,5 +134,38 @@ TEST(Hive, SetReplacesWithoutRegardToCaseAndRemoveReportsMissing) {
     EXPECT_FALSE(h.Remove(kKey, "NotifyDays"));
 }
 
+// Removing a value leaves every other one found by its name, and a hive of many sections keeps
+// each of them apart.
+TEST(Hive, ValuesStayFoundAfterARemoveAndManySectionsStayApart) {
+    Hive h;
+    for (const char* name : {"A", "B", "C", "D"})
+        h.Set(kKey, Value{name, Value::Kind::String, std::string("v") + name, 0});
+    EXPECT_TRUE(h.Remove(kKey, "b"));
+    Key* key = h.FindKey(kKey);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(Hive::FindValue(*key, "B"), nullptr);
+    for (const char* name : {"A", "C", "D"}) {
+        ASSERT_NE(Hive::FindValue(*key, name), nullptr) << name;
+        EXPECT_EQ(Hive::FindValue(*key, name)->text, std::string("v") + name);
+    }
+    h.Set(kKey, Value{"d", Value::Kind::Dword, {}, 4});
+    EXPECT_EQ(key->values.size(), 3u);
+    EXPECT_EQ(Hive::FindValue(*key, "D")->dword, 4u);
+
+    std::string text = "REGEDIT4\r\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "[HKEY_CURRENT_USER\\S" + std::to_string(i) + "]\r\n\"N\"=dword:" +
+                std::to_string(i % 10) + "\r\n";
+    text += "[hkey_current_user\\s7]\r\n\"M\"=\"again\"\r\n"; // the same section once more
+    Hive many = Parse(text);
+    EXPECT_EQ(many.keys.size(), 2000u);
+    Key* seventh = many.FindKey("HKEY_CURRENT_USER\\S7");
+    ASSERT_NE(seventh, nullptr);
+    EXPECT_EQ(Hive::FindValue(*seventh, "N")->dword, 7u);
+    EXPECT_EQ(Hive::FindValue(*seventh, "m")->text, "again");
+    EXPECT_TRUE(many.HasValues());
+    EXPECT_FALSE(Hive().HasValues());
+}
+
 } // namespace
 } // namespace tessaly::platform::hive

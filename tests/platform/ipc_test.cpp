@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace tessaly::platform {
@@ -131,6 +133,84 @@ TEST(MessagePort, StaleSocketOfADeadOwnerIsReplaced) {
     ASSERT_EQ(MessagePort::Create("rolarkdm", port), MessagePort::Outcome::Created);
     EXPECT_TRUE(PostToClass("rolarkdm", "RLKNotify"));
     EXPECT_EQ(port->Receive(), std::vector<std::string>{"RLKNotify"});
+}
+
+// A connected socket of our own user to the window class, or -1.
+int ConnectToClass(const Sandbox& box, const std::string& className) {
+    const std::string path = box.runtimeDir() + "/rlk/" + className + ".sock";
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool Send(int fd, const std::string& bytes) {
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+// Whether the port's descriptor becomes readable within the time.
+bool Readable(int fd, int withinMs) {
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, withinMs) == 1;
+}
+
+// True once the peer's end was closed by the port (it reads the end of the stream).
+bool ClosedByPort(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    char c = 0;
+    return poll(&p, 1, 0) == 1 && recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+}
+
+// Connections of our own user that send nothing, or a line in pieces, neither hold up the
+// messages of others nor stay open for good; of too many at once the oldest go.
+TEST(MessagePort, SilentOrSlowPeersNeverHoldUpTheOthers) {
+    Sandbox box;
+    std::unique_ptr<MessagePort> port;
+    ASSERT_EQ(MessagePort::Create("TRLKNotifyF", port), MessagePort::Outcome::Created);
+    std::vector<int> idle;
+    for (int i = 0; i < 15; ++i) idle.push_back(ConnectToClass(box, "TRLKNotifyF"));
+    const int slow = ConnectToClass(box, "TRLKNotifyF");
+    ASSERT_TRUE(Send(slow, "RLKNo"));
+    EXPECT_TRUE(PostToClass("TRLKNotifyF", "msg"));
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port->Receive(), std::vector<std::string>{"msg"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(MessagePort::kPeerDeadlineMs / 2))
+        << "the silent peers were waited for";
+    EXPECT_FALSE(Readable(port->fd(), 0));
+
+    // the rest of a line completes it
+    ASSERT_TRUE(Send(slow, "tify\n"));
+    ASSERT_TRUE(Readable(port->fd(), 1000));
+    EXPECT_EQ(port->Receive(), std::vector<std::string>{"RLKNotify"});
+
+    // the silent ones are dropped at their deadline, which wakes the port
+    ASSERT_TRUE(Readable(port->fd(), MessagePort::kPeerDeadlineMs * 3));
+    EXPECT_TRUE(port->Receive().empty());
+    for (const int fd : idle) {
+        EXPECT_TRUE(ClosedByPort(fd));
+        close(fd);
+    }
+    close(slow);
+
+    // more silent peers than the port keeps: the oldest are closed at once
+    idle.clear();
+    for (std::size_t i = 0; i < MessagePort::kMaxPeers + 5; ++i) {
+        idle.push_back(ConnectToClass(box, "TRLKNotifyF"));
+        EXPECT_TRUE(port->Receive().empty());
+    }
+    for (std::size_t i = 0; i < idle.size(); ++i) {
+        EXPECT_EQ(ClosedByPort(idle[i]), i < 5) << i;
+        close(idle[i]);
+    }
+    EXPECT_TRUE(PostToClass("TRLKNotifyF", "msg"));
+    EXPECT_EQ(port->Receive(), std::vector<std::string>{"msg"});
 }
 
 TEST(MessagePort, PeerOfAnotherUserIsNotHeard) {

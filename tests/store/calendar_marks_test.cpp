@@ -29,10 +29,11 @@ TEST_F(CalendarMarksTest, MarksGregorianAndLunarRowsOfTheYear) {
         {"1,3,12", "0,1,1", "0,-6,1", "1,13,1", "0,-2,1", "1,2,29", "1,'x',5", "0,'abc','y'"});
     const auto marks = MarkBirthdayDays(2025, File(), {});
     ASSERT_TRUE(marks);
-    // 3-12 and 2-29 Gregorian, lunar new year on 1-29, leap month 6 on 7-25; leap month 2 does
-    // not exist in 2025, month 13 and the unreadable rows mark nothing.
+    // 3-12 Gregorian, 2-29 on the 28th of the common year, lunar new year on 1-29, leap month 6
+    // on 7-25; 2025 has no leap month 2, so leap 2-1 falls on regular 2-1, also 2-28; month 13
+    // and the unreadable rows mark nothing.
     datectl::DayMarks expected;
-    for (auto [m, d] : {std::pair{3, 12}, {2, 29}, {1, 29}, {7, 25}})
+    for (auto [m, d] : {std::pair{3, 12}, {2, 28}, {1, 29}, {7, 25}})
         expected.Mark(m, d);
     EXPECT_EQ(*marks, expected);
 

@@ -62,6 +62,9 @@ TEST(DatabaseFileKindTest, ClassifiesByHeadAndSize) {
         {"encrypted, 1 KiB pages", RandomBytes(1024), 5120, Kind::Encrypted},
         {"encrypted but cut off", RandomBytes(1024), 20000, Kind::PartialPage},
         {"a few random bytes", RandomBytes(10), 10, Kind::PartialPage},
+        {"header wiped", std::string(100, '\0') + RandomBytes(924), 8192, Kind::ZeroedHead},
+        {"salt of one zero", std::string(15, '\0') + "\x01" + RandomBytes(1008), 8192,
+         Kind::Encrypted},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ClassifyDatabaseBytes(c.head, c.size), c.kind) << c.name;
@@ -73,6 +76,7 @@ TEST(DatabaseFileKindTest, ClassifiesFilesOnDisk) {
     const std::string root = sandbox.root() + "/";
     fs::create_directory(root + "folder");
     fs::create_symlink(root + "unmounted/BirthNty.Dat", root + "dangling");
+    fs::create_symlink(root + "loop", root + "loop");
     test::WriteFile(root + "empty", "");
     test::WriteFile(root + "notes.txt", "张三 1980-5-17\n");
     const std::string fixtures = kStoreFixtures;
@@ -84,6 +88,8 @@ TEST(DatabaseFileKindTest, ClassifiesFilesOnDisk) {
         {root + "none", Kind::Missing},
         {root + "dangling", Kind::Missing},
         {root + "folder", Kind::NotAFile},
+        {root + "loop", Kind::Unreachable},
+        {root + std::string(300, 'n'), Kind::Unreachable},
         {root + "empty", Kind::Empty},
         {root + "notes.txt", Kind::Text},
         {fixtures + "/v3_plain.Dat", Kind::Plain},

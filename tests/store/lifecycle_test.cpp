@@ -6,9 +6,11 @@
 #include "StoreFixture.h"
 #include "UpcomingQuery.h"
 #include "lunacore.h"
+#include "platform/FileLock.h"
 
 #include <filesystem>
 #include <functional>
+#include <strings.h>
 #include <unistd.h>
 
 namespace tessaly::test {
@@ -84,20 +86,55 @@ TEST_F(LifecycleTest, UpgradesEveryOlderVersionAfterABackup) {
     }
 }
 
-// A failed step of the upgrade is skipped: cardnum already there stops the pair before
-// accountvalue, and the version is still raised.
-TEST_F(LifecycleTest, VersionThreeWithCardNumKeepsGoingWithoutAccountValue) {
-    MakeDatabaseFile(DbPath(), 3);
-    {
-        store::SqlDatabase db;
-        db.Open(DbPath(), "");
-        db.Exec("alter table BirthDay add column cardnum VarChar(80)");
+// Each later column a file lacks is added by itself, also to a file whose version row already
+// says current, so that no column already there keeps another out.
+TEST_F(LifecycleTest, EveryMissingColumnIsAddedByItself) {
+    struct Case {
+        const char* name;
+        int version;
+        std::vector<const char*> present; // later columns the file has besides its version's
+        std::vector<const char*> dropped; // columns of its version it lacks
+    };
+    const Case cases[] = {
+        {"version 3 with cardnum", 3, {"cardnum"}, {}},
+        {"version 2 with accountvalue in upper case", 2, {"ACCOUNTVALUE"}, {}},
+        {"version 4 without accountvalue", 4, {}, {"accountvalue"}},
+        {"version 4 without cardnum and multiselcheck", 4, {}, {"cardnum", "multiselcheck"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(DbPath());
+        fs::remove(DbPath() + ".bak");
+        MakeDatabaseFile(DbPath(), c.version);
+        {
+            store::SqlDatabase db;
+            db.Open(DbPath(), "");
+            for (const char* column : c.present)
+                db.Exec(std::string("alter table BirthDay add column ") + column + " INT");
+            for (const char* column : c.dropped)
+                db.Exec(std::string("alter table BirthDay drop column ") + column);
+        }
+        ui.Clear();
+        store::TDM1 dm(*settings, ui, launcher);
+        ASSERT_TRUE(dm.LoadDB("", ""));
+        const auto columns = ColumnsOf(DbPath(), "", "BirthDay");
+        for (const char* column : {"NotifyType", "multiselcheck", "cardnum", "accountvalue"}) {
+            const auto found = std::count_if(columns.begin(), columns.end(), [&](const auto& n) {
+                return strcasecmp(n.c_str(), column) == 0;
+            });
+            EXPECT_EQ(found, 1) << column;
+        }
+        EXPECT_EQ(QueryText(DbPath(), "", "select vervalue from versiontb"), "4");
+        // The repaired file takes new records with every column.
+        dm.BtdNtyADOQuery.Insert();
+        dm.BtdNtyADOQuery.FieldByName("FName").SetAsString("新人");
+        dm.BtdNtyADOQuery.FieldByName("FGregorian").SetAsBoolean(true);
+        dm.BtdNtyADOQuery.FieldByName("cardnum").SetAsString("C1");
+        dm.BtdNtyADOQuery.FieldByName("accountvalue").SetAsInteger(5);
+        dm.BtdNtyADOQuery.Post();
+        EXPECT_EQ(QueryText(DbPath(), "", "select accountvalue from BirthDay where FName='新人'"),
+                  "5");
     }
-    ASSERT_TRUE(Dm().LoadDB("", ""));
-    const auto columns = ColumnsOf(DbPath(), "", "BirthDay");
-    EXPECT_TRUE(HasColumn(columns, "cardnum"));
-    EXPECT_FALSE(HasColumn(columns, "accountvalue"));
-    EXPECT_EQ(QueryText(DbPath(), "", "select vervalue from versiontb"), "4");
 }
 
 TEST_F(LifecycleTest, CurrentFileOpensUnchangedWithoutBackup) {
@@ -203,35 +240,40 @@ TEST_F(LifecycleTest, FailedBackupStopsTheUpgradeWithItsReason) {
     EXPECT_EQ(ReadFile(DbPath()), bytes);
 }
 
+constexpr char kAsk[] = "请输入密码：";
+constexpr char kAskAgain[] = "密码错误，请重新输入密码：";
+
 struct PasswordCase {
     const char* name;
     std::vector<std::optional<std::string>> typed; // answers to the prompts, in order
     bool opens;
-    int prompts;
+    std::vector<std::string> labels; // the prompts shown
 };
 
 TEST_F(LifecycleTest, PasswordPrompts) {
     const PasswordCase cases[] = {
-        {"right at the first prompt", {"good"}, true, 1},
-        {"first prompt cancelled, then right", {std::nullopt, "good"}, true, 2},
-        {"first cancelled, wrong, then right", {std::nullopt, "bad", "good"}, true, 3},
-        {"every prompt cancelled", {std::nullopt, std::nullopt}, false, 2},
+        {"right at the first prompt", {"good"}, true, {kAsk}},
+        {"wrong, then right", {"bad", "good"}, true, {kAsk, kAskAgain}},
+        {"wrong twice, right at the third", {"bad", "worse", "good"}, true, {kAsk, kAskAgain, kAskAgain}},
+        {"first prompt cancelled, then right", {std::nullopt, "good"}, true, {kAsk, kAsk}},
+        {"wrong, cancelled, then right", {"bad", std::nullopt, "good"}, true, {kAsk, kAskAgain, kAsk}},
+        {"every prompt cancelled", {std::nullopt, std::nullopt}, false, {kAsk, kAsk}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(DbPath());
         MakeDatabaseFile(DbPath(), 4, "good");
         ui.Clear();
-        settings->wspsah = true;
         for (const auto& answer : c.typed)
             ui.AnswerPassword(answer);
         store::TDM1 dm(*settings, ui, launcher);
         EXPECT_EQ(dm.LoadDB("stale", ""), c.opens);
-        EXPECT_EQ(ui.Log().size(), static_cast<std::size_t>(c.prompts));
+        std::vector<std::string> labels;
         for (const auto& d : ui.Log()) {
             EXPECT_EQ(d.kind, Kind::Password);
-            EXPECT_EQ(d.text, "请输入密码：");
+            labels.push_back(d.text);
         }
+        EXPECT_EQ(labels, c.labels);
         EXPECT_EQ(ui.PendingAnswers(), 0u);
         if (c.opens) {
             EXPECT_EQ(settings->wsp, "good");
@@ -241,47 +283,56 @@ TEST_F(LifecycleTest, PasswordPrompts) {
     }
 }
 
-TEST_F(LifecycleTest, PasswordTakenAtTheFirstPromptTurnsTheStartPromptOffOnlyWhenKept) {
+// The password found at the open's prompt is kept where it can be; whether the start asks for it
+// stays as the user set it, after a mistyped start password as after a stale stored one.
+TEST_F(LifecycleTest, PasswordFoundAtThePromptLeavesTheStartProtectionAsItWas) {
     MakeDatabaseFile(DbPath(), 4, "good");
     AbsentSecrets noKeyring;
     struct Case {
         const char* name;
         platform::SecretStore& keyring;
-        bool asksAtStart; // wspsah afterwards
-        const char* kept; // the password the next start knows
+        bool protectedStart; // wspsah before and after
+        const char* given;   // the password the open is given
+        const char* kept;    // the password the next start knows
     };
     const Case cases[] = {
-        {"keyring keeps the password", secrets, false, "good"},
-        {"no keyring: the choice to be asked stays", noKeyring, true, ""},
+        {"mistyped at the start, keyring", secrets, true, "typo", "good"},
+        {"mistyped at the start, no keyring", noKeyring, true, "typo", ""},
+        {"stale stored password, no protection", secrets, false, "old", "good"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TAppSettings s(kSettingsKey, *registry, c.keyring);
         s.Load();
         s.DBFileName = DbPath();
-        s.wspsah = true;
-        s.wsp.clear();
+        s.wspsah = c.protectedStart;
+        s.wsp = c.given;
+        s.Save();
         ui.Clear();
         ui.AnswerPassword("good");
         store::TDM1 dm(s, ui, launcher);
-        ASSERT_TRUE(dm.LoadDB("", ""));
-        EXPECT_EQ(s.wspsah, c.asksAtStart);
+        ASSERT_TRUE(dm.LoadDB(c.given, ""));
+        EXPECT_EQ(s.wspsah, c.protectedStart);
         TAppSettings reloaded(kSettingsKey, *registry, c.keyring);
         reloaded.Load();
-        EXPECT_EQ(reloaded.wspsah, c.asksAtStart);
+        EXPECT_EQ(reloaded.wspsah, c.protectedStart);
         EXPECT_EQ(reloaded.wsp, c.kept);
     }
 }
 
-TEST_F(LifecycleTest, WrongPasswordAtTheFirstPromptEndsTheOpenInChinese) {
+TEST_F(LifecycleTest, ThreeWrongPasswordsEndTheOpenInChinese) {
     MakeDatabaseFile(DbPath(), 4, "good");
-    ui.AnswerPassword("bad");
+    const std::string bytes = ReadFile(DbPath());
+    ui.AnswerPassword("bad").AnswerPassword("worse").AnswerPassword("worst");
     try {
         Dm().LoadDB("", "");
         FAIL();
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "数据库密码错误，无法打开数据库文件：\r" + DbPath());
+        EXPECT_EQ(std::string(e.what()),
+                  "数据库密码错误，已经输入3次，无法打开数据库文件：\r" + DbPath());
     }
+    EXPECT_EQ(ui.PendingAnswers(), 0u);
+    EXPECT_EQ(ReadFile(DbPath()), bytes);
 }
 
 // A file that opens but cannot be read for another reason than its password.
@@ -550,6 +601,79 @@ TEST_F(LifecycleTest, FilesThatAreNotOursGetTheOpenErrorAndTheFileChoice) {
         }
         EXPECT_FALSE(Exists(DbPath() + ".bak"));
     }
+}
+
+// A path longer than the system takes, made of names of allowed length.
+std::string TooLongPath(const std::string& root) {
+    std::string path = root;
+    while (path.size() <= 4200)
+        path += "/" + std::string(200, 'd');
+    return path + "/BirthNty.Dat";
+}
+
+// A path that cannot even be looked at, given as the database file: the open error names the
+// path and the reason in Chinese, and the user may choose another file.
+TEST_F(LifecycleTest, PathsThatCannotBeLookedAtGetTheOpenError) {
+    const std::string loop = sandbox.root() + "/loop.Dat";
+    fs::create_symlink(loop, loop);
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {loop, "符号链接太多，可能是一个链接的循环"},
+        {sandbox.root() + "/" + std::string(300, 'n') + ".Dat", "文件名太长"},
+        {TooLongPath(sandbox.root()), "文件名太长"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 80));
+        settings->DBFileName = c.path;
+        ui.Clear();
+        ui.AnswerFile(std::nullopt);
+        store::TDM1 dm(*settings, ui, launcher);
+        EXPECT_FALSE(dm.LoadDB("", ""));
+        ASSERT_EQ(ui.Log().size(), 2u);
+        const std::string& text = ui.Log()[0].text;
+        EXPECT_TRUE(text.starts_with("打开数据文件失败:\r" + c.path +
+                                     "\r\r错误码:14\r原因：\r无法访问这个路径：" + c.reason))
+            << text;
+        EXPECT_EQ(ui.Log()[1].kind, Kind::File);
+    }
+}
+
+// A plain file whose header was wiped is damaged, not encrypted with another password.
+TEST_F(LifecycleTest, WipedHeaderIsDamageNotAWrongPassword) {
+    MakeDatabaseFile(DbPath(), 4);
+    std::string bytes = ReadFile(DbPath());
+    std::fill_n(bytes.begin(), 100, '\0');
+    WriteFile(DbPath(), bytes);
+    ui.AnswerFile(std::nullopt);
+    store::TDM1 dm(*settings, ui, launcher);
+    EXPECT_FALSE(dm.LoadDB("pw", ""));
+    ASSERT_EQ(ui.Log().size(), 2u);
+    EXPECT_EQ(ui.Log()[0].kind, Kind::Message);
+    EXPECT_NE(ui.Log()[0].text.find("错误码:11\r原因：\r文件开头的数据库文件头已被清零"),
+              std::string::npos)
+        << ui.Log()[0].text;
+    EXPECT_EQ(ReadFile(DbPath()), bytes);
+}
+
+// Another program compacts the file while the manager starts: the open waits for it, then says
+// that the file is being rewritten, not that the password may be wrong.
+TEST_F(LifecycleTest, FileHeldByMaintenanceIsReportedAsBusy) {
+    MakeDatabaseFile(DbPath(), 4);
+    std::unique_ptr<platform::FileLock> maintenance;
+    ASSERT_EQ(platform::FileLock::TakeExclusive(DbPath(), maintenance),
+              platform::FileLock::Outcome::Taken);
+    ui.AnswerFile(std::nullopt);
+    store::TDM1 dm(*settings, ui, launcher);
+    EXPECT_FALSE(dm.LoadDB("", ""));
+    ASSERT_EQ(ui.Log().size(), 2u);
+    const std::string& text = ui.Log()[0].text;
+    EXPECT_NE(text.find("错误码:5\r"), std::string::npos) << text;
+    EXPECT_NE(text.find(store::kFileBeingRewritten), std::string::npos) << text;
+    EXPECT_TRUE(
+        text.ends_with("请等其他程序整理完数据库或修改完密码后再试，或者指定另一个数据库文件！"))
+        << text;
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "Maintenance.h"
 #include "StoreFixture.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,6 +16,17 @@ namespace tessaly::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A Unix socket file at `path`, as a program that listens on one leaves it.
+void MakeSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
 
 class MaintenanceTest : public StoreFixture {
 protected:
@@ -114,7 +128,7 @@ TEST_F(MaintenanceTest, StepsThatReplaceTheFileRefuseWhileAnotherProgramHasItOpe
         other->Open(path, "pw");
         error.clear();
         EXPECT_FALSE(c.run(error));
-        EXPECT_EQ(error, store::kFileInUse);
+        EXPECT_EQ(error, "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
         EXPECT_EQ(ReadFile(path), bytes);
         EXPECT_FALSE(Exists(destination));
         EXPECT_EQ(settings->DBFileName, path);
@@ -128,6 +142,39 @@ TEST_F(MaintenanceTest, StepsThatReplaceTheFileRefuseWhileAnotherProgramHasItOpe
         error.clear();
         EXPECT_TRUE(c.run(error)) << error;
         EXPECT_TRUE(TempFolderEmpty());
+    }
+}
+
+// A lock file that cannot be used leaves the database usable, but a step that replaces the file
+// is refused with a message about the lock file and what to do about it.
+TEST_F(MaintenanceTest, UnusableLockFileIsNamedAndExplained) {
+    const std::string lockFile = DbPath() + ".lock";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        std::string problem;
+    } cases[] = {
+        {"folder", [&] { fs::create_directory(lockFile); }, "它是一个文件夹，不是锁文件。"},
+        {"link", [&] { fs::create_symlink(sandbox.root() + "/elsewhere", lockFile); },
+         "它是一个符号链接；为了安全，程序不跟随锁文件的链接。"},
+        {"socket", [&] { MakeSocket(lockFile); }, "它不是普通文件（可能是套接字、管道或设备）。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dm().TotalADOConnection.Close();
+        fs::remove(DbPath());
+        Open("pw", 3);
+        // Made while no program holds the lock, as one left behind is met.
+        Dm().TotalADOConnection.Close();
+        c.make();
+        const std::string bytes = ReadFile(DbPath());
+        error.clear();
+        EXPECT_FALSE(store::CompactDataFile(Dm(), DbPath(), "pw", error));
+        EXPECT_EQ(error, "数据库文件的锁文件“" + lockFile + "”不能使用：" + c.problem +
+                             "请在没有程序使用数据库时删除它，再试一次。");
+        EXPECT_EQ(ReadFile(DbPath()), bytes);
+        EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 4);
+        fs::remove(lockFile);
     }
 }
 

@@ -143,5 +143,65 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NextBirthdayTest, ::testing::ValuesIn(kCases), CaseName);
 
+std::int64_t LunarDay(int y, int m, int d) {
+    std::int32_t gy = 0, gm = 0, gd = 0;
+    EXPECT_EQ(PDateToGDate(y, m, d, 0, &gy, &gm, &gd), 1);
+    return EncodeDate(gy, gm, gd);
+}
+
+// A birthday falls in the years after the birth year only: the day of birth is none, and a birth
+// year still to come has none before it.
+TEST(NextBirthday, OnlyAfterTheBirthYear) {
+    const struct {
+        const char* what;
+        bool gregorian;
+        int month, day, birthYear;
+        std::int64_t from, expected;
+        int age;
+    } cases[] = {
+        {"born this year, the day still to come", true, 3, 12, 2026, EncodeDate(2026, 3, 1),
+         EncodeDate(2027, 3, 12), 1},
+        {"born earlier this year", true, 1, 5, 2026, EncodeDate(2026, 3, 1), EncodeDate(2027, 1, 5),
+         1},
+        {"born in a year to come", true, 3, 12, 2030, EncodeDate(2026, 3, 1),
+         EncodeDate(2031, 3, 12), 1},
+        {"born last year", true, 3, 12, 2025, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 12), 1},
+        {"birth year unknown", true, 3, 12, 0, EncodeDate(2026, 3, 1), EncodeDate(2026, 3, 12), 0},
+        // 2026-01-20 is in lunar 2025, before 12-20: that day is the day of birth itself.
+        {"lunar, born this lunar year", false, 12, 20, 2025, EncodeDate(2026, 1, 20),
+         LunarDay(2026, 12, 20), 1},
+        {"lunar, born long ago", false, 12, 20, 1980, EncodeDate(2026, 1, 20),
+         LunarDay(2025, 12, 20), 45},
+    };
+    for (const auto& c : cases) {
+        const auto b = NextBirthday(c.gregorian, c.month, c.day, c.from, c.birthYear);
+        ASSERT_TRUE(b) << c.what;
+        EXPECT_EQ(b->date, c.expected) << c.what;
+        EXPECT_EQ(AgeOn(*b, c.birthYear), c.age) << c.what;
+    }
+}
+
+// The window's placing is NextBirthday's, limited to the window, for every month and day and a
+// birth year that moves the birthday on or not.
+TEST(UpcomingWindow, PlacesAsNextBirthdayInsideTheWindow) {
+    const std::int64_t today = EncodeDate(2025, 7, 20);
+    for (const int days : {0, 6, 40}) {
+        UpcomingWindow window(today, days);
+        for (const bool gregorian : {true, false})
+            for (int month = -13; month <= 13; ++month)
+                for (int day = -1; day <= 32; ++day)
+                    for (const int birthYear : {0, 1990, 2025, 2026}) {
+                        const auto next = NextBirthday(gregorian, month, day, today, birthYear);
+                        const bool inside = next && next->date - today <= days;
+                        const auto placed = window.Place(gregorian, month, day, birthYear);
+                        ASSERT_EQ(placed.has_value(), inside)
+                            << gregorian << " " << month << "-" << day << " " << birthYear;
+                        if (placed) {
+                            EXPECT_EQ(placed->date, next->date);
+                        }
+                    }
+    }
+}
+
 } // namespace
 } // namespace tessaly::store

@@ -96,10 +96,34 @@ TEST_F(TakeoverTest, ExistingFileIsNeverReplaced) {
     EXPECT_EQ(ReadFile(DbPath()), "current");
 }
 
-TEST_F(TakeoverTest, FailedCopyIsReported) {
-    Previous("DBFileName", sandbox.root() + "/missing.dat");
-    Run();
-    EXPECT_EQ(ui.Texts().back(), "文件" + DbPath() + "已经存在！");
+// A failed copy says what failed: a missing source is not a target "already there".
+TEST_F(TakeoverTest, FailedCopyIsReportedWithItsCause) {
+    const std::string old = sandbox.root() + "/old.dat";
+    WriteFile(old, "old");
+    const std::string taken = sandbox.root() + "/taken.dat";
+    WriteFile(taken, "current");
+    const std::string noFolder = sandbox.root() + "/no/such/folder/BirthNty.Dat";
+    struct Case {
+        const char* name;
+        std::string source;
+        std::string target;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"source missing", sandbox.root() + "/missing.dat", DbPath(),
+         "找不到旧数据库文件：\r" + sandbox.root() + "/missing.dat"},
+        {"target folder missing", old, noFolder,
+         "复制旧数据库文件失败：\r" + old + "\r复制到：" + noFolder + "\r原因："},
+        {"target already there", old, taken, "文件" + taken + "已经存在！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.Clear();
+        settings->DBFileName = c.target;
+        store::CopyOldDataFile(*settings, ui, c.source);
+        ASSERT_EQ(ui.Texts().size(), 1u);
+        EXPECT_TRUE(ui.Texts()[0].starts_with(c.told)) << ui.Texts()[0];
+    }
 }
 
 TEST_F(TakeoverTest, OnlyTheDefaultDataFolderIsCreated) {

@@ -1,6 +1,9 @@
-// The upcoming-birthday statement on a real table: Gregorian windows inside a year, across New
-// Year and over 29 February, lunar windows with leap months and of a whole lunar year, and the
-// search text.
+// The upcoming birthdays on a real table: Gregorian windows inside a year, across New Year and
+// over 29 February, lunar windows with leap months and of a whole lunar year, and the search
+// text. The statement selects rows by their keys and the rows beside it that the keys cannot
+// place; each is then placed on its real next birthday (NextBirthday).
+#include "FieldValue.h"
+#include "NextBirthday.h"
 #include "StoreFixture.h"
 #include "UpcomingQuery.h"
 #include "lunacore.h"
@@ -45,7 +48,7 @@ protected:
         }
     }
 
-    // The names the statement selects for a window of `days` from the given date, sorted.
+    // The names the list shows for a window of `days` from the given date, sorted.
     std::vector<std::string> Upcoming(int y, int m, int d, int days, const std::string& search = "") {
         int ly = 0, lm = 0, ld = 0, leap = 0;
         EXPECT_EQ(GDateToPDate(y, m, d, &ly, &lm, &ld, &leap), 1);
@@ -65,8 +68,9 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(UpcomingTest, WindowInsideOneYear) {
-    // 2012-03-10 is lunar 2-18; five days on is lunar 2-23.
-    EXPECT_EQ(Upcoming(2012, 3, 10, 5), (Names{"G0310", "G0315", "L0218", "L0220"}));
+    // 2012-03-10 is lunar 2-18; five days on is lunar 2-23. Lunar 2012 has no leap month 2: the
+    // leap 2-20 birthday falls on regular 2-20.
+    EXPECT_EQ(Upcoming(2012, 3, 10, 5), (Names{"G0310", "G0315", "L-0220", "L0218", "L0220"}));
 }
 
 TEST_F(UpcomingTest, WindowAcrossNewYear) {
@@ -75,29 +79,36 @@ TEST_F(UpcomingTest, WindowAcrossNewYear) {
 
 struct LeapDayCase {
     int y, m, d, days;
-    bool matches;
+    bool twentyNinth, firstOfMarch;
 };
 
-// A 29 February birthday counts exactly when the window holds a real 29 February.
+// A 29 February birthday falls on 29 February in a leap year and on 28 February in a common one.
 TEST_F(UpcomingTest, TwentyNinthOfFebruary) {
     const LeapDayCase cases[] = {
-        {2013, 2, 26, 5, false}, // no leap year
-        {2012, 2, 26, 5, true},  // leap start year
-        {2011, 12, 30, 70, true}, // starts in a common year, reaches 2012-02-29
-        {2012, 12, 30, 70, false}, // starts in a leap year, reaches 2013-03-10 only
+        {2013, 2, 26, 5, true, true},   // a common year: on the 28th
+        {2013, 2, 20, 7, false, false}, // ends on the 27th
+        {2013, 3, 1, 5, false, true},   // the 28th is past
+        {2012, 2, 26, 5, true, true},   // a leap year
+        {2012, 2, 29, 0, true, false},  // the day itself
+        {2011, 12, 30, 70, true, true}, // starts in a common year, reaches 2012-02-29
+        {2012, 12, 30, 70, true, true}, // starts in a leap year, reaches 2013-03-10
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.m) + "-" + std::to_string(c.d));
         const Names names = Upcoming(c.y, c.m, c.d, c.days);
-        EXPECT_EQ(std::count(names.begin(), names.end(), "G0229"), c.matches ? 1 : 0);
-        EXPECT_EQ(std::count(names.begin(), names.end(), "G0301"), 1);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "G0229"), c.twentyNinth ? 1 : 0);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "G0301"), c.firstOfMarch ? 1 : 0);
     }
 }
 
-TEST_F(UpcomingTest, LeapLunarMonthMatchesOnlyItsOwnKey) {
+TEST_F(UpcomingTest, LeapMonthBirthdayFallsInTheRegularMonthOfAYearWithoutIt) {
     // 2020 has a leap fourth month: 2020-05-25 is leap 4-3, 2020-04-26 is regular 4-4.
     EXPECT_EQ(Upcoming(2020, 5, 25, 5), (Names{"L-0405"}));
     EXPECT_EQ(Upcoming(2020, 4, 26, 5), (Names{"L0405"}));
+    // 2021 has none: from regular 4-3 both birthdays fall on regular 4-5.
+    std::int32_t y = 0, m = 0, d = 0;
+    ASSERT_EQ(PDateToGDate(2021, 4, 3, 0, &y, &m, &d), 1);
+    EXPECT_EQ(Upcoming(y, m, d, 5), (Names{"L-0405", "L0405"}));
 }
 
 // 2013-03-01 (lunar 1-20) plus 360 days ends on 2014-02-24 (lunar 1-25): the Gregorian window
@@ -114,12 +125,13 @@ TEST_F(UpcomingTest, WholeLunarYearMatchesEveryLunarRow) {
 }
 
 // From leap 4-20 of 2020 (2020-06-11) to regular 4-10 of 2021 (2021-05-21) is less than a lunar
-// year: regular 4-15 lies outside, although both ends are in a fourth month.
+// year: regular 4-15 lies outside, although both ends are in a fourth month. Lunar 2021 has no
+// leap month 4, so the leap 4-5 birthday falls on regular 4-5, inside.
 TEST_F(UpcomingTest, FromALeapMonthToTheSameRegularMonthIsNoWholeYear) {
     const Names names = Upcoming(2020, 6, 11, 344);
-    for (const char* inside : {"L0405", "L0707", "L0218"})
+    for (const char* inside : {"L0405", "L0707", "L0218", "L-0405"})
         EXPECT_EQ(std::count(names.begin(), names.end(), inside), 1) << inside;
-    for (const char* outside : {"L0415", "L-0405"})
+    for (const char* outside : {"L0415"})
         EXPECT_EQ(std::count(names.begin(), names.end(), outside), 0) << outside;
 }
 
@@ -158,22 +170,32 @@ protected:
         db.Exec("COMMIT");
     }
 
-    std::vector<std::int64_t> Iids(const std::string& sql, const std::string& search) {
+    // The IIDs of the rows the statement selects whose real birthday falls in the window.
+    std::vector<std::int64_t> Iids(std::string sql, const std::string& search, std::int64_t day,
+                                   int days) {
+        sql.replace(0, sql.find("FROM "), "SELECT IID,FGregorian,BMonth,BDay,BYear ");
         store::SqlStatement rows = Dm().TotalADOConnection.Database().Prepare(sql);
         if (!search.empty()) rows.Bind(1, "%" + search + "%");
+        store::UpcomingWindow window(day, days);
         std::vector<std::int64_t> iids;
-        while (rows.Step())
-            iids.push_back(std::get<std::int64_t>(rows.Column(0)));
+        while (rows.Step()) {
+            const auto integer = [&](int c) {
+                return static_cast<int>(store::ValueAsInteger(rows.Column(c)));
+            };
+            if (window.Place(integer(1) != 0, integer(2), integer(3), integer(4)))
+                iids.push_back(std::get<std::int64_t>(rows.Column(0)));
+        }
         return iids;
     }
 };
 
 // The statement takes its candidate rows from the key index and then tests them with the date
-// condition it always had. Without the candidates it reads every row; the rows it selects, and
-// their order, must be the same either way.
-TEST_F(UpcomingIndexTest, CandidatesFromTheIndexChangeNoRowSelected) {
+// condition it always had, beside which stand the rows the keys cannot place. Without the
+// candidates it reads every row; the rows whose real birthday falls in the window, and their
+// order, must be the same either way.
+TEST_F(UpcomingIndexTest, CandidatesFromTheIndexChangeNoBirthdayFound) {
     constexpr char kCandidates[] = "IID IN (SELECT IID FROM BirthDay WHERE ";
-    int compared = 0;
+    int compared = 0, found = 0;
     for (std::int64_t day = EncodeDate(2019, 12, 1); day <= EncodeDate(2025, 12, 31); day += 4) {
         std::uint16_t y = 0, m = 0, d = 0;
         DecodeDate(day, &y, &m, &d);
@@ -195,11 +217,14 @@ TEST_F(UpcomingIndexTest, CandidatesFromTheIndexChangeNoRowSelected) {
             const std::string everyRow = sql.substr(0, from) + sql.substr(to + 5);
             SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d) +
                          " +" + std::to_string(days));
-            ASSERT_EQ(Iids(sql, search), Iids(everyRow, search)) << sql << "\n" << everyRow;
+            const std::vector<std::int64_t> iids = Iids(sql, search, day, days);
+            ASSERT_EQ(iids, Iids(everyRow, search, day, days)) << sql << "\n" << everyRow;
+            found += static_cast<int>(iids.size());
             ++compared;
         }
     }
     EXPECT_GT(compared, 4000);
+    EXPECT_GT(found, compared);
 }
 
 TEST(UpcomingStatementTest, KeepsTheKeyArithmeticOfTheWindow) {

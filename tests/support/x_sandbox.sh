@@ -17,7 +17,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 write_settings() {
   {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n'
+    # Every save writes the database entry; a file without it would be a damaged one.
     printf '%s\r\n' '"runonce"=dword:00000001' '"autodaemon"=dword:00000000' \
-      '"AutoStartup"=dword:00000000' "$@"
+      '"AutoStartup"=dword:00000000' "\"DBFileName\"=\"$XDG_DATA_HOME/rlk2009/BirthNty.Dat\"" "$@"
   } >"$XDG_CONFIG_HOME/rlk2009/user.reg"
 }

@@ -75,11 +75,15 @@ void OptionsDataPage::Load(const TAppSettings& settings) {
 }
 
 void OptionsDataPage::Save(TAppSettings& settings) const {
-    settings.wspsah = CheckBox3->isChecked();
+    settings.wspsah = CheckBox3->isChecked() && !settings.wsp.empty();
 }
 
 bool OptionsDataPage::ProtectionChecked() const {
     return CheckBox3->isChecked();
+}
+
+void OptionsDataPage::SetProtectionChecked(bool checked) {
+    CheckBox3->setChecked(checked);
 }
 
 QString OptionsDataPage::DatabaseFile() const {

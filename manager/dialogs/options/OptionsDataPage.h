@@ -21,9 +21,11 @@ public:
     // The protection box and the password button's caption; the file edit is loaded apart
     // (SetDatabaseFile), since its change handling runs first.
     void Load(const TAppSettings& settings);
+    // Protection is taken only together with a password: without one it would guard nothing.
     void Save(TAppSettings& settings) const;
 
     bool ProtectionChecked() const;
+    void SetProtectionChecked(bool checked);
     QString DatabaseFile() const;
     void SetDatabaseFile(const QString& path);
     void SetCompactEnabled(bool enabled);

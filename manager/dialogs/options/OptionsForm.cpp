@@ -221,6 +221,10 @@ void TOptionsForm::Button3Click() {
     }
     dialogs_.ShowInformation(options::kDone);
     settings_.wsp = change->newPassword;
+    // The password is saved at once, and the protection box with it, so that what is stored
+    // matches the dialog even when it is left with Cancel; a removed password ends protection.
+    if (settings_.wsp.empty()) data_->SetProtectionChecked(false);
+    settings_.wspsah = data_->ProtectionChecked();
     if (!SaveSettings()) dialogs_.ShowMessage(kPasswordNotKept);
 }
 
@@ -228,13 +232,15 @@ void TOptionsForm::CheckBox3Click(bool checked) {
     if (!checked || !settings_.wsp.empty()) return;
     if (dialogs_.Confirm("似乎你还没有设定密码，要现在设定吗？") == DialogButton::Yes)
         Button3Click();
+    // Declined or not finished: protection without a password guards nothing.
+    if (settings_.wsp.empty()) data_->SetProtectionChecked(false);
 }
 
 void TOptionsForm::StartStopDaemon(bool start) {
     if (start)
-        StartKeeperDaemon(companions_.programFolder, companions_.launcher);
+        StartReminders(companions_.programFolder, companions_.launcher);
     else
-        StopKeeperDaemon();
+        StopReminders();
     general_->SetDaemonControlsEnabled(false);
     QTimer::singleShot(kDaemonSettleMs, this, [this] {
         ShowDaemonStatus();
@@ -243,7 +249,7 @@ void TOptionsForm::StartStopDaemon(bool start) {
 }
 
 void TOptionsForm::ShowDaemonStatus() {
-    general_->ShowDaemonStatus(KeeperDaemonRunning());
+    general_->ShowDaemonStatus(KeeperDaemonRunning(), NotifierRunning());
 }
 
 bool TOptionsForm::RunMaintenance(const QString& busyText,

@@ -73,8 +73,8 @@ int OptionsGeneralPage::NotifyDays() const {
     return SpinEdit1->value();
 }
 
-void OptionsGeneralPage::ShowDaemonStatus(bool running) {
-    const options::DaemonStatusTexts texts = options::DaemonStatus(running);
+void OptionsGeneralPage::ShowDaemonStatus(bool daemon, bool notifier) {
+    const options::DaemonStatusTexts texts = options::DaemonStatus(daemon, notifier);
     Label14->setText(QString::fromUtf8(texts.label));
     Button8->setText(QString::fromUtf8(texts.button));
 }

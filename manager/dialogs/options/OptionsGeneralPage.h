@@ -22,7 +22,8 @@ public:
     void Save(TAppSettings& settings) const;
 
     int NotifyDays() const;
-    void ShowDaemonStatus(bool running);
+    // Whether the keeper daemon and the reminder program run.
+    void ShowDaemonStatus(bool daemon, bool notifier);
     // While the daemon's new state is awaited, its controls take no second click.
     void SetDaemonControlsEnabled(bool enabled);
 

@@ -85,8 +85,10 @@ std::optional<PasswordChange> AskPasswordChange(const std::string& current, User
     return change;
 }
 
-DaemonStatusTexts DaemonStatus(bool running) {
-    if (running) return {"(实时提醒后台程序已经运行)", "停止"};
+DaemonStatusTexts DaemonStatus(bool daemon, bool notifier) {
+    if (daemon && notifier) return {"(实时提醒后台程序已经运行)", "停止"};
+    if (daemon) return {"(实时提醒后台程序已经运行，但提醒程序没有运行)", "启动"};
+    if (notifier) return {"(实时提醒后台程序已经关闭，提醒程序仍在运行)", "启动"};
     return {"(实时提醒后台程序已经关闭)", "启动"};
 }
 

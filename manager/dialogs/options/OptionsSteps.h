@@ -48,11 +48,12 @@ struct PasswordChange {
 };
 std::optional<PasswordChange> AskPasswordChange(const std::string& current, UserDialogs& dialogs);
 
-// The texts of the daemon status label and of its button.
+// The texts of the daemon status label and of its button, for whether the keeper daemon and the
+// reminder program run. Reminders run only with both: with one missing the button starts it.
 struct DaemonStatusTexts {
     const char* label;
     const char* button;
 };
-DaemonStatusTexts DaemonStatus(bool running);
+DaemonStatusTexts DaemonStatus(bool daemon, bool notifier);
 
 } // namespace tessaly::options

@@ -1,7 +1,7 @@
-// Renders the main window over a few sample records to a PNG, for the README, and, when a second
+// Renders the main window over a few sample records to a PNG, for the README; when a second
 // file is named, its menus side by side: the six menus of the menu bar and the grid's context
-// menu with its submenu. Runs in the environment it is given: point HOME and the XDG variables
-// at a scratch folder first.
+// menu with its submenu; when a third is named, the recent list of a whole year from today. Runs
+// in the environment it is given: point HOME and the XDG variables at a scratch folder first.
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -74,8 +74,8 @@ QPixmap RenderMenus(const QMainWindow& window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) {
-        std::fprintf(stderr, "usage: render_mainwindow OUT.png [MENUS.png]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: render_mainwindow OUT.png [MENUS.png [RECENT.png]]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
         machine.AddSample(SampleRecord("刘洋", 1978, 11, 5, false, "13698765432"));
         machine.AddSample(SampleRecord("陈静", 1995, 12, 24, true, "15011112222"));
         machine.AddSample(SampleRecord("赵磊", 1969, 1, 1, false, ""));
+        machine.AddSample(SampleRecord("孙丽", 1988, 2, 29, true, "13700001111"));
         if (!dm.LoadDB("", "")) return 1;
     }
     TMainF window(machine.settings, dm, machine.dialogs,
@@ -101,8 +102,14 @@ int main(int argc, char** argv) {
     window.show();
     QTimer::singleShot(200, &window, [&] {
         bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");
-        if (argc == 3)
+        if (argc >= 3)
             saved = RenderMenus(window).save(QString::fromLocal8Bit(argv[2]), "PNG") && saved;
+        if (argc == 4) {
+            // A window of a whole year holds every sample, each on its next birthday.
+            machine.settings.NotifyDays = 365;
+            window.RecentAction->trigger();
+            saved = window.grab().save(QString::fromLocal8Bit(argv[3]), "PNG") && saved;
+        }
         QApplication::exit(saved ? 0 : 1);
     });
     return QApplication::exec();

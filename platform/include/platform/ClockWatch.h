@@ -1,5 +1,7 @@
 // Tells when the system clock was set or the machine resumed from sleep: a timer on the
 // real-time clock that the kernel cancels on every such jump (timerfd, TFD_TIMER_CANCEL_ON_SET).
+// It is armed a day ahead of now and armed again from now each time it is read, so that it
+// sleeps on whatever date the clock shows.
 #pragma once
 
 #include <memory>
@@ -16,7 +18,8 @@ public:
 
     // Readable when the clock jumped (for poll or a socket notifier).
     int fd() const { return fd_; }
-    // Call when fd() is readable: true when the clock jumped; watches on for the next jump.
+    // Call when fd() is readable: true when the time should be looked at again (the clock
+    // jumped, or a day passed); watches on for the next jump.
     bool TakeJump();
 
 private:

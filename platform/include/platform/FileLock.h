@@ -33,6 +33,18 @@ public:
     // The lock file of `path`, beside the file the path leads to.
     static std::string LockFileOf(const std::string& path);
 
+    // Why the lock file of `path` could not be used after a Take returned Failed with `error`
+    // (its errno).
+    enum class Problem {
+        Folder,       // a folder stands at its name
+        Link,         // a symbolic link stands there, never followed
+        NotAFile,     // a socket, pipe or device stands there
+        OtherOwner,   // a file of another user that we may not open
+        CannotCreate, // nothing there, and the folder does not let us make it
+        Other,        // anything else: `error` tells
+    };
+    static Problem Diagnose(const std::string& path, int error);
+
     // Releases the lock; the lock file goes with the last holder.
     ~FileLock();
     FileLock(const FileLock&) = delete;

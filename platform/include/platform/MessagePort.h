@@ -4,6 +4,7 @@
 // window" when a connect succeeds. Only peers of our own uid are heard (SO_PEERCRED).
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,17 +30,32 @@ public:
     MessagePort(const MessagePort&) = delete;
     MessagePort& operator=(const MessagePort&) = delete;
 
-    // The listening descriptor, readable when a peer connects (for poll).
-    int fd() const { return fd_; }
-    // Accepts the connections waiting now and returns their messages, in order. Peers of
-    // another uid are closed unheard. Never blocks for long: a peer that sends no complete line
-    // within a short time is dropped.
+    // Readable when there is something for Receive to do: a peer connected or sent bytes, or a
+    // peer's time ran out (for poll or a socket notifier).
+    int fd() const { return events_; }
+    // Takes the connections and bytes there are now and returns the messages completed, in
+    // order; never waits. Peers of another uid are closed unheard. A peer has kPeerDeadlineMs
+    // from its connect to send its line and is dropped then; of more than kMaxPeers open at
+    // once the oldest are dropped.
     std::vector<std::string> Receive();
 
+    static constexpr int kPeerDeadlineMs = 1000;
+    static constexpr std::size_t kMaxPeers = 32;
+
 private:
-    MessagePort(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-    int fd_;
+    struct Peer;
+    MessagePort(int listener, int events, int timer, std::string path);
+    void Accept(std::vector<std::string>& messages);
+    // Reads what the peer sent so far; true when it is done with (a line, an end, an error).
+    static bool ReadPeer(Peer& peer, std::vector<std::string>& messages);
+    void DropPeer(std::size_t index);
+    void ArmTimer();
+
+    int listener_;
+    int events_; // epoll over the listener, the peers and the timer
+    int timer_;  // fires at the earliest deadline of a peer
     std::string path_;
+    std::vector<Peer> peers_;
 };
 
 } // namespace tessaly::platform

@@ -34,6 +34,9 @@ UserIds InvokingUserIds();
 std::string HomeFolder();
 // $XDG_CONFIG_HOME, default ~/.config.
 std::string ConfigHome();
+// $XDG_STATE_HOME, default ~/.local/state: what a program keeps between its runs that is
+// neither a setting nor data (such as a reminder silenced for the day).
+std::string StateHome();
 // The folders of $XDG_CONFIG_DIRS, most important first (relative and repeated ones left out),
 // default /etc/xdg.
 std::vector<std::string> ConfigDirs();

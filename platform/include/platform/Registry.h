@@ -37,6 +37,7 @@ struct HiveDamage {
     std::string file;             // the hive
     std::size_t damagedLines = 0; // in the last damaged reading
     std::string copy;             // the copy of the damaged file; empty until a write made one
+    std::string restoredFrom;     // the last good copy put in its place; empty: none
 };
 
 // One value of a key to write: a string or a DWORD.
@@ -52,6 +53,16 @@ public:
     // The damage met in the user's hive since the last call, then forgotten; nothing when every
     // reading was whole.
     virtual std::optional<HiveDamage> TakeHiveDamage();
+
+    // True when some key of the root holds a value: a settings file with content.
+    virtual bool HasValues(RootKey root);
+    // The last good copy of the user's hive: KeepUserHiveCopy writes it from the hive as it is
+    // now, OpenUserHiveCopy reads it (nothing when there is none), RestoreUserHiveCopy puts it in
+    // the place of a hive that is still as this object last read it (NotFound when the hive
+    // changed meanwhile), keeping the replaced hive in a copy beside it that TakeHiveDamage names.
+    virtual RegStatus KeepUserHiveCopy();
+    virtual std::unique_ptr<Registry> OpenUserHiveCopy();
+    virtual RegStatus RestoreUserHiveCopy();
 
     // Key paths are given without the root, with '\' between components ("Software\Orvelle\X");
     // key paths and value names compare without regard to ASCII letter case. The name "" is the
@@ -77,7 +88,8 @@ public:
 // The machine's Run key, whose values start programs at log-on.
 inline constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// HKEY_CURRENT_USER: the hive file $XDG_CONFIG_HOME/rlk2009/user.reg.
+// HKEY_CURRENT_USER: the hive file $XDG_CONFIG_HOME/rlk2009/user.reg; its last good copy is
+// user.reg.bak beside it.
 // HKEY_LOCAL_MACHINE\<kRunKey>: the desktop entries <name>.desktop of the autostart folders, the
 // first folder holding an entry deciding (see AutostartFolders).
 // Other machine keys do not exist here (NotFound; writing them is AccessDenied).

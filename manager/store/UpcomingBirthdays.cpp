@@ -1,0 +1,82 @@
+#include "UpcomingBirthdays.h"
+
+#include "FieldValue.h"
+#include "UpcomingQuery.h"
+#include "lunacore.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace tessaly::store {
+
+namespace {
+
+// Only the columns a birthday shows, in this order.
+constexpr char kColumns[] =
+    "SELECT IID,FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1,TelNum2 ";
+
+} // namespace
+
+void UpcomingPlacement::FindColumns(const Query& query) {
+    gregorian_ = query.FindField("FGregorian");
+    year_ = query.FindField("BYear");
+    month_ = query.FindField("BMonth");
+    day_ = query.FindField("BDay");
+}
+
+std::optional<std::int64_t> UpcomingPlacement::Place(const RowStore& rows, int row) {
+    if (gregorian_ < 0 || month_ < 0 || day_ < 0) return std::nullopt;
+    const auto integer = [&](int column) {
+        return column < 0 ? 0 : static_cast<int>(ValueAsInteger(rows.Value(row, column)));
+    };
+    const auto b = window_.Place(ValueAsBoolean(rows.Value(row, gregorian_)), integer(month_),
+                                 integer(day_), integer(year_));
+    if (!b) return std::nullopt;
+    return b->date;
+}
+
+std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_t today, int days) {
+    std::uint16_t y = 0, m = 0, d = 0;
+    DecodeDate(today, &y, &m, &d);
+    std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
+    if (GDateToPDate(y, m, d, &ly, &lm, &ld, &leap) != 1)
+        throw std::runtime_error(
+            "今天的日期超出农历范围（1900-01-31 至 2100-12-31），无法计算生日提醒。"
+            "请检查系统的日期设置。");
+
+    UpcomingStatement statement =
+        BuildUpcomingStatement(ly, static_cast<double>(today), lm, ld, leap, days, "", "");
+    statement.sql.replace(0, statement.sql.find("FROM "), kColumns);
+
+    std::vector<UpcomingBirthday> due;
+    UpcomingWindow window(today, days);
+    SqlStatement rows = db.Prepare(statement.sql);
+    for (std::size_t i = 0; i < statement.parameters.size(); ++i)
+        rows.Bind(static_cast<int>(i + 1), statement.parameters[i]);
+    while (rows.Step()) {
+        const bool gregorian = ValueAsBoolean(rows.Column(5));
+        const auto birthYear = static_cast<int>(ValueAsInteger(rows.Column(2)));
+        const auto when = window.Place(gregorian, static_cast<int>(ValueAsInteger(rows.Column(3))),
+                                       static_cast<int>(ValueAsInteger(rows.Column(4))), birthYear);
+        if (!when) continue;
+        UpcomingBirthday b;
+        b.iid = ValueAsInteger(rows.Column(0));
+        b.name = ValueAsString(rows.Column(1));
+        b.birthYear = birthYear;
+        b.gregorian = gregorian;
+        b.note = ValueAsString(rows.Column(6));
+        b.phone1 = ValueAsString(rows.Column(7));
+        b.phone2 = ValueAsString(rows.Column(8));
+        b.when = *when;
+        b.daysAway = static_cast<int>(when->date - today);
+        b.age = AgeOn(*when, birthYear);
+        due.push_back(std::move(b));
+    }
+    std::stable_sort(
+        due.begin(), due.end(), [](const UpcomingBirthday& a, const UpcomingBirthday& b) {
+            return a.daysAway != b.daysAway ? a.daysAway < b.daysAway : a.name < b.name;
+        });
+    return due;
+}
+
+} // namespace tessaly::store

@@ -1,7 +1,10 @@
 #include "DateImages.h"
 
+#include "PaletteColors.h"
+
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPolygonF>
 #include <QRect>
 
@@ -28,7 +31,7 @@ QPolygonF Triangle(const QRectF& r, ArrowDirection direction) {
 } // namespace
 
 void DrawMonthArrow(QPainter& painter, const QRect& box, ArrowDirection direction, bool held,
-                    const QColor& color) {
+                    const QColor& color, const QColor& band) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(box).adjusted(box.width() * 0.3, box.height() * 0.25,
@@ -37,7 +40,7 @@ void DrawMonthArrow(QPainter& painter, const QRect& box, ArrowDirection directio
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         painter.drawEllipse(QRectF(box).adjusted(1, 1, -1, -1));
-        painter.setBrush(Qt::black);
+        painter.setBrush(band);
         painter.drawPolygon(Triangle(r.translated(1, 1), direction));
     } else {
         painter.setPen(Qt::NoPen);
@@ -47,10 +50,10 @@ void DrawMonthArrow(QPainter& painter, const QRect& box, ArrowDirection directio
     painter.restore();
 }
 
-void DrawTodayRing(QPainter& painter, const QRect& cell) {
+void DrawTodayRing(QPainter& painter, const QRect& cell, const QColor& color) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(TodayRed, 1.5));
+    painter.setPen(QPen(color, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(cell).adjusted(1.5, 1.5, -1.5, -1.5), 4, 4);
     painter.restore();
@@ -68,23 +71,24 @@ void DrawTodaySheet(QPainter& painter, const QRect& box) {
     painter.restore();
 }
 
-void DrawYearButton(QPainter& painter, const QRect& box, ArrowDirection direction,
-                    ButtonLook look) {
+void DrawYearButton(QPainter& painter, const QRect& box, ArrowDirection direction, ButtonLook look,
+                    const QPalette& palette) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF face = QRectF(box).adjusted(2.5, 2.5, -2.5, -2.5);
-    const QColor fill = look == ButtonLook::Pressed   ? QColor(150, 175, 215)
-                        : look == ButtonLook::MouseOn ? QColor(210, 225, 245)
-                                                      : QColor(236, 236, 226);
-    painter.setPen(
-        QPen(look == ButtonLook::Normal ? QColor(197, 197, 197) : QColor(49, 106, 197), 1));
+    const QColor button = palette.color(QPalette::Button);
+    const QColor highlight = palette.color(QPalette::Highlight);
+    const QColor fill = look == ButtonLook::Pressed   ? Mix(button, highlight, 0.5)
+                        : look == ButtonLook::MouseOn ? Mix(button, highlight, 0.2)
+                                                      : button;
+    painter.setPen(QPen(look == ButtonLook::Normal ? palette.color(QPalette::Mid) : highlight, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(face, 3, 3);
     const QPointF shift = look == ButtonLook::Pressed ? QPointF(1, 1) : QPointF(0, 0);
     const QRectF arrow =
         QRectF(face.center().x() - 6, face.center().y() - 4, 12, 8).translated(shift);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(70, 70, 70));
+    painter.setBrush(palette.color(QPalette::ButtonText));
     painter.drawPolygon(Triangle(arrow, direction));
     painter.restore();
 }

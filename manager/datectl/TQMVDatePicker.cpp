@@ -1,5 +1,6 @@
 #include "TQMVDatePicker.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QStyleOption>
 #include <cmath>
 
+#include "DatePickerAccessible.h"
 #include "PopupPlacement.h"
 #include "QtUserDialogs.h"
 #include "TQMVMonthCalendar.h"
@@ -42,8 +44,11 @@ TQMVDatePicker::TQMVDatePicker(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    DatePickerAccessible::Install();
     model_.OnChange = [this] {
         update();
+        QAccessibleValueChangeEvent changed(this, Text());
+        QAccessible::updateAccessibility(&changed);
         emit OnChange();
     };
     connect(calendar_, &TQMVMonthCalendar::DayChosen, this, [this] { CloseUp(true); });
@@ -317,7 +322,11 @@ void TQMVDatePicker::focusOutEvent(QFocusEvent* event) {
 
 void TQMVDatePicker::DropDown() {
     if (droppedDown_) return;
-    calendar_->setPalette(palette());
+    // A palette the picker inherits counts as unset when handed on, and the calendar, a window
+    // of its own, would fall back to the application's; every colour is taken as set.
+    QPalette colours = palette();
+    colours.setResolveMask(~QPalette::ResolveMask(0));
+    calendar_->setPalette(colours);
     calendar_->setFont(font());
     calendar_->UpdateSize();
     calendar_->SetToday(Today());

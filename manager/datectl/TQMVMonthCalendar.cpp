@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "DateImages.h"
+#include "PaletteColors.h"
 
 namespace tessaly::datectl {
 
@@ -239,9 +240,9 @@ void TQMVMonthCalendar::PaintTitle(QPainter& painter) {
     painter.setFont(font());
     const int arrowSize = r;
     DrawMonthArrow(painter, QRect(6, r / 2, arrowSize, arrowSize), ArrowDirection::Left,
-                   arrow_ == 1, paper);
+                   arrow_ == 1, paper, band);
     DrawMonthArrow(painter, QRect(width() - 6 - arrowSize, r / 2, arrowSize, arrowSize),
-                   ArrowDirection::Right, arrow_ == 2, paper);
+                   ArrowDirection::Right, arrow_ == 2, paper, band);
 
     // The day names, Sunday first.
     painter.setPen(palette().color(QPalette::Text));
@@ -259,16 +260,19 @@ void TQMVMonthCalendar::PaintGrid(QPainter& painter) {
     const QColor text = palette().color(QPalette::Text);
     const QColor paper = palette().color(QPalette::Base);
     const QColor other = palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor red = MarkRed(palette());
     const int line = fontMetrics().height();
     for (int i = 0; i < int(cells.size()); ++i) {
         const MonthCell& cell = cells[std::size_t(i)];
         const QRect box = CellRect(i / 7, i % 7);
         QColor color = cell.inMonth ? text : other;
-        if (cell.lunarMonthStart) color = cell.inMonth ? QColor(220, 0, 0) : QColor(235, 140, 140);
+        if (cell.lunarMonthStart) color = cell.inMonth ? red : Mix(red, paper, 0.45);
         if (cell.selected) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
+            // The selected day in reverse, the palette's text colour behind its field colour:
+            // as readable as any other day, whatever the palette's selection colours.
             painter.setBrush(text);
             painter.drawRoundedRect(QRectF(box).adjusted(2, 2, -2, -2), 8, 8);
             painter.restore();
@@ -279,7 +283,7 @@ void TQMVMonthCalendar::PaintGrid(QPainter& painter) {
                          QString::number(cell.dayOfMonth));
         painter.drawText(QRect(box.left(), box.top() + 2 + line, box.width(), line),
                          Qt::AlignCenter, qs(cell.caption));
-        if (cell.today) DrawTodayRing(painter, box);
+        if (cell.today) DrawTodayRing(painter, box, red);
     }
     if (!hoverCell_.isNull()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));

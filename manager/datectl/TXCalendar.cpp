@@ -6,17 +6,27 @@
 
 #include "DateImages.h"
 #include "DateRange.h"
+#include "PaletteColors.h"
 #include "lunar_helpers.h"
 
 namespace tessaly::datectl {
 
 namespace {
 
-const QColor Background(247, 247, 238);
-const QColor BoxFrame(197, 197, 197);
-const QColor HoverFrame(49, 106, 197);
-const QColor SundayCell(250, 230, 230);
-const QColor SaturdayCell(206, 219, 242);
+// The cells of Sundays are tinted red and those of Saturdays blue, more strongly on dark fields
+// where a faint tint would not show.
+const QColor SundayTint(230, 40, 40);
+const QColor SaturdayTint(40, 90, 220);
+
+struct YearColors {
+    QColor paper, ink, frame, hover, sunday, saturday;
+
+    explicit YearColors(const QPalette& palette)
+        : paper(palette.color(QPalette::Base)), ink(palette.color(QPalette::Text)),
+          frame(Mix(paper, ink, 0.25)), hover(palette.color(QPalette::Highlight)),
+          sunday(Mix(paper, SundayTint, IsDark(palette) ? 0.2 : 0.1)),
+          saturday(Mix(paper, SaturdayTint, IsDark(palette) ? 0.22 : 0.18)) {}
+};
 
 QRect ToQRect(const PixelRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
@@ -108,7 +118,7 @@ void TXCalendar::paintEvent(QPaintEvent*) {
 }
 
 void TXCalendar::DrawFrame(QPainter& painter, BoxSize box, int year, int top) {
-    painter.fillRect(QRect(0, 0, width(), height()), Background);
+    painter.fillRect(QRect(0, 0, width(), height()), palette().color(QPalette::Base));
     painter.setClipRect(ToQRect(Layout().MonthArea()));
     DrawYear(painter, box, year, top);
     DrawYear(painter, box, year + 1, top + static_cast<int>(3 * box.height));
@@ -119,11 +129,13 @@ void TXCalendar::DrawFrame(QPainter& painter, BoxSize box, int year, int top) {
 void TXCalendar::DrawStrip(QPainter& painter) {
     const YearLayout layout = Layout();
     const QRect strip = ToQRect(layout.Strip());
+    const QColor window = palette().color(QPalette::Window);
+    const QColor highlight = palette().color(QPalette::Highlight);
     QLinearGradient shade(strip.topLeft(), strip.topRight());
-    shade.setColorAt(0, QColor(232, 236, 242));
-    shade.setColorAt(1, QColor(212, 220, 232));
+    shade.setColorAt(0, Mix(window, highlight, 0.06));
+    shade.setColorAt(1, Mix(window, highlight, 0.16));
     painter.fillRect(strip, shade);
-    painter.setPen(BoxFrame);
+    painter.setPen(YearColors(palette()).frame);
     painter.drawLine(strip.topLeft(), strip.bottomLeft());
     for (int y :
          {strip.top() + YearLayout::SeparatorOffset, strip.bottom() - YearLayout::SeparatorOffset})
@@ -149,9 +161,9 @@ void TXCalendar::DrawStrip(QPainter& painter) {
         return pressed_ ? ButtonLook::Pressed : ButtonLook::MouseOn;
     };
     DrawYearButton(painter, ToQRect(layout.PreviousYearButton()), ArrowDirection::Up,
-                   look(htPreviousYear));
+                   look(htPreviousYear), palette());
     DrawYearButton(painter, ToQRect(layout.NextYearButton()), ArrowDirection::Down,
-                   look(htNextYear));
+                   look(htNextYear), palette());
 }
 
 void TXCalendar::DrawYear(QPainter& painter, BoxSize box, int year, int top) {
@@ -160,25 +172,26 @@ void TXCalendar::DrawYear(QPainter& painter, BoxSize box, int year, int top) {
     const auto boxes = YearLayout::MonthBoxes(box, YearLayout::Margin, top);
     if (year < 100 || year > 9999) return;
     const QRect visible(0, 0, width(), height());
+    const YearColors colors(palette());
     for (int month = 1; month <= 12; ++month) {
         const QRect frame = ToQRect(boxes[std::size_t(month - 1)]);
         // Boxes outside the control are not drawn, and their days get no hook call.
         if (!frame.intersects(visible) || frame.width() < 16 || frame.height() < 16) continue;
         if (month == hover_ && year == year_) {
-            painter.setPen(HoverFrame);
+            painter.setPen(colors.hover);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(frame.adjusted(-1, -1, 0, 0));
         }
-        painter.setPen(BoxFrame);
-        painter.setBrush(Background);
+        painter.setPen(colors.frame);
+        painter.setBrush(colors.paper);
         painter.drawRect(frame.adjusted(0, 0, -1, -1));
         for (const DayCell& cell :
              YearLayout::DayCells(boxes[std::size_t(month - 1)], year, month)) {
             const QRect r = ToQRect(cell.rect);
-            painter.setPen(BoxFrame);
-            painter.setBrush(cell.column == 0   ? SundayCell
-                             : cell.column == 6 ? SaturdayCell
-                                                : Background);
+            painter.setPen(colors.frame);
+            painter.setBrush(cell.column == 0   ? colors.sunday
+                             : cell.column == 6 ? colors.saturday
+                                                : colors.paper);
             painter.drawRect(r.adjusted(0, 0, -1, -1));
             if (OnYearDrawDayEvent) {
                 painter.save();
@@ -186,7 +199,7 @@ void TXCalendar::DrawYear(QPainter& painter, BoxSize box, int year, int top) {
                 painter.restore();
             }
         }
-        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setPen(colors.ink);
         painter.drawText(frame.left() + 2, frame.top() + 2, frame.width() - 4,
                          frame.height() / 6 + 2, Qt::AlignLeft | Qt::AlignTop,
                          QString::fromUtf8(Names[month - 1]) + "月");

@@ -44,8 +44,11 @@ TNewBthDayF::TNewBthDayF(UserDialogs& dialogs, QWidget* parent,
 }
 
 void TNewBthDayF::BuildControls() {
-    const auto label = [this](const char* text) {
-        return new QLabel(QString::fromUtf8(text), this);
+    // A label tied to its field names it for a screen reader.
+    const auto label = [this](const char* text, QWidget* field = nullptr) {
+        auto* caption = new QLabel(QString::fromUtf8(text), this);
+        caption->setBuddy(field);
+        return caption;
     };
     Edit1a = new QLineEdit(this);
     Edit1a->setObjectName("Edit1a");
@@ -53,9 +56,9 @@ void TNewBthDayF::BuildControls() {
     QMVDatePicker1->setObjectName("QMVDatePicker1");
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");
-    SexLabel = label("性别");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
+    SexLabel = label("性别", ComboBox1);
     ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("不关心")});
     Edit3 = new QLineEdit(this);
     Edit3->setObjectName("Edit3");
@@ -63,17 +66,17 @@ void TNewBthDayF::BuildControls() {
     Edit4->setObjectName("Edit4");
 
     auto* fields = new QGridLayout;
-    fields->addWidget(label("姓名"), 0, 0);
+    fields->addWidget(label("姓名", Edit1a), 0, 0);
     fields->addWidget(Edit1a, 0, 1, 1, 3);
-    fields->addWidget(label("日期"), 1, 0);
+    fields->addWidget(label("日期", QMVDatePicker1), 1, 0);
     fields->addWidget(QMVDatePicker1, 1, 1, 1, 3);
-    fields->addWidget(label("手机"), 2, 0);
+    fields->addWidget(label("手机", Edit2), 2, 0);
     fields->addWidget(Edit2, 2, 1, 1, 3);
     fields->addWidget(SexLabel, 3, 0);
     fields->addWidget(ComboBox1, 3, 1, 1, 3);
-    fields->addWidget(label("卡号"), 4, 0);
+    fields->addWidget(label("卡号", Edit3), 4, 0);
     fields->addWidget(Edit3, 4, 1);
-    fields->addWidget(label("积分"), 4, 2);
+    fields->addWidget(label("积分", Edit4), 4, 2);
     fields->addWidget(Edit4, 4, 3);
     fields->setColumnStretch(1, 3);
     fields->setColumnStretch(3, 2);

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "PaletteColors.h"
+
 namespace tessaly {
 
 void BirthdayCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -15,7 +17,11 @@ void BirthdayCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (selected)
         background = option.palette.brush(group, QPalette::Highlight);
     else if (const QVariant b = index.data(Qt::BackgroundRole); b.canConvert<QBrush>())
-        background = b.value<QBrush>();
+        // The model's pale stripe is made for light fields; on dark ones the palette's own
+        // alternate colour stripes the rows, so that its light text stays readable.
+        background = datectl::IsDark(option.palette)
+                         ? option.palette.brush(group, QPalette::AlternateBase)
+                         : b.value<QBrush>();
     painter->fillRect(option.rect, background);
     painter->setFont(option.font);
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));

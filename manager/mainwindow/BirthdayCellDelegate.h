@@ -1,5 +1,6 @@
 // Paints the birthday list's cells: one line of text at the cell's left and top, clipped to
-// the cell, over the row's background (pale blue on odd rows) or the selection colour.
+// the cell, over the row's background (pale blue on odd rows, the palette's alternate colour
+// under a dark palette) or the selection colour.
 #pragma once
 
 #include <QStyledItemDelegate>

@@ -13,6 +13,7 @@
 #include "Connection.h"
 #include "DateRange.h"
 #include "ListTexts.h"
+#include "PaletteColors.h"
 #include "QtText.h"
 #include "TXCalendar.h"
 #include "UpcomingBirthdays.h"
@@ -22,7 +23,11 @@ namespace tessaly {
 
 namespace {
 
-const QColor MarkBrush(0x3E, 0x9E, 0xFF);
+// A birthday's cell is blue with a red frame; on dark fields a deeper blue keeps light text
+// readable on it.
+QColor MarkBrush(const QPalette& palette) {
+    return datectl::IsDark(palette) ? QColor(0x1E, 0x6A, 0xC8) : QColor(0x3E, 0x9E, 0xFF);
+}
 
 // The day numbers shrink with the window, so that two digits always fit their cell whole.
 QFont FittingFont(QFont font, const QRect& box) {
@@ -87,16 +92,19 @@ void CalendarTab::DrawCalendarDay(datectl::TXCalendar& sender, QPainter& canvas,
 
     // During the slide to another year both years are drawn; marks belong to their own year.
     const datectl::YMD day = datectl::DecodeDay(static_cast<std::int64_t>(date));
+    const QPalette& palette = sender.palette();
+    QColor ink = palette.color(QPalette::Text);
     if (day.year == shownYear_ && marks_.Marked(day.month, day.day)) {
-        canvas.setPen(Qt::red);
+        canvas.setPen(datectl::MarkRed(palette));
         QFont font = canvas.font();
         font.setBold(true);
         canvas.setFont(font);
-        canvas.setBrush(MarkBrush);
+        canvas.setBrush(MarkBrush(palette));
+        ink = datectl::ReadableOn(MarkBrush(palette), palette);
     }
     canvas.drawRect(rect.adjusted(0, 0, -1, -1));
     const QRect inner = rect.adjusted(1, 1, -1, -1);
-    canvas.setPen(sender.palette().color(QPalette::WindowText));
+    canvas.setPen(ink);
     canvas.setFont(FittingFont(canvas.font(), inner));
     canvas.setClipRect(inner, Qt::IntersectClip);
     canvas.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString::number(day.day));

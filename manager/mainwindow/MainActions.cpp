@@ -268,6 +268,10 @@ void BuildMainCommands(TMainF& window, QTableView* grid) {
         toolBar->widgetForAction(builder.Action(name))->setFixedSize(kToolButtonSize);
     }
     toolBar->widgetForAction(builder.Action("ToolButton7"))->setObjectName("ToolButton7");
+    // Qt's button for the tools a narrow window cannot show has no text: a screen reader needs
+    // a name for it.
+    if (auto* more = toolBar->findChild<QToolButton*>("qt_toolbar_ext_button"))
+        more->setAccessibleName(QStringLiteral("更多工具"));
 
     auto* popup = new QMenu(&window);
     popup->setObjectName("PopupMenu1");

@@ -135,6 +135,7 @@ void TMainF::BuildList() {
 
     DBGrid1 = new QTableView(listTab);
     DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->setAccessibleName(QStringLiteral("生日列表"));
     model_ = new BirthdayListModel(dm_.BtdNtyADOQuery, this);
     DBGrid1->setModel(model_);
     DBGrid1->setItemDelegate(new BirthdayCellDelegate(DBGrid1));
@@ -171,8 +172,10 @@ void TMainF::BuildList() {
     Label1 = new QLabel(QStringLiteral("关键字"), Panel3);
     Edit1 = new QLineEdit(Panel3);
     Edit1->setObjectName("Edit1");
+    Label1->setBuddy(Edit1);
     Label2 = new QLabel(QStringLiteral("<-在此输入"), Panel3);
-    Label2->setStyleSheet(QStringLiteral("color: blue"));
+    // The link colour: blue in light palettes, a light blue that reads on dark ones.
+    Label2->setForegroundRole(QPalette::Link);
     barLayout->addWidget(Label1);
     barLayout->addWidget(Edit1, 1);
     barLayout->addWidget(Label2);

@@ -29,6 +29,7 @@
 #include "Settings.h"
 #include "SexFromName.h"
 #include "TDM1.h"
+#include "PaletteColors.h"
 #include "TQMVDatePicker.h"
 #include "UserDialogs.h"
 #include "WorkQuery.h"
@@ -61,14 +62,28 @@ RecordPanel::RecordPanel(TAppSettings& settings, store::TDM1& dm, UserDialogs& d
     BuildControls();
 }
 
+void RecordPanel::ColourHint() {
+    QPalette hint = Label3->palette();
+    hint.setColor(QPalette::WindowText, datectl::MarkRed(palette()));
+    Label3->setPalette(hint);
+}
+
+void RecordPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && Label3) ColourHint();
+    QGroupBox::changeEvent(event);
+}
+
 void RecordPanel::BuildControls() {
-    const auto label = [this](const char* text) {
-        return new QLabel(QString::fromUtf8(text), this);
+    // Each label is tied to its field, which a screen reader then names after it.
+    const auto label = [this](const char* text, QWidget* field) {
+        auto* caption = new QLabel(QString::fromUtf8(text), this);
+        caption->setBuddy(field);
+        return caption;
     };
 
     Label3 = new QLabel(QStringLiteral("当前没有数据，请点击“添加”按钮添加新记录!"), this);
     Label3->setObjectName("Label3");
-    Label3->setStyleSheet(QStringLiteral("color: red"));
+    ColourHint();
     Label3->setWordWrap(true);
     Label3->hide();
 
@@ -98,15 +113,16 @@ void RecordPanel::BuildControls() {
     modeLayout->addStretch(1);
 
     // The sex is filled and read but not shown, so a stored sex survives every save.
-    SexLabel = label("性别");
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("不关心")});
+    SexLabel = label("性别", ComboBox1);
     SexLabel->hide();
     ComboBox1->hide();
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName("Memo1");
+    Memo1->setAccessibleName(QStringLiteral("提醒备注"));
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
@@ -114,15 +130,15 @@ void RecordPanel::BuildControls() {
     SpeedButton1->hide();
 
     auto* fields = new QGridLayout;
-    fields->addWidget(label("姓名"), 0, 0);
+    fields->addWidget(label("姓名", Edit1a), 0, 0);
     fields->addWidget(Edit1a, 0, 1, 1, 2);
-    fields->addWidget(label("生日"), 1, 0);
+    fields->addWidget(label("生日", QMVDatePicker1), 1, 0);
     fields->addWidget(QMVDatePicker1, 1, 1, 1, 2);
-    fields->addWidget(label("手机"), 2, 0);
+    fields->addWidget(label("手机", Edit2), 2, 0);
     fields->addWidget(Edit2, 2, 1, 1, 2);
-    fields->addWidget(label("卡号"), 3, 0);
+    fields->addWidget(label("卡号", Edit3), 3, 0);
     fields->addWidget(Edit3, 3, 1, 1, 2);
-    fields->addWidget(label("总积分"), 4, 0);
+    fields->addWidget(label("总积分", Edit4), 4, 0);
     fields->addWidget(Edit4, 4, 1);
     fields->addWidget(Button1, 4, 2);
     fields->addWidget(SexLabel, 5, 0);

@@ -63,8 +63,13 @@ signals:
     // A fault of the shown record for the status bar; empty when it has none.
     void RecordNotice(const QString& text);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void BuildControls();
+    // The empty-list hint in the palette's own red, readable on light and dark fields.
+    void ColourHint();
     void Edit1aChange();
     // A change of the date or of its calendar: also an edit, and the date is saved with it.
     void DateChange();
@@ -99,7 +104,7 @@ private:
     store::DataSetState lastState_{};
     bool placePending_ = false;
 
-    QLabel* Label3;
+    QLabel* Label3 = nullptr;
     QLineEdit* Edit1a;
     datectl::TQMVDatePicker* QMVDatePicker1;
     QLineEdit* Edit2;

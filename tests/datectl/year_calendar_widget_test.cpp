@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DateRange.h"
+#include "DesktopPalettes.h"
 #include "TXCalendar.h"
 #include "lunacore.h"
 
@@ -53,32 +54,50 @@ TEST(YearCalendarWidget, EveryDayOfBothYearsGetsOneHookCall) {
         EXPECT_EQ(count, 1) << day;
 }
 
+// Sundays are tinted red and Saturdays blue over the palette's field colour, light or dark.
 TEST(YearCalendarWidget, WeekendColours) {
-    View view;
-    view.calendar.OnYearDrawDayEvent = nullptr;
-    QImage image(view.calendar.size(), QImage::Format_RGB32);
-    QPainter painter(&image);
-    const BoxSize box = view.calendar.Layout().Box();
-    const auto boxes = YearLayout::MonthBoxes(box, YearLayout::Margin, YearLayout::Margin);
+    enum class Tint { None, Red, Blue };
+    const auto tint = [](const QColor& c) {
+        if (c.red() > c.green() + 10 && c.red() > c.blue() + 10) return Tint::Red;
+        if (c.blue() > c.red() + 10 && c.blue() > c.green() + 10) return Tint::Blue;
+        return Tint::None;
+    };
     const struct {
         int year, month;
         int column;
-        QRgb colour;
+        Tint tint;
     } cases[] = {
-        {2023, 10, 0, qRgb(250, 230, 230)}, // the 1st is a Sunday: first column
-        {2024, 6, 6, qRgb(206, 219, 242)},  // the 1st is a Saturday: last column
-        {2024, 6, 0, qRgb(250, 230, 230)},  // and the 2nd opens the next row
-        {2024, 6, 3, qRgb(247, 247, 238)},
+        {2023, 10, 0, Tint::Red}, // the 1st is a Sunday: first column
+        {2024, 6, 6, Tint::Blue}, // the 1st is a Saturday: last column
+        {2024, 6, 0, Tint::Red},  // and the 2nd opens the next row
+        {2024, 6, 3, Tint::None},
     };
-    for (const auto& c : cases) {
-        view.calendar.DrawFrame(painter, box, c.year, YearLayout::Margin);
-        const auto cells = YearLayout::DayCells(boxes[std::size_t(c.month - 1)], c.year, c.month);
-        const int index = c.month == 6 && c.column == 0 ? 1 : c.month == 6 && c.column == 3 ? 4 : 0;
-        const DayCell& cell = cells[std::size_t(index)];
-        EXPECT_EQ(cell.column, c.column);
-        const QPoint centre((cell.rect.left + cell.rect.right) / 2,
-                            (cell.rect.top + cell.rect.bottom) / 2);
-        EXPECT_EQ(image.pixel(centre), c.colour) << c.year << "-" << c.month;
+    for (const QPalette& palette : {tessaly::AdwaitaPalette(), tessaly::AdwaitaDarkPalette()}) {
+        View view;
+        view.calendar.setPalette(palette);
+        view.calendar.OnYearDrawDayEvent = nullptr;
+        QImage image(view.calendar.size(), QImage::Format_RGB32);
+        QPainter painter(&image);
+        const BoxSize box = view.calendar.Layout().Box();
+        const auto boxes = YearLayout::MonthBoxes(box, YearLayout::Margin, YearLayout::Margin);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
+            view.calendar.DrawFrame(painter, box, c.year, YearLayout::Margin);
+            const auto cells =
+                YearLayout::DayCells(boxes[std::size_t(c.month - 1)], c.year, c.month);
+            const int index = c.month == 6 && c.column == 0   ? 1
+                              : c.month == 6 && c.column == 3 ? 4
+                                                              : 0;
+            const DayCell& cell = cells[std::size_t(index)];
+            EXPECT_EQ(cell.column, c.column);
+            const QPoint centre((cell.rect.left + cell.rect.right) / 2,
+                                (cell.rect.top + cell.rect.bottom) / 2);
+            const QColor shown = image.pixelColor(centre);
+            EXPECT_EQ(tint(shown), c.tint) << c.year << "-" << c.month;
+            if (c.tint == Tint::None) {
+                EXPECT_EQ(shown, palette.color(QPalette::Base));
+            }
+        }
     }
 }
 

@@ -13,7 +13,9 @@
 
 #include "CalendarTab.h"
 #include "DateRange.h"
+#include "DesktopPalettes.h"
 #include "MainF.h"
+#include "PaintedContrast.h"
 #include "StoreFixture.h"
 #include "TXCalendar.h"
 #include "YearLayout.h"
@@ -116,6 +118,11 @@ protected:
     QColor CellColour(const QImage& picture, int month, int day) {
         const datectl::PixelRect cell = Cell(month, day);
         return picture.pixelColor(cell.right - 3, cell.bottom - 3);
+    }
+    // The cell of a day of the shown year as a rectangle of its picture.
+    QRect CellRect(int month, int day) {
+        const datectl::PixelRect cell = Cell(month, day);
+        return QRect(cell.left, cell.top, cell.Width(), cell.bottom - cell.top);
     }
     // Clicks the cell of a day of the shown year.
     void ClickDay(int month, int day) {
@@ -249,6 +256,35 @@ TEST_F(CalendarTabTest, UnreadableFileIsToldOnce) {
     EXPECT_TRUE(ui.Texts()[0].starts_with("读取生日标记失败：\r")) << ui.Texts()[0];
     EXPECT_FALSE(tab->Computing());
     EXPECT_EQ(tab->Marks().Count(), 0);
+}
+
+TEST_F(CalendarTabTest, DayNumbersReadUnderLightAndDarkPalettes) {
+    Add(3, 12, true);
+    Open();
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"light", AdwaitaPalette()}, {"dark", AdwaitaDarkPalette()}};
+    // March 2025: the 8th is a Saturday, the 9th a Sunday, the 12th a birthday.
+    const struct {
+        const char* what;
+        int day;
+    } cells[] = {{"weekday", 13}, {"Saturday", 8}, {"Sunday", 9}, {"birthday", 12}};
+    for (const auto& p : palettes) {
+        SCOPED_TRACE(p.name);
+        tab->setPalette(p.palette);
+        ShowYear(2025);
+        ASSERT_EQ(MarkedDays(), (std::set<MonthDay>{{3, 12}}));
+        const QImage picture = Calendar().grab().toImage();
+        for (const auto& c : cells) {
+            SCOPED_TRACE(c.what);
+            // Inside the frame, which a birthday draws in red.
+            const QRect inner = CellRect(3, c.day).adjusted(2, 2, -2, -2);
+            EXPECT_GE(test::PaintedContrast(picture, inner), 4.5);
+        }
+        EXPECT_EQ(test::GroundColour(picture, CellRect(3, 13).adjusted(2, 2, -2, -2)),
+                  p.palette.color(QPalette::Base));
+    }
 }
 
 TEST_F(CalendarTabTest, MainWindowShowsTheTabAndDisablesListCommandsThere) {

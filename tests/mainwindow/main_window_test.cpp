@@ -18,9 +18,11 @@
 #include <stdexcept>
 
 #include "BirthdayListModel.h"
+#include "DesktopPalettes.h"
 #include "FieldValue.h"
 #include "ListSearch.h"
 #include "MainF.h"
+#include "PaintedContrast.h"
 #include "SqlCipher.h"
 #include "StartUp.h"
 #include "StoreFixture.h"
@@ -84,6 +86,28 @@ TEST_F(MainWindowTest, WindowTitleStatusBarAndFirstSort) {
     EXPECT_EQ(window->DBGrid1->columnWidth(0), 100);
     EXPECT_EQ(window->DBGrid1->columnWidth(6), 63);
     EXPECT_EQ(window->font().pixelSize(), 15);
+}
+
+// The names on plain and striped rows read under both palettes.
+TEST_F(MainWindowTest, ListRowsReadUnderLightAndDarkPalettes) {
+    OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1985, 6, 3, true),
+              Person("丙", 1980, 3, 4, true)});
+    window->resize(900, 600);
+    window->show();
+    window->DBGrid1->selectRow(2);
+    for (const QPalette& palette : {AdwaitaPalette(), AdwaitaDarkPalette()}) {
+        SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
+        window->setPalette(palette);
+        QWidget* view = window->DBGrid1->viewport();
+        const QImage picture = view->grab().toImage();
+        const auto cell = [&](int row) {
+            return window->DBGrid1->visualRect(window->Model()->index(row, 0)).adjusted(1, 1, -1, -1);
+        };
+        EXPECT_GE(test::PaintedContrast(picture, cell(0)), 4.5);
+        EXPECT_GE(test::PaintedContrast(picture, cell(1)), 4.5);
+        // The selection takes the palette's own colours, whose contrast is the desktop's choice.
+        EXPECT_EQ(test::GroundColour(picture, cell(2)), palette.color(QPalette::Highlight));
+    }
 }
 
 TEST_F(MainWindowTest, TitleClicksSortAndAreStoredAtOnce) {

@@ -21,9 +21,11 @@
 #include "AuxiliaryReminders.h"
 #include "BirthdayListModel.h"
 #include "Connection.h"
+#include "DesktopPalettes.h"
 #include "MainF.h"
 #include "MidnightTimer.h"
 #include "ModalDialog.h"
+#include "PaintedContrast.h"
 #include "RecordPanel.h"
 #include "SexFromName.h"
 #include "StoreFixture.h"
@@ -102,6 +104,15 @@ TEST_F(RecordPanelTest, EmptyListShowsTheHintAndDisablesInputs) {
     EXPECT_EQ(Panel()->width(), RecordPanel::kWidth);
     EXPECT_TRUE(InPanel<QLabel>("Label3")->isVisible());
     EXPECT_EQ(InPanel<QLabel>("Label3")->text(), "当前没有数据，请点击“添加”按钮添加新记录!");
+    // The hint is red and readable on the panel under a light and a dark palette.
+    for (const QPalette& palette : {AdwaitaPalette(), AdwaitaDarkPalette()}) {
+        window->setPalette(palette);
+        auto* hint = InPanel<QLabel>("Label3");
+        const QImage picture = hint->grab().toImage();
+        EXPECT_GE(test::PaintedContrast(picture, picture.rect()), 4.5);
+        const QColor ink = hint->palette().color(QPalette::WindowText);
+        EXPECT_GT(ink.red(), ink.green() + 100) << ink.name().toStdString();
+    }
     for (const char* name :
          {"Edit1a", "Edit2", "ComboBox1", "QMVDatePicker1", "GroupBox2", "Memo1"})
         EXPECT_FALSE(InPanel<QWidget>(name)->isEnabled()) << name;

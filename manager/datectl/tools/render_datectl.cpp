@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "DesktopPalettes.h"
 #include "GuiFont.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
@@ -34,6 +35,7 @@ bool Save(const QPixmap& picture, const QDir& folder, const QString& name) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tessaly::UsePaletteFromEnvironment(app);
     tessaly::LoadChineseTranslations(app);
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     app.setFont(tessaly::SongFont(14));
@@ -69,7 +71,8 @@ int main(int argc, char** argv) {
         std::uint16_t y = 0, m = 0, d = 0;
         DecodeDate(static_cast<std::int64_t>(date), &y, &m, &d);
         if (marked.contains(date)) canvas.fillRect(cell.adjusted(1, 1, -1, -1), QColor(235, 120, 60));
-        canvas.setPen(marked.contains(date) ? Qt::white : Qt::black);
+        canvas.setPen(marked.contains(date) ? QColor(Qt::white)
+                                            : year.palette().color(QPalette::Text));
         canvas.drawText(cell, Qt::AlignCenter, QString::number(d));
     };
     year.setFont(tessaly::SongFont(12));

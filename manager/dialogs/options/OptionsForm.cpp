@@ -63,6 +63,7 @@ TOptionsForm::TOptionsForm(TAppSettings& settings, store::TDM1& dm, CompanionCon
     Button2->setObjectName("Button2");
     busyText_->setObjectName("BusyText");
     busyBar_->setObjectName("BusyBar");
+    busyBar_->setAccessibleName(QStringLiteral("进度"));
     busyBar_->setRange(0, 0); // no measure of the engine's progress: a moving bar
     busyBar_->setTextVisible(false);
     busyBar_->setMaximumWidth(160);

@@ -27,7 +27,9 @@ OptionsGeneralPage::OptionsGeneralPage(QWidget* parent)
     Button8->setObjectName("Button8");
 
     auto* days = new QHBoxLayout;
-    days->addWidget(new QLabel(QStringLiteral("提前提醒天数:"), this));
+    auto* daysLabel = new QLabel(QStringLiteral("提前提醒天数:"), this);
+    daysLabel->setBuddy(SpinEdit1);
+    days->addWidget(daysLabel);
     days->addWidget(SpinEdit1);
     days->addStretch();
     auto* daemon = new QHBoxLayout;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "DesktopPalettes.h"
 #include "GuiFont.h"
 #include "NewBthDayF.h"
 #include "QtUserDialogs.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    tessaly::UsePaletteFromEnvironment(app);
     QApplication::setFont(SongFont(15));
     QtUserDialogs dialogs;
     TNewBthDayF dialog(dialogs);

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Companions.h"
+#include "DesktopPalettes.h"
 #include "GuiFont.h"
 #include "OptionsForm.h"
 #include "QtUserDialogs.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    tessaly::UsePaletteFromEnvironment(app);
     QApplication::setFont(SongFont(15));
     QtUserDialogs dialogs;
     auto registry = platform::OpenSystemRegistry();

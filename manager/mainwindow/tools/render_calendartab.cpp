@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "CalendarTab.h"
+#include "DesktopPalettes.h"
 #include "GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    tessaly::UsePaletteFromEnvironment(app);
     QApplication::setFont(SongFont(15));
     RenderMachine machine;
     store::TDM1& dm = *machine.dm;

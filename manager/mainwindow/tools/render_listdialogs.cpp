@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AboutForm.h"
+#include "DesktopPalettes.h"
 #include "GuiFont.h"
 #include "ListTexts.h"
 #include "MultiSelectForm.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
     }
     const std::string folder = argv[1];
     QApplication app(argc, argv);
+    tessaly::UsePaletteFromEnvironment(app);
     QApplication::setFont(SongFont(15));
     RenderMachine machine;
     store::TDM1& dm = *machine.dm;

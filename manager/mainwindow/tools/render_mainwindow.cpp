@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "DesktopPalettes.h"
 #include "GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    tessaly::UsePaletteFromEnvironment(app);
     QApplication::setFont(SongFont(15));
     RenderMachine machine;
     store::TDM1& dm = *machine.dm;

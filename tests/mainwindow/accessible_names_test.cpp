@@ -119,7 +119,7 @@ TEST_F(AccessibleNamesTest, NewBirthdayDialogControlsAreNamed) {
 
 // The pages not shown are in the tree as well, so one walk covers all of them.
 TEST_F(AccessibleNamesTest, OptionsDialogControlsAreNamedOnEveryPage) {
-    CompanionContext companions{sandbox.root() + "/", sandbox.dataHome(), *registry, launcher, ui};
+    CompanionContext companions{sandbox.root() + "/", *registry, launcher, ui};
     TOptionsForm form(*settings, Dm(), companions);
     form.show();
     const TreeWalk walk = WalkWindow(form);

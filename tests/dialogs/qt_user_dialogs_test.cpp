@@ -148,7 +148,7 @@ TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
         QDialog asking(&window);
         QWidget* owner = nullptr;
         QTimer::singleShot(0, [&] {
-            WhenModal([&](QWidget* box) {
+            const WhenModal inner([&](QWidget* box) {
                 owner = box->parentWidget();
                 qobject_cast<QDialog*>(box)->reject();
             });
@@ -158,7 +158,7 @@ TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
         asking.exec();
         EXPECT_EQ(owner, &asking);
 
-        WhenModal([&](QWidget* box) {
+        const WhenModal outer([&](QWidget* box) {
             owner = box->parentWidget();
             qobject_cast<QDialog*>(box)->reject();
         });
@@ -240,7 +240,7 @@ TEST(QtUserDialogs, FileDialogSpeaksChinese) {
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("生日")));
     QString kind;
     QStringList buttons;
-    WhenModal([&](QWidget* w) {
+    const WhenModal dialog([&](QWidget* w) {
         auto* model = w->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         const QModelIndex folder = model->index(root.path() + QStringLiteral("/生日"));

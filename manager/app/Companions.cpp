@@ -30,36 +30,20 @@ SystemCompanions::SystemCompanions(UserDialogs& dialogs)
       launcher(platform::SystemLauncher()),
       context{platform::GetProgramFolder(), *registry, *launcher, dialogs} {}
 
-std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx) {
-    const bool elevate = ctx.launcher.NeedsElevation();
-    if (on && elevate) {
-        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将通过程序Halvine添加开机自动启动项以实现自动提醒功能，"
-                                        "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续",
-                                        ApplicationTitle));
-        return StartHalvine(ctx, {});
-    }
+void SetAutostart(bool on, CompanionContext& ctx) {
     if (on) {
         ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将添加开机自动启动项以实现自动提醒功能。"
                                         "\r点击确定按钮继续",
                                         ApplicationTitle));
         if (!WriteAutostartValue(ctx.registry, ctx.programFolder, CompanionProgram::Daemon))
-            ctx.dialogs.ShowMessage("设定开机自动启动项失败，这会导致生日提醒功能失效！\r"
-                                    "请检查开机自动启动项所在文件夹的权限");
-        return nullptr;
-    }
-    if (elevate) {
-        ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将通过程序Halvine删除开机自动启动项以关闭自动提醒功能，"
-                                        "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续",
-                                        ApplicationTitle));
-        return StartHalvine(ctx, {"clear_autoupdate"});
+            ctx.dialogs.ShowMessage(kAutostartNotWritten);
+        return;
     }
     ctx.dialogs.ShowMessage(FormatS("温馨提示：\r%s将删除开机自动启动项以关闭自动提醒功能。"
                                     "\r点击确定按钮继续",
                                     ApplicationTitle));
     if (!DeleteAutostartValue(ctx.registry, CompanionProgram::Daemon))
-        ctx.dialogs.ShowMessage("删除开机自动启动项失败！\r"
-                                "请检查开机自动启动项所在文件夹的权限");
-    return nullptr;
+        ctx.dialogs.ShowMessage(kAutostartNotDeleted);
 }
 
 bool StartNotifierCheck(const std::string& programFolder, platform::Launcher& launcher,

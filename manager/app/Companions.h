@@ -1,5 +1,5 @@
-// The manager's side of its companion programs: switching the keeper daemon's autostart (through
-// the elevated helper Halvine where rights are needed) and asking the reminder program to check.
+// The manager's side of its companion programs: switching the keeper daemon's autostart in the
+// user's own autostart folder, starting and stopping reminders, asking the reminder program to check.
 #pragma once
 
 #include "Autostart.h"
@@ -28,10 +28,14 @@ struct SystemCompanions {
     CompanionContext context;
 };
 
-// Switches the keeper daemon's autostart on or off. With elevation needed it explains, starts
-// Halvine elevated and returns the watch of it (the caller keeps it and pumps it; nullptr when it
-// could not be started); otherwise it changes the value itself and reports a failure.
-std::unique_ptr<HelperWatch> SetAutostart(bool on, CompanionContext& ctx);
+inline constexpr char kAutostartNotWritten[] =
+    "设定开机自动启动项失败，这会导致生日提醒功能失效！\r请检查开机自动启动项所在文件夹的权限";
+inline constexpr char kAutostartNotDeleted[] =
+    "删除开机自动启动项失败！\r请检查开机自动启动项所在文件夹的权限";
+
+// Switches the keeper daemon's autostart on or off after saying so, and reports a failure. The
+// entry is the user's own, so no administrator rights are asked for.
+void SetAutostart(bool on, CompanionContext& ctx);
 
 // Asks the notifier in the program folder to check for due birthdays at once (argument "msg"),
 // without waiting for it. A notifier that is missing or does not start is told to the user.

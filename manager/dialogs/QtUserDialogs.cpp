@@ -50,11 +50,56 @@ template <typename F> auto OnGuiThread(F ask) {
 
 } // namespace
 
+namespace {
+
+// Longer runs that cannot wrap, and longer lines, are shortened in the middle: a message naming a
+// very long path (a database file thousands of characters deep) still fits on the screen, and
+// both ends of the path, which tell most about it, stay readable.
+constexpr qsizetype kLongestRun = 64;
+constexpr qsizetype kLongestLine = 400;
+
+// Chinese text wraps between any two characters; whitespace is a break as well.
+bool Wraps(QChar c) {
+    const char16_t u = c.unicode();
+    return c.isSpace() || c.script() == QChar::Script_Han || (u >= 0x3000 && u <= 0x303F) ||
+           (u >= 0xFF00 && u <= 0xFFEF);
+}
+
+QString ElideMiddle(const QString& s, qsizetype keep) {
+    if (s.size() <= keep) return s;
+    qsizetype head = keep / 2, tail = keep - head - 1;
+    // a surrogate pair is never cut in two
+    if (s[head - 1].isHighSurrogate()) --head;
+    if (s[s.size() - tail].isLowSurrogate()) --tail;
+    return s.left(head) + QChar(0x2026) + s.right(tail);
+}
+
+QString ElideLine(const QString& line) {
+    QString out;
+    qsizetype i = 0;
+    while (i < line.size()) {
+        qsizetype end = i;
+        while (end < line.size() && !Wraps(line[end])) ++end;
+        if (end == i) {
+            out += line[i++];
+            continue;
+        }
+        out += ElideMiddle(line.mid(i, end - i), kLongestRun);
+        i = end;
+    }
+    return ElideMiddle(out, kLongestLine);
+}
+
+} // namespace
+
 QString ScreenText(const std::string& text) {
     QString s = qs(text);
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(QChar('\r'), QChar('\n'));
-    return s;
+    QStringList lines = s.split(QChar('\n'));
+    for (QString& line : lines)
+        line = ElideLine(line);
+    return lines.join(QChar('\n'));
 }
 
 QStringList NameFilters(const std::string& filter) {

@@ -40,7 +40,9 @@ private:
     QWidget* parent_;
 };
 
-// Message text for the screen: a "\r" on its own or in "\r\n" is a line break.
+// Message text for the screen: a "\r" on its own or in "\r\n" is a line break. A run of more
+// than 64 characters that cannot wrap (a long path) and a line of more than 400 characters are
+// shortened in the middle with "…", so that the box stays within the screen.
 QString ScreenText(const std::string& text);
 
 // "描述|*.a;*.b|描述|*" as Qt name filters ("描述 (*.a *.b)").

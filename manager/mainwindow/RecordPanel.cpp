@@ -542,7 +542,7 @@ bool RecordPanel::FormCloseQuery() {
     if (settings_.AutoStartup && !CheckAutostartValue(settings_.registry.Backend(),
                                                       dm_.ProgramFolder, CompanionProgram::Daemon))
         dialogs_.ShowMessage("设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
-                             "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+                             "请检查开机自动启动项所在文件夹的权限");
     return true;
 }
 

@@ -13,7 +13,6 @@
 #include "ApplicationTitle.h"
 #include "Companions.h"
 #include "GuiFont.h"
-#include "HelperWatchPump.h"
 #include "KeeperDaemon.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
@@ -122,7 +121,7 @@ int Run(int argc, char** argv) {
 
     if (settings->AutoStartup &&
         !CheckAutostartValue(*companions.registry, programFolder, CompanionProgram::Daemon))
-        HelperWatchPump::Watch(SetAutostart(true, companions.context), dialogs, &mainWindow);
+        SetAutostart(true, companions.context);
 
     // Real-time reminders from the first start on: the daemon and the reminder program it keeps.
     // The starts are not checked: a missing daemon file was reported above.

@@ -60,9 +60,9 @@ std::string UserHivePath() {
     return ConfigHome() + "/rlk2009/user.reg";
 }
 std::vector<std::string> AutostartFolders() {
-    std::vector<std::string> folders = ConfigDirs();
-    for (std::string& f : folders)
-        f += "/autostart";
+    std::vector<std::string> folders{ConfigHome() + "/autostart"};
+    for (const std::string& f : ConfigDirs())
+        folders.push_back(f + "/autostart");
     return folders;
 }
 
@@ -310,8 +310,8 @@ std::string UnescapeExec(const std::string& s) {
     return out;
 }
 
-// The Exec= value of the [Desktop Entry] group; false when there is none.
-bool FindExec(const std::string& entry, std::string& exec) {
+// The value of `key` in the [Desktop Entry] group, unescaped; false when there is none.
+bool FindEntryKey(const std::string& entry, const std::string& key, std::string& value) {
     bool inMain = false;
     std::size_t pos = 0;
     while (pos < entry.size()) {
@@ -322,30 +322,38 @@ bool FindExec(const std::string& entry, std::string& exec) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty() && line.front() == '[') {
             inMain = line == "[Desktop Entry]";
-        } else if (inMain && line.rfind("Exec", 0) == 0) {
+        } else if (inMain && line.rfind(key, 0) == 0) {
             const auto eq = line.find('=');
             if (eq == std::string::npos) continue;
             std::string k = line.substr(0, eq);
             while (!k.empty() && k.back() == ' ') k.pop_back();
-            if (k != "Exec") continue;
+            if (k != key) continue;
             std::size_t v = eq + 1;
             while (v < line.size() && line[v] == ' ') ++v;
-            exec = UnescapeExec(line.substr(v));
+            value = UnescapeExec(line.substr(v));
             return true;
         }
     }
     return false;
 }
 
-// The Run values are the autostart entries <name>.desktop of the system configuration folders,
-// found as a desktop session finds them: the first autostart folder (AutostartFolders) that holds
-// the entry decides, and hides entries of that name in the folders after it.
+// An entry the session skips: hidden (the XDG way to switch off an entry of a folder further
+// down) or switched off by the desktop's own autostart settings.
+bool IsSwitchedOff(const std::string& entry) {
+    std::string value;
+    return (FindEntryKey(entry, "Hidden", value) && value == "true") ||
+           (FindEntryKey(entry, "X-GNOME-Autostart-enabled", value) && value == "false");
+}
+
+// The Run values are the autostart entries <name>.desktop, found as a desktop session finds
+// them: the first autostart folder (AutostartFolders: the user's own, then the system's) that
+// holds the entry decides, and hides entries of that name in the folders after it. An entry the
+// session skips is no value.
 //
-// A value is written where it is read: into the folder whose entry decides now, so that a changed
-// path replaces the entry the session would start; when no folder holds one, into the last
-// folder, the base one that desktops put their own folders in front of (/etc/xdg). Halvine,
-// started through pkexec, runs without the session's variables: its list is /etc/xdg alone, so it
-// writes /etc/xdg/autostart, which the session's search reaches too.
+// Values are written into the user's own folder only: a program's autostart belongs to the user
+// who runs it, and the user can write there without administrator rights. An entry of the same
+// name in a system folder (left there by earlier versions) is not touched: writing replaces it for
+// this user, and deleting hides it with a hidden entry in the user's folder.
 class RunFolder {
 public:
     static bool IsRunKey(const std::string& key) { return hive::EqualsNoCase(key, kRunKey); }
@@ -357,7 +365,7 @@ public:
     }
 
     RegStatus Create() {
-        return MakeFolders(AutostartFolders().back(), 0755) ? RegStatus::Ok : FromErrno(errno);
+        return MakeFolders(UserFolder(), 0755) ? RegStatus::Ok : FromErrno(errno);
     }
 
     RegResult<std::string> Read(const std::string& name) {
@@ -372,8 +380,9 @@ public:
             case ReadOutcome::Ok:
                 break;
             }
+            if (IsSwitchedOff(entry)) return {RegStatus::NotFound, {}};
             std::string exec;
-            if (!FindExec(entry, exec)) return {RegStatus::WrongType, {}};
+            if (!FindEntryKey(entry, "Exec", exec)) return {RegStatus::WrongType, {}};
             return {RegStatus::Ok, exec};
         }
         return {RegStatus::NotFound, {}};
@@ -381,43 +390,50 @@ public:
 
     RegStatus Write(const std::string& name, const std::string& data) {
         if (!IsSafeName(name) || !ValidText(data)) return RegStatus::WriteFailed;
-        const std::string folder = FolderToWrite(name);
-        if (!MakeFolders(folder, 0755)) return FromErrno(errno);
-        const std::string entry = "[Desktop Entry]\n"
-                                  "Type=Application\n"
-                                  "Name=" + EscapeExec(name) + "\n"
-                                  "Exec=" + EscapeExec(data) + "\n"
-                                  "NoDisplay=true\n"
-                                  "X-GNOME-Autostart-enabled=true\n";
-        // autostart entries are read by every user's session
-        const int err = ReplaceFileAtomically(EntryPath(folder, name), entry, 0644);
-        return err == 0 ? RegStatus::Ok : FromErrno(err);
+        return WriteEntry(name, "Exec=" + EscapeExec(data) + "\n"
+                                "X-GNOME-Autostart-enabled=true\n");
     }
 
-    // Deletes the entry from every folder, so that none further down takes its place.
     RegStatus Delete(const std::string& name) {
         if (!IsSafeName(name)) return RegStatus::NotFound;
-        RegStatus result = RegStatus::NotFound;
-        for (const std::string& folder : AutostartFolders()) {
-            if (unlink(EntryPath(folder, name).c_str()) == 0) {
-                if (result == RegStatus::NotFound) result = RegStatus::Ok;
-            } else if (errno != ENOENT && errno != ENOTDIR) {
-                result = FromErrno(errno);
-            }
+        const std::string own = EntryPath(UserFolder(), name);
+        std::string entry;
+        const ReadOutcome ownEntry = ReadWholeFile(own, entry);
+        if (ownEntry == ReadOutcome::Failed) return RegStatus::Unreadable;
+        const bool ownHidden = ownEntry == ReadOutcome::Ok && IsSwitchedOff(entry);
+        if (HeldBelowUserFolder(name)) {
+            if (ownHidden) return RegStatus::NotFound;
+            return WriteEntry(name, "Hidden=true\n");
         }
-        return result;
+        if (ownEntry == ReadOutcome::Missing) return RegStatus::NotFound;
+        if (unlink(own.c_str()) != 0) return FromErrno(errno);
+        return ownHidden ? RegStatus::NotFound : RegStatus::Ok;
     }
 
 private:
+    static std::string UserFolder() { return AutostartFolders().front(); }
+
     static std::string EntryPath(const std::string& folder, const std::string& name) {
         return folder + "/" + name + ".desktop";
     }
 
-    static std::string FolderToWrite(const std::string& name) {
+    // Whether a system folder holds an entry of this name.
+    static bool HeldBelowUserFolder(const std::string& name) {
         const std::vector<std::string> folders = AutostartFolders();
-        for (const std::string& folder : folders)
-            if (access(EntryPath(folder, name).c_str(), F_OK) == 0) return folder;
-        return folders.back();
+        for (std::size_t i = 1; i < folders.size(); ++i)
+            if (access(EntryPath(folders[i], name).c_str(), F_OK) == 0) return true;
+        return false;
+    }
+
+    static RegStatus WriteEntry(const std::string& name, const std::string& keys) {
+        const std::string folder = UserFolder();
+        if (!MakeFolders(folder, 0755)) return FromErrno(errno);
+        const std::string entry = "[Desktop Entry]\n"
+                                  "Type=Application\n"
+                                  "Name=" + EscapeExec(name) + "\n"
+                                  "NoDisplay=true\n" + keys;
+        const int err = ReplaceFileAtomically(EntryPath(folder, name), entry, 0644);
+        return err == 0 ? RegStatus::Ok : FromErrno(err);
     }
 };
 

@@ -90,23 +90,12 @@ TEST_F(Companions, AutostartValueIsCheckedWrittenRepairedAndDeleted) {
     EXPECT_FALSE(DeleteAutostartValue(*reg, CompanionProgram::Daemon));
 }
 
-TEST_F(Companions, SwitchingWithElevationGoesThroughHalvine) {
-    EXPECT_NE(SetAutostart(true, ctx), nullptr);
-    EXPECT_NE(SetAutostart(false, ctx), nullptr);
-    EXPECT_EQ(ui.Texts(),
-              (std::vector<std::string>{
-                  "温馨提示：\rTessaly2012将通过程序Halvine添加开机自动启动项以实现自动提醒功能，需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续",
-                  "温馨提示：\rTessaly2012将通过程序Halvine删除开机自动启动项以关闭自动提醒功能，需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续"}));
-    EXPECT_EQ(launcher.started,
-              (std::vector<std::string>{"elevated " + box.programFolder() + "Halvine",
-                                        "elevated " + box.programFolder() + "Halvine [clear_autoupdate]"}));
-    EXPECT_FALSE(test::Exists(box.autostartFolder()));
-}
-
-TEST_F(Companions, SwitchingWithoutElevationChangesTheValueItself) {
-    launcher.elevation = false;
-    EXPECT_EQ(SetAutostart(true, ctx), nullptr);
+// The entry is the user's own: even where the launcher would need elevation, no helper is
+// started and the system's autostart folder is not touched.
+TEST_F(Companions, SwitchingChangesTheUsersOwnEntryWithoutElevation) {
+    SetAutostart(true, ctx);
     EXPECT_TRUE(CheckAutostartValue(*reg, box.programFolder(), CompanionProgram::Daemon));
+    EXPECT_TRUE(test::Exists(box.autostartFolder() + "/QMVNTLarkDae.desktop"));
     SetAutostart(false, ctx);
     EXPECT_FALSE(test::Exists(box.autostartFolder() + "/QMVNTLarkDae.desktop"));
     EXPECT_EQ(ui.Log().size(), 2u);
@@ -121,6 +110,22 @@ TEST_F(Companions, SwitchingWithoutElevationChangesTheValueItself) {
     EXPECT_EQ(texts[1], "温馨提示：\rTessaly2012将删除开机自动启动项以关闭自动提醒功能。\r点击确定按钮继续");
     EXPECT_EQ(texts[3], "删除开机自动启动项失败！\r请检查开机自动启动项所在文件夹的权限");
     EXPECT_EQ(texts[5], "设定开机自动启动项失败，这会导致生日提醒功能失效！\r请检查开机自动启动项所在文件夹的权限");
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_FALSE(test::Exists(box.systemAutostartFolder()));
+}
+
+// An entry an earlier version left in the system folder with another program path does not
+// count as on; switching on writes the user's entry over it, switching off hides it.
+TEST_F(Companions, AnOldSystemEntryIsReplacedForTheUserAndLeftInPlace) {
+    const std::string old = "[Desktop Entry]\nExec=\"/old/RolarkDaemonP\"\n";
+    test::WriteFile(box.systemAutostartFolder() + "/QMVNTLarkDae.desktop", old);
+    EXPECT_FALSE(CheckAutostartValue(*reg, box.programFolder(), CompanionProgram::Daemon));
+    SetAutostart(true, ctx);
+    EXPECT_TRUE(CheckAutostartValue(*reg, box.programFolder(), CompanionProgram::Daemon));
+    SetAutostart(false, ctx);
+    EXPECT_FALSE(CheckAutostartValue(*reg, box.programFolder(), CompanionProgram::Daemon));
+    EXPECT_EQ(test::ReadFile(box.systemAutostartFolder() + "/QMVNTLarkDae.desktop"), old);
+    EXPECT_EQ(ui.Texts().size(), 2u);
     EXPECT_TRUE(launcher.started.empty());
 }
 

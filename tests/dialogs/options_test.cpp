@@ -1,9 +1,7 @@
 // The options dialog over a sandboxed database, hive and autostart folder, with the recorder
 // answering every question.
-#include "ApplicationTitle.h"
 #include "BackgroundStep.h"
 #include "Companions.h"
-#include "HelperWatch.h"
 #include "KeeperDaemon.h"
 #include "Maintenance.h"
 #include "OptionsForm.h"
@@ -95,8 +93,8 @@ protected:
     int Records(const std::string& path, const std::string& password) {
         return std::stoi(test::QueryText(path, password, "select count(*) from BirthDay"));
     }
-    bool AutostartEntryIn(const std::string& configDir) {
-        return Exists(configDir + "/autostart/QMVNTLarkDae.desktop");
+    bool AutostartEntryIn(const std::string& folder) {
+        return Exists(folder + "/QMVNTLarkDae.desktop");
     }
 
     PathLauncher starter;
@@ -185,21 +183,16 @@ TEST_F(OptionsDialog, CancelSavesNothingAndHelpOpensTheManualsPageOnOptions) {
 
 class OptionsAutostart : public OptionsDialog {
 protected:
+    // A stand-in pkexec that only leaves a mark: the autostart entry must never need it.
     OptionsAutostart() {
-        // A stand-in pkexec: "cancel" plays a dismissed authorisation, otherwise it runs the
-        // program with the machine's folders of "root" (the user cannot write the sandbox's).
         fs::create_directories(bin);
-        test::WriteFile(bin + "/pkexec",
-                        "#!/bin/sh\n"
-                        "[ \"$PKEXEC_STANDIN\" = cancel ] && exit 126\n"
-                        "XDG_CONFIG_DIRS=\"" +
-                            rootConfig + "\" exec \"$@\"\n",
+        test::WriteFile(bin + "/pkexec", "#!/bin/sh\ntouch \"" + pkexecRan + "\"\nexit 126\n",
                         0755);
         sandbox.SetEnv("PATH", bin + ":/usr/bin:/bin");
     }
     // The user's attempt at the autostart folder fails: something else has its name.
     void BlockAutostartFolder() {
-        fs::create_directories(sandbox.configDir());
+        fs::create_directories(sandbox.configHome());
         test::WriteFile(sandbox.autostartFolder(), "not a folder");
     }
     void ClickOkWith(bool autostart) {
@@ -210,9 +203,8 @@ protected:
         Click(*form, "btnOk");
         EXPECT_EQ(form->result(), QDialog::Accepted);
     }
-    static std::string Explained(const char* what) { return FormatS(what, ApplicationTitle); }
     std::string bin = sandbox.root() + "/bin";
-    std::string rootConfig = sandbox.root() + "/rootxdg";
+    std::string pkexecRan = sandbox.root() + "/pkexec.ran";
 };
 
 TEST_F(OptionsAutostart, OnWritesAMissingEntryDirectlyAndLeavesAPresentOne) {
@@ -225,6 +217,8 @@ TEST_F(OptionsAutostart, OnWritesAMissingEntryDirectlyAndLeavesAPresentOne) {
     ClickOkWith(true);
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(fs::last_write_time(entry), written);
+    EXPECT_FALSE(AutostartEntryIn(sandbox.systemAutostartFolder()));
+    EXPECT_FALSE(Exists(pkexecRan));
 }
 
 TEST_F(OptionsAutostart, OpeningWarnsWhenTheEntryIsGone) {
@@ -233,39 +227,14 @@ TEST_F(OptionsAutostart, OpeningWarnsWhenTheEntryIsGone) {
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"自动启动程序已失效,请注意"});
 }
 
-TEST_F(OptionsAutostart, OnGoesThroughTheElevatedHelperWhenTheDirectWriteFails) {
+TEST_F(OptionsAutostart, AFailedWriteIsToldAndStartsNoElevatedHelper) {
     BlockAutostartFolder();
     settings->AutoStartup = false;
     ClickOkWith(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return AutostartEntryIn(rootConfig); }, 5000));
-    EXPECT_EQ(ReadFile(rootConfig + "/autostart/QMVNTLarkDae.desktop")
-                  .find("Exec=\"" + binFolder + "RolarkDaemonP\""),
-              ReadFile(rootConfig + "/autostart/QMVNTLarkDae.desktop").find("Exec="));
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{Explained(
-                              "温馨提示：\r%s将通过程序Halvine添加开机自动启动项以实现自动提醒功能，"
-                              "需要管理员权限，请在系统询问时允许其运行！\r点击确定按钮继续")});
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kAutostartNotWritten});
+    EXPECT_FALSE(Exists(pkexecRan));
+    EXPECT_FALSE(AutostartEntryIn(sandbox.systemAutostartFolder()));
     EXPECT_TRUE(Stored()->AutoStartup);
-}
-
-TEST_F(OptionsAutostart, ACancelledOrMissingPkexecIsToldAndChangesNothing) {
-    BlockAutostartFolder();
-    const struct {
-        const char* name;
-        const char* standin; // nothing: no pkexec on the PATH
-        const char* told;
-    } cases[] = {{"cancelled", "cancel", kHelperNotRun}, {"missing", nullptr, kHelperNotStarted}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        sandbox.SetEnv("PKEXEC_STANDIN",
-                       c.standin ? std::optional<std::string>(c.standin) : std::nullopt);
-        if (!c.standin) sandbox.SetEnv("PATH", sandbox.root() + "/nothing");
-        settings->AutoStartup = false;
-        ClickOkWith(true);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.Texts().size() >= 2; }, 5000));
-        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{ui.Texts()[0], c.told}));
-        EXPECT_FALSE(AutostartEntryIn(rootConfig));
-        EXPECT_FALSE(fs::is_directory(sandbox.autostartFolder()));
-    }
 }
 
 TEST_F(OptionsAutostart, OffRemovesAPresentEntryAfterTheReminderAndIsSilentWhenMissing) {
@@ -273,7 +242,7 @@ TEST_F(OptionsAutostart, OffRemovesAPresentEntryAfterTheReminderAndIsSilentWhenM
     settings->AutoStartup = true;
     ClickOkWith(false);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{kAutostartOff});
-    EXPECT_FALSE(AutostartEntryIn(sandbox.configDir()));
+    EXPECT_FALSE(AutostartEntryIn(sandbox.autostartFolder()));
     EXPECT_FALSE(Stored()->AutoStartup);
 
     const auto before = fs::last_write_time(sandbox.autostartFolder());
@@ -281,6 +250,7 @@ TEST_F(OptionsAutostart, OffRemovesAPresentEntryAfterTheReminderAndIsSilentWhenM
     EXPECT_TRUE(ui.Texts().empty());
     EXPECT_EQ(fs::last_write_time(sandbox.autostartFolder()), before);
     EXPECT_TRUE(fs::is_empty(sandbox.autostartFolder()));
+    EXPECT_FALSE(Exists(pkexecRan));
 }
 
 // ---- the database file's place -----------------------------------------------------------------

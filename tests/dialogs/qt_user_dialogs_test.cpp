@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -168,6 +169,65 @@ TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
         EXPECT_TRUE(box.shown());
         EXPECT_EQ(owner, &window);
     }
+}
+
+// A path thousands of characters long, as a database file deep in nested folders has.
+QString DeepPath() {
+    QString path;
+    while (path.size() < 4100)
+        path += QStringLiteral("/folder%1").arg(path.size());
+    return path + QStringLiteral("/BirthNty.Dat");
+}
+
+TEST(QtUserDialogs, LongRunsAndLinesAreShortenedInTheMiddleKeepingBothEnds) {
+    const QString path = DeepPath();
+    const QString sentence = QString(QStringLiteral("生日提醒")).repeated(50); // 200 characters
+    const QString words = QString(QStringLiteral("word word ")).repeated(410);
+    const QString emoji = QString(QStringLiteral("a\U0001F382")).repeated(40);
+    const struct {
+        const char* name;
+        QString text;
+        bool shortened;
+    } cases[] = {
+        {"deep path", QStringLiteral("打开数据库文件\"%1\"失败！").arg(path), true},
+        {"short path", QStringLiteral("打开数据库文件\"/home/u/.local/share/BirthNty.Dat\"失败！"),
+         false},
+        {"Chinese sentence", sentence, false},
+        {"long line of words", words, true},
+        {"run of surrogate pairs", emoji, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = ScreenText(c.text.toStdString());
+        if (!c.shortened) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        EXPECT_LE(shown.size(), 400);
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        EXPECT_TRUE(shown.startsWith(c.text.left(20))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(c.text.right(20))) << shown.toStdString();
+        EXPECT_TRUE(shown.isValidUtf16());
+    }
+    // each line is shortened by itself: the lines around a long one stay whole
+    const QString lines = ScreenText("第一行\r" + path.toStdString() + "\r\n最后一行");
+    EXPECT_TRUE(lines.startsWith(QStringLiteral("第一行\n/folder0/")));
+    EXPECT_TRUE(lines.endsWith(QStringLiteral("/BirthNty.Dat\n最后一行")));
+}
+
+TEST(QtUserDialogs, BoxNamingAVeryLongPathFitsOnTheScreen) {
+    QtUserDialogs dialogs;
+    const WhenModal box([](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        const QRect screen = box->screen()->availableGeometry();
+        EXPECT_LE(box->height(), screen.height());
+        EXPECT_LE(box->width(), screen.width());
+        EXPECT_TRUE(box->text().contains(QStringLiteral("/BirthNty.Dat\"")));
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.ShowMessage("打开数据库文件\"" + DeepPath().toStdString() + "\"失败！");
+    EXPECT_TRUE(box.shown());
 }
 
 TEST(QtUserDialogs, FileFilters) {

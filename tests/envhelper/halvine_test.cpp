@@ -1,6 +1,5 @@
 // Halvine run as a program from a sandboxed program folder: its words, its messages on standard
 // output, the autostart entry, the updater's self-replacement and the rights fix.
-#include "Autostart.h"
 #include "HalvineCommands.h"
 #include "Sandbox.h"
 #include "platform/Launch.h"
@@ -216,26 +215,6 @@ TEST_F(Halvine, HelpPrintsTheWordsAndDoesNothingElse) {
     Run({});
     Run({"clear_autoupdate", "--help"});
     EXPECT_TRUE(test::Exists(entry));
-}
-
-// Started through pkexec, Halvine sees no XDG_CONFIG_DIRS and writes the base folder; the
-// manager's check, with the session's folders (Ubuntu's: its own folder before the base one),
-// finds the entry there, so the next start does not ask again.
-TEST_F(Halvine, TheManagersCheckFindsTheEntryHalvineWrote) {
-    const std::string session = box.root() + "/etc/xdg/xdg-ubuntu:" + box.configDir();
-    auto registry = platform::OpenSystemRegistry();
-    box.SetEnv("XDG_CONFIG_DIRS", session);
-    EXPECT_FALSE(CheckAutostartValue(*registry, box.programFolder(), CompanionProgram::Daemon));
-
-    box.SetEnv("XDG_CONFIG_DIRS", box.configDir());
-    EXPECT_EQ(Run({}), "");
-    box.SetEnv("XDG_CONFIG_DIRS", session);
-    EXPECT_TRUE(CheckAutostartValue(*registry, box.programFolder(), CompanionProgram::Daemon));
-
-    box.SetEnv("XDG_CONFIG_DIRS", box.configDir());
-    EXPECT_EQ(Run({"clear_autoupdate"}), "");
-    box.SetEnv("XDG_CONFIG_DIRS", session);
-    EXPECT_FALSE(CheckAutostartValue(*registry, box.programFolder(), CompanionProgram::Daemon));
 }
 
 TEST(HalvineWords, ScannedFirstToLastAndExactly) {

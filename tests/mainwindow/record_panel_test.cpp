@@ -421,7 +421,7 @@ TEST_F(RecordPanelTest, CloseAsksToSaveThenRemindsOfTheBackup) {
     EXPECT_TRUE(window->FormCloseQuery());
     EXPECT_EQ(ui.Texts(),
               std::vector<std::string>{"设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
-                                       "这可能是因为防毒软件拦截或者未使用管理员权限打开程序"});
+                                       "请检查开机自动启动项所在文件夹的权限"});
 }
 
 // Digits typed into the date are an edit at once, and every way of ending the edit takes them

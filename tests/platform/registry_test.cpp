@@ -148,6 +148,8 @@ TEST(RunKey, ValuesAreAutostartEntries) {
     // a valid autostart entry by the freedesktop.org validator
     EXPECT_EQ(system(("desktop-file-validate '" + entryPath + "'").c_str()), 0);
 
+    EXPECT_FALSE(test::Exists(box.systemAutostartFolder()));
+
     EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::Ok);
     EXPECT_FALSE(test::Exists(entryPath));
 }
@@ -163,64 +165,84 @@ TEST(RunKey, ExecLineOfAHandWrittenEntryIsTheValue) {
     EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "NoExec").status, RegStatus::WrongType);
 }
 
-TEST(RunKey, FolderListFollowsXdgConfigDirs) {
+TEST(RunKey, FolderListIsTheUsersFolderThenXdgConfigDirs) {
     Sandbox box;
+    const std::string own = box.configHome() + "/autostart";
     const struct {
         std::optional<std::string> value;
         std::vector<std::string> folders;
     } cases[] = {
-        {std::nullopt, {"/etc/xdg/autostart"}},
-        {"", {"/etc/xdg/autostart"}},
-        {"relative:also/relative", {"/etc/xdg/autostart"}},
-        {"/etc/xdg/xdg-ubuntu:/etc/xdg", {"/etc/xdg/xdg-ubuntu/autostart", "/etc/xdg/autostart"}},
-        {"/a/:rel::/b:/a", {"/a/autostart", "/b/autostart"}},
+        {std::nullopt, {own, "/etc/xdg/autostart"}},
+        {"", {own, "/etc/xdg/autostart"}},
+        {"relative:also/relative", {own, "/etc/xdg/autostart"}},
+        {"/etc/xdg/xdg-ubuntu:/etc/xdg",
+         {own, "/etc/xdg/xdg-ubuntu/autostart", "/etc/xdg/autostart"}},
+        {"/a/:rel::/b:/a", {own, "/a/autostart", "/b/autostart"}},
     };
     for (const auto& c : cases) {
         box.SetEnv("XDG_CONFIG_DIRS", c.value);
         EXPECT_EQ(AutostartFolders(), c.folders) << c.value.value_or("(unset)");
     }
+    box.SetEnv("XDG_CONFIG_HOME", std::nullopt);
+    EXPECT_EQ(AutostartFolders().front(), box.home() + "/.config/autostart");
 }
 
-// A session that puts its own folder before the base one, as Ubuntu's does
-// (XDG_CONFIG_DIRS=/etc/xdg/xdg-ubuntu:/etc/xdg), and a writer started through pkexec, which sees
-// no XDG_CONFIG_DIRS and so only the base folder.
-TEST(RunKey, TheSessionsSearchFindsWhatAWriterWithoutTheSessionsFoldersWrote) {
+// Entries that earlier versions wrote into a system folder are found (the takeover reads the old
+// program folder from them) but never changed: the user's own entry of that name replaces them,
+// and a hidden one switches them off for this user.
+TEST(RunKey, SystemEntriesAreReadButOnlyTheUsersFolderIsWritten) {
     Sandbox box;
-    const std::string desktopFolder = box.root() + "/etc/xdg/xdg-ubuntu";
-    const std::string session = desktopFolder + ":" + box.configDir();
-    const std::string inDesktop = desktopFolder + "/autostart/QMVNTLarkDae.desktop";
-    const std::string inBase = box.autostartFolder() + "/QMVNTLarkDae.desktop";
+    const std::string systemEntry = box.systemAutostartFolder() + "/QMVNTLarkDae.desktop";
+    const std::string own = box.autostartFolder() + "/QMVNTLarkDae.desktop";
+    const std::string old = "[Desktop Entry]\nExec=\"/old/RolarkDaemonP\"\n";
+    test::WriteFile(systemEntry, old);
     auto reg = OpenSystemRegistry();
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/old/RolarkDaemonP\"");
 
-    box.SetEnv("XDG_CONFIG_DIRS", box.configDir());
     ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLarkDae", "\"/p/RolarkDaemonP\""),
               RegStatus::Ok);
-    box.SetEnv("XDG_CONFIG_DIRS", session);
-    EXPECT_EQ(reg->KeyExists(HKLM, kRunKey), RegStatus::Ok);
     EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/p/RolarkDaemonP\"");
-    // with the session's folders, a new value goes where the session found the old one
+    EXPECT_NE(test::ReadFile(own).find("Exec=\"/p/RolarkDaemonP\""), std::string::npos);
+
+    EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::Ok);
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").status, RegStatus::NotFound);
+    EXPECT_NE(test::ReadFile(own).find("\nHidden=true\n"), std::string::npos);
+    EXPECT_EQ(system(("desktop-file-validate '" + own + "'").c_str()), 0);
+    EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::NotFound);
+    EXPECT_EQ(test::ReadFile(systemEntry), old);
+
+    // writing again brings the value back over the hidden entry
     ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLarkDae", "\"/q/RolarkDaemonP\""),
               RegStatus::Ok);
-    EXPECT_FALSE(test::Exists(inDesktop));
-    EXPECT_NE(test::ReadFile(inBase).find("Exec=\"/q/RolarkDaemonP\""), std::string::npos);
-    // and a new entry goes into the base folder too
-    ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLark", "\"/q/WendelNtyP\""), RegStatus::Ok);
-    EXPECT_TRUE(test::Exists(box.autostartFolder() + "/QMVNTLark.desktop"));
+    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/q/RolarkDaemonP\"");
 
-    // An entry in the more important folder hides the other: it is the one read and rewritten.
-    test::WriteFile(inDesktop, "[Desktop Entry]\nExec=\"/old/RolarkDaemonP\"\n");
-    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/old/RolarkDaemonP\"");
-    ASSERT_EQ(reg->WriteString(HKLM, kRunKey, "QMVNTLarkDae", "\"/r/RolarkDaemonP\""),
-              RegStatus::Ok);
-    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").value, "\"/r/RolarkDaemonP\"");
-    EXPECT_NE(test::ReadFile(inBase).find("Exec=\"/q/RolarkDaemonP\""), std::string::npos);
-
-    // Deleting removes it from every folder, so no older entry comes to light.
+    // without a system entry below, deleting removes the user's entry
+    std::filesystem::remove(systemEntry);
     EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::Ok);
-    EXPECT_FALSE(test::Exists(inDesktop));
-    EXPECT_FALSE(test::Exists(inBase));
-    EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").status, RegStatus::NotFound);
-    EXPECT_EQ(reg->DeleteValue(HKLM, kRunKey, "QMVNTLarkDae"), RegStatus::NotFound);
+    EXPECT_FALSE(test::Exists(own));
+}
+
+// An entry the session would not start is no value, in whichever folder it decides.
+TEST(RunKey, EntriesTheSessionSkipsAreNoValue) {
+    Sandbox box;
+    auto reg = OpenSystemRegistry();
+    const struct {
+        const char* keys;
+        RegStatus read;
+    } cases[] = {
+        {"Exec=/p/RolarkDaemonP\nHidden=true\n", RegStatus::NotFound},
+        {"Exec=/p/RolarkDaemonP\nX-GNOME-Autostart-enabled=false\n", RegStatus::NotFound},
+        {"Exec=/p/RolarkDaemonP\nHidden=false\nX-GNOME-Autostart-enabled=true\n", RegStatus::Ok},
+    };
+    for (const std::string& folder : {box.autostartFolder(), box.systemAutostartFolder()}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(folder + ": " + c.keys);
+            test::WriteFile(folder + "/QMVNTLarkDae.desktop",
+                            std::string("[Desktop Entry]\n") + c.keys);
+            EXPECT_EQ(reg->ReadString(HKLM, kRunKey, "QMVNTLarkDae").status, c.read);
+        }
+        std::filesystem::remove(folder + "/QMVNTLarkDae.desktop");
+    }
 }
 
 } // namespace

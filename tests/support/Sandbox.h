@@ -21,7 +21,9 @@ public:
     std::string configHome() const { return root_ + "/home/.config"; }
     std::string dataHome() const { return root_ + "/home/.local/share"; }
     std::string configDir() const { return root_ + "/etc/xdg"; }
-    std::string autostartFolder() const { return configDir() + "/autostart"; }
+    // The user's own autostart folder, and the system's one below it.
+    std::string autostartFolder() const { return configHome() + "/autostart"; }
+    std::string systemAutostartFolder() const { return configDir() + "/autostart"; }
     std::string runtimeDir() const { return root_ + "/run"; }
     std::string hivePath() const { return configHome() + "/rlk2009/user.reg"; }
     // A folder for programs, with trailing '/'.

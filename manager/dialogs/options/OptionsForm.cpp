@@ -3,7 +3,6 @@
 #include "BackgroundStep.h"
 #include "Companions.h"
 #include "GuiFont.h"
-#include "HelperWatchPump.h"
 #include "KeeperDaemon.h"
 #include "Maintenance.h"
 #include "Manual.h"
@@ -147,10 +146,7 @@ void TOptionsForm::btnOkClick() {
     data_->Save(settings_);
     update_->Save(settings_);
     options::WarnIfUpdateCheckOff(settings_.auto_check_update, dialogs_);
-    // The helper's words come after the dialog has closed: its watch lives with the owner.
-    QObject* watchOwner = parent() ? parent() : static_cast<QObject*>(QCoreApplication::instance());
-    HelperWatchPump::Watch(options::AlignAutostart(settings_.AutoStartup, companions_), dialogs_,
-                           watchOwner);
+    options::AlignAutostart(settings_.AutoStartup, companions_);
     const std::string destination = data_->DatabaseFile().toStdString();
     if (destination != ConfiguredFile()) MoveDatabase(destination);
     SaveSettings();

@@ -29,20 +29,20 @@ void WarnIfUpdateCheckOff(bool autoCheckUpdate, UserDialogs& dialogs) {
                         "强烈建议打开自动更新！");
 }
 
-std::unique_ptr<HelperWatch> AlignAutostart(bool on, CompanionContext& ctx) {
+void AlignAutostart(bool on, CompanionContext& ctx) {
     const bool present =
         CheckAutostartValue(ctx.registry, ctx.programFolder, CompanionProgram::Daemon);
     if (on) {
-        if (present ||
-            WriteAutostartValue(ctx.registry, ctx.programFolder, CompanionProgram::Daemon))
-            return nullptr;
-        return SetAutostart(true, ctx);
+        if (!present &&
+            !WriteAutostartValue(ctx.registry, ctx.programFolder, CompanionProgram::Daemon))
+            ctx.dialogs.ShowMessage(kAutostartNotWritten);
+        return;
     }
-    if (!present) return nullptr;
+    if (!present) return;
     ctx.dialogs.ShowMessage("提醒你一下，你关闭了自动提示功能,这就失去了提醒功能，\r"
                             "如果以后想自动提醒，请从新进入这个窗口修改！");
-    if (DeleteAutostartValue(ctx.registry, CompanionProgram::Daemon)) return nullptr;
-    return SetAutostart(false, ctx);
+    if (!DeleteAutostartValue(ctx.registry, CompanionProgram::Daemon))
+        ctx.dialogs.ShowMessage(kAutostartNotDeleted);
 }
 
 bool MayTakeDestination(const std::string& destination, const std::string& oldPath,

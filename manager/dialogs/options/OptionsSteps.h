@@ -4,10 +4,8 @@
 #pragma once
 
 #include "Companions.h"
-#include "HelperWatch.h"
 #include "UserDialogs.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -26,10 +24,9 @@ bool AcceptNotifyDays(int days, UserDialogs& dialogs);
 // The reminder given on every OK while the automatic update check stays off.
 void WarnIfUpdateCheckOff(bool autoCheckUpdate, UserDialogs& dialogs);
 
-// Brings the daemon's autostart entry in line with the setting: written or removed directly, and
-// through the elevated helper when that fails. An entry already as wanted is left alone, without
-// a word. Returns the watch of the helper when it was started.
-std::unique_ptr<HelperWatch> AlignAutostart(bool on, CompanionContext& ctx);
+// Brings the daemon's autostart entry in line with the setting; a failure is told. An entry already
+// as wanted is left alone, without a word.
+void AlignAutostart(bool on, CompanionContext& ctx);
 
 // The question before taking a folder that already holds a database file. True to go on (Yes,
 // or no file there), false to keep the old database (Cancel).

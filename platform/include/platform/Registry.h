@@ -91,15 +91,17 @@ inline constexpr char kRunKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\
 // HKEY_CURRENT_USER: the hive file $XDG_CONFIG_HOME/rlk2009/user.reg; its last good copy is
 // user.reg.bak beside it.
 // HKEY_LOCAL_MACHINE\<kRunKey>: the desktop entries <name>.desktop of the autostart folders, the
-// first folder holding an entry deciding (see AutostartFolders).
+// first folder holding an entry deciding (see AutostartFolders); written into the user's own
+// autostart folder only, so no administrator rights are needed.
 // Other machine keys do not exist here (NotFound; writing them is AccessDenied).
 // Paths are taken from the environment at each call.
 std::unique_ptr<Registry> OpenSystemRegistry();
 
 // The path of the current user's hive file.
 std::string UserHivePath();
-// The machine's autostart folders, most important first: <folder>/autostart for each folder of
-// $XDG_CONFIG_DIRS (default /etc/xdg), as the XDG autostart rules search them.
+// The autostart folders, most important first, as the XDG autostart rules search them: the user's
+// own $XDG_CONFIG_HOME/autostart (default ~/.config/autostart), then <folder>/autostart for each
+// folder of $XDG_CONFIG_DIRS (default /etc/xdg).
 std::vector<std::string> AutostartFolders();
 
 } // namespace tessaly::platform

@@ -9,19 +9,7 @@ namespace tessaly {
 
 namespace {
 
-const char kHalvine[] = "Halvine";
-
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::unique_ptr<HelperWatch> StartHalvine(CompanionContext& ctx,
-                                          const std::vector<std::string>& args) {
-    const auto started = ctx.launcher.StartElevated(ctx.programFolder + kHalvine, args, true);
-    if (!started) {
-        ctx.dialogs.ShowMessage(kHelperNotStarted, ApplicationTitle);
-        return nullptr;
-    }
-    return std::make_unique<HelperWatch>(*started);
-}
 
 } // namespace
 

@@ -13,6 +13,7 @@ constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
 constexpr char kInterface[] = "org.freedesktop.Notifications";
 constexpr char kOpenAction[] = "default";
+constexpr char kManagerAction[] = "manager";
 constexpr int kCallTimeoutMs = 5000;
 
 } // namespace
@@ -38,7 +39,8 @@ void DesktopNotification::Show(const QString& summary, const QString& body, int 
         bodyMarkup_ = caps.isValid() && caps.value().contains("body-markup");
     }
     const QString shownBody = bodyMarkup_ ? body.toHtmlEscaped() : body;
-    const QStringList actions{kOpenAction, action};
+    QStringList actions{kOpenAction, action};
+    if (offerManager_) actions << kManagerAction << QStringLiteral("打开生日管理");
     QVariantMap hints;
     hints["desktop-entry"] = QStringLiteral("tessaly");
     hints["urgency"] = QVariant::fromValue<uchar>(1);
@@ -58,5 +60,7 @@ void DesktopNotification::Show(const QString& summary, const QString& body, int 
 }
 
 void DesktopNotification::ActionInvoked(uint id, const QString& action) {
-    if (id == id_ && action == kOpenAction) emit activated();
+    if (id != id_) return;
+    if (action == kOpenAction) emit activated();
+    if (action == kManagerAction) emit managerAsked();
 }

@@ -1,5 +1,6 @@
 // The desktop's notification service (org.freedesktop.Notifications on the session bus): one
-// notification at a time, replaced by the next, with an action that opens the reminder window.
+// notification at a time, replaced by the next, with an action that opens the reminder window
+// and, where the desktop has no tray to offer it, one that opens the manager.
 #pragma once
 
 #include <QObject>
@@ -15,9 +16,12 @@ public:
     // `action`: the caption of its action.
     void Show(const QString& summary, const QString& body, int timeoutMs = -1,
               const QString& action = QStringLiteral("查看详情"));
+    // Whether the following notifications also carry the action "打开生日管理".
+    void OfferManager(bool offer) { offerManager_ = offer; }
 
 signals:
     void activated(); // the user chose the notification's action
+    void managerAsked(); // the user chose "打开生日管理"
     void failed();    // no notification service answered
 
 private slots:
@@ -27,4 +31,5 @@ private:
     uint id_ = 0;
     bool bodyMarkup_ = false;
     bool capabilitiesRead_ = false;
+    bool offerManager_ = false;
 };

@@ -72,7 +72,16 @@ Notifier::Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fix
         if (!shown_.SilenceDay(Today()))
             Log("cannot keep the silenced day in " + notifier::SilenceFilePath());
     });
-    ShowTray();
+    connect(notification_, &DesktopNotification::managerAsked, this, &Notifier::StartManager);
+    connect(window_, &ReminderWindow::checkNow, this, [this] { Check(true); });
+    connect(window_, &ReminderWindow::quit, qApp, &QCoreApplication::quit);
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        ShowTray();
+    } else {
+        // No tray (GNOME without an extension): the notification and the window offer its menu.
+        notification_->OfferManager(true);
+        window_->OfferTrayActions();
+    }
 }
 
 Notifier::~Notifier() {
@@ -214,7 +223,6 @@ void Notifier::StartManager() {
 }
 
 void Notifier::ShowTray() {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     tray_ = new QSystemTrayIcon(QIcon::fromTheme("x-office-calendar"), this);
     tray_->setToolTip(QStringLiteral("生日提醒"));
     auto* menu = new QMenu;

@@ -67,9 +67,19 @@ ReminderWindow::ReminderWindow(std::function<bool(const std::string&)> passwordM
         hide();
     });
     connect(closeButton, &QPushButton::clicked, this, &QWidget::hide);
+    CheckButton = new QPushButton(QStringLiteral("立即检查"), this);
+    CheckButton->setObjectName("CheckButton");
+    CheckButton->hide();
+    QuitButton = new QPushButton(QStringLiteral("退出"), this);
+    QuitButton->setObjectName("QuitButton");
+    QuitButton->hide();
+    connect(CheckButton, &QPushButton::clicked, this, &ReminderWindow::checkNow);
+    connect(QuitButton, &QPushButton::clicked, this, &ReminderWindow::quit);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(manager);
+    buttons->addWidget(CheckButton);
+    buttons->addWidget(QuitButton);
     buttons->addStretch(1);
     buttons->addWidget(silence);
     buttons->addWidget(closeButton);
@@ -148,6 +158,11 @@ void ReminderWindow::Unlock() {
     locked_ = false;
     FillTable();
     Label1->setText(QStringLiteral("有%1个生日快到了：").arg(due_.size()));
+}
+
+void ReminderWindow::OfferTrayActions() {
+    CheckButton->show();
+    QuitButton->show();
 }
 
 void ReminderWindow::Present() {

@@ -32,10 +32,15 @@ public:
                       bool locked, bool autoClose);
     // Shows the window in front.
     void Present();
+    // Adds the buttons "立即检查" and "退出": where the desktop has no tray, the window is the
+    // only place that offers what the tray menu would.
+    void OfferTrayActions();
 
 signals:
     void startManager();
     void silenceToday();
+    void checkNow();
+    void quit();
 
 private:
     void Unlock();
@@ -51,4 +56,6 @@ private:
     QLineEdit* PswEdit;
     QLabel* PswError;
     QTimer* CloseTimer;
+    QPushButton* CheckButton;
+    QPushButton* QuitButton;
 };

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
@@ -220,7 +221,10 @@ TEST_F(NotifierOnBus, TheNotificationTellsWhoWhenAndHowOld) {
         EXPECT_EQ(server.shown[0].summary.toStdString(), c.summary);
         EXPECT_EQ(server.shown[0].body.toStdString(), c.body);
         EXPECT_EQ(server.shown[0].app.toStdString(), "生日提醒");
-        EXPECT_EQ(server.shown[0].actions, (QStringList{"default", "查看详情"}));
+        // No tray here (offscreen, no StatusNotifierItem host on the bus): the notification
+        // also offers the tray menu's "打开生日管理".
+        EXPECT_EQ(server.shown[0].actions,
+                  (QStringList{"default", "查看详情", "manager", "打开生日管理"}));
         EXPECT_EQ(server.shown[0].timeout, c.wspsah ? 30000 : -1);
         StopChildren();
         std::filesystem::remove(box.dataHome() + "/BirthNty.Dat");
@@ -255,7 +259,8 @@ TEST_F(NotifierOnBus, AMissingPasswordIsAskedFor) {
     StartResident("2026-03-10");
     ASSERT_TRUE(WaitForShown(1));
     EXPECT_EQ(server.shown[0].summary.toStdString(), "生日提醒需要数据库密码");
-    EXPECT_EQ(server.shown[0].actions, (QStringList{"default", "输入密码"}));
+    EXPECT_EQ(server.shown[0].actions,
+              (QStringList{"default", "输入密码", "manager", "打开生日管理"}));
     EXPECT_EQ(server.shown[0].body.indexOf(QStringLiteral("张三")), -1);
 }
 
@@ -275,6 +280,32 @@ TEST_F(NotifierOnBus, MsgChecksAtOnceAndASecondStartEnds) {
     const pid_t third = Start({});
     EXPECT_EQ(ExitCode(third), 0);
     EXPECT_FALSE(WaitForShown(3, 2000));
+}
+
+TEST_F(NotifierOnBus, WithoutATrayTheNotificationOpensTheManager) {
+    Prepare(0);
+    StartResident("2026-03-10");
+    ASSERT_TRUE(WaitForShown(1));
+    ASSERT_TRUE(server.shown[0].actions.contains("manager"));
+
+    // A server's answer for another notification is not ours.
+    const auto invoke = [](uint id) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked");
+        signal << id << QString("manager");
+        return QDBusConnection::sessionBus().send(signal);
+    };
+    ASSERT_TRUE(invoke(99));
+    EXPECT_FALSE(WaitFor([] { return platform::FindWindowClass("TMainF"); }, 2000));
+
+    ASSERT_TRUE(invoke(1));
+    ASSERT_TRUE(WaitFor([] { return platform::FindWindowClass("TMainF"); }, 20000))
+        << "the manager did not start";
+    // Not our child: the notifier started it detached. It asks for the database's password, so
+    // it is ended rather than closed.
+    const pid_t manager = OwnerOf("TMainF");
+    ASSERT_GT(manager, 0);
+    kill(manager, SIGKILL);
 }
 
 TEST_F(NotifierOnBus, ReadsTheFileAfterCompactionAndANewPassword) {

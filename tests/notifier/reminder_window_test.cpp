@@ -1,6 +1,6 @@
 // The reminder window: the facts of each birthday, password protection that shows only the
-// number until the right password is typed, closing by itself after 30 seconds when asked, and
-// "今天不再提醒".
+// number until the right password is typed, closing by itself after 30 seconds when asked,
+// "今天不再提醒"; where the desktop has no tray, the tray menu's commands too.
 #include "ReminderWindow.h"
 #include "lunacore.h"
 
@@ -112,6 +112,31 @@ TEST(ReminderWindow, SilenceTodayAndStartManager) {
     window.findChild<QPushButton*>("SilenceButton")->click();
     EXPECT_EQ(silence.count(), 1);
     EXPECT_FALSE(window.isVisible());
+}
+
+
+// Where the desktop has no tray, the window offers the tray menu's "立即检查" and "退出";
+// with a tray it keeps its own buttons only.
+TEST(ReminderWindow, OffersTheTrayMenuOnlyWithoutATray) {
+    ReminderWindow window([](const std::string&) { return true; });
+    window.SetBirthdays(TwoBirthdays(), 5, false, false);
+    window.Present();
+    auto* check = window.findChild<QPushButton*>("CheckButton");
+    auto* quit = window.findChild<QPushButton*>("QuitButton");
+    ASSERT_TRUE(check && quit);
+    EXPECT_FALSE(check->isVisible());
+    EXPECT_FALSE(quit->isVisible());
+
+    window.OfferTrayActions();
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_TRUE(quit->isVisible());
+    QSignalSpy checkNow(&window, &ReminderWindow::checkNow);
+    QSignalSpy quitting(&window, &ReminderWindow::quit);
+    check->click();
+    EXPECT_EQ(checkNow.count(), 1);
+    EXPECT_EQ(quitting.count(), 0);
+    quit->click();
+    EXPECT_EQ(quitting.count(), 1);
 }
 
 } // namespace

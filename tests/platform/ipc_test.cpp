@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -190,9 +191,16 @@ TEST(MessagePort, SilentOrSlowPeersNeverHoldUpTheOthers) {
     ASSERT_TRUE(Readable(port->fd(), 1000));
     EXPECT_EQ(port->Receive(), std::vector<std::string>{"RLKNotify"});
 
-    // the silent ones are dropped at their deadline, which wakes the port
-    ASSERT_TRUE(Readable(port->fd(), MessagePort::kPeerDeadlineMs * 3));
-    EXPECT_TRUE(port->Receive().empty());
+    // the silent ones are dropped at their deadlines, each of which wakes the port; peers that
+    // connected a little later (a slow machine) go at a later wake-up
+    const auto allClosed = [&] {
+        return std::all_of(idle.begin(), idle.end(), [](int fd) { return ClosedByPort(fd); });
+    };
+    const auto giveUp = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(MessagePort::kPeerDeadlineMs * 3);
+    while (!allClosed() && std::chrono::steady_clock::now() < giveUp) {
+        if (Readable(port->fd(), 50)) EXPECT_TRUE(port->Receive().empty());
+    }
     for (const int fd : idle) {
         EXPECT_TRUE(ClosedByPort(fd));
         close(fd);

@@ -4,12 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 
 #include "SqlCipher.h"
 
 namespace tessaly::bench {
+
+// How many records a benchmark builds: 100,000, or TESSALY_BENCH_RECORDS of them to compare
+// sizes such as 10,000 and 1,000,000.
+inline int RecordCount() {
+    const char* text = std::getenv("TESSALY_BENCH_RECORDS");
+    const int count = text ? std::atoi(text) : 0;
+    return count > 0 ? count : 100000;
+}
 
 // `lastLunarDay`: the last day a lunar record may fall on (28, or 30 to include the 30th).
 inline void InsertSampleBirthdays(store::SqlDatabase& db, int count, int lastLunarDay = 28) {

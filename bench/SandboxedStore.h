@@ -2,12 +2,12 @@
 // file in its shared data folder, a scripted user and stand-ins for the keyring and the launcher.
 #pragma once
 
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "FakePlatform.h"
+#include "SampleBirthdays.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
 #include "Settings.h"
@@ -16,14 +16,6 @@
 #include "platform/Registry.h"
 
 namespace tessaly::bench {
-
-// How many records a benchmark builds: 100,000, or TESSALY_BENCH_RECORDS of them to compare
-// sizes such as 10,000 and 1,000,000.
-inline int RecordCount() {
-    const char* text = std::getenv("TESSALY_BENCH_RECORDS");
-    const int count = text ? std::atoi(text) : 0;
-    return count > 0 ? count : 100000;
-}
 
 struct SandboxedStore {
     test::Sandbox sandbox;

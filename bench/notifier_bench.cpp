@@ -1,6 +1,9 @@
-// One reminder check over 100,000 records, plain and encrypted, for a window of 5 and of 365
-// days: open the file read-only, run the upcoming statement with the rows it cannot place, place
-// each birthday on its real day, close. Everything lives in a temporary folder.
+// One reminder check over 100,000 records (or TESSALY_BENCH_RECORDS), plain and encrypted, for
+// a window of 5 and of 365 days: open the file read-only, run the upcoming statement with the
+// rows it cannot place, place each birthday on its real day, keep the soonest ones the window
+// lists, close. Everything lives in a temporary folder. Its peak memory (`/usr/bin/time -v`,
+// --benchmark_filter=BM_ReminderCheck/0/365) is what the resident program needs for its first
+// check of a year-long window.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -19,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tessaly;
 
-constexpr int kRecords = 100000;
+const int kRecords = bench::RecordCount();
 
 struct Files {
     std::string root =
@@ -56,14 +59,15 @@ void BM_ReminderCheck(benchmark::State& state) {
     const std::string& path = TheFiles().File(password);
     const int days = static_cast<int>(state.range(1));
     const std::int64_t today = EncodeDate(2025, 8, 8);
-    std::size_t due = 0;
+    notifier::DueBirthdays due;
     // As in the resident program: the first check derives the file's key, the others reuse it.
     notifier::FindDueBirthdays(path, password, days, today);
     for (auto _ : state) {
-        due = notifier::FindDueBirthdays(path, password, days, today).size();
+        due = notifier::FindDueBirthdays(path, password, days, today);
         benchmark::DoNotOptimize(due);
     }
-    state.counters["due"] = static_cast<double>(due);
+    state.counters["due"] = static_cast<double>(due.total);
+    state.counters["listed"] = static_cast<double>(due.listed.size());
 }
 BENCHMARK(BM_ReminderCheck)
     ->Args({0, 5})

@@ -114,7 +114,7 @@ void Notifier::Check(bool userAsked) {
     ArmMidnight();
     const std::int64_t today = Today();
     notifier::Disclosure disclosure = notifier::Disclosure::Nothing;
-    std::vector<notifier::DueBirthday> due;
+    notifier::DueBirthdays due;
     try {
         settings_ =
             notifier::ReadCheckSettings(*registry_, *secrets_, platform::GetProgramFolder());
@@ -140,10 +140,11 @@ void Notifier::Check(bool userAsked) {
     const bool locked = disclosure == notifier::Disclosure::CountOnly;
     const auto shown = shown_.Select(due, today, userAsked);
     // A check with nothing new leaves the window as the user sees it.
-    if (shown.empty() && !userAsked) return;
-    // The window lists everything due; the notification tells what is new.
+    if (shown.total == 0 && !userAsked) return;
+    // The window lists the soonest birthdays due and their total; the notification tells what is
+    // new.
     window_->SetBirthdays(due, settings_.notifyDays, locked, settings_.delayShowNotify);
-    if (shown.empty()) {
+    if (shown.total == 0) {
         ShowWindow(); // the user asked: "nobody" is an answer too
         return;
     }
@@ -187,7 +188,8 @@ void Notifier::NeedPassword(bool userAsked) {
 
 bool Notifier::PasswordOpens(const std::string& password) const {
     try {
-        notifier::FindDueBirthdays(settings_.dbPath, password, 0, Today());
+        // Opening is the question: no birthday needs to be kept.
+        notifier::FindDueBirthdays(settings_.dbPath, password, 0, Today(), 0);
     } catch (const store::SqlError& e) {
         return !e.IsWrongPassword();
     } catch (const std::exception&) {

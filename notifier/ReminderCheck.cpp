@@ -32,14 +32,14 @@ CheckSettings ReadCheckSettings(platform::Registry& registry, platform::SecretSt
     return out;
 }
 
-std::vector<DueBirthday> FindDueBirthdays(const std::string& dbPath, const std::string& password,
-                                          int days, std::int64_t today) {
+DueBirthdays FindDueBirthdays(const std::string& dbPath, const std::string& password, int days,
+                              std::int64_t today, std::size_t keep) {
     store::Connection connection;
     connection.Open(dbPath, password, store::SqlDatabase::OpenMode::ReadOnly);
     // A plain file is read through a memory map rather than copied page by page (the cipher
     // reads an encrypted one as before).
     connection.Database().Exec("PRAGMA mmap_size=268435456");
-    std::vector<DueBirthday> due = store::ReadUpcomingBirthdays(connection.Database(), today, days);
+    DueBirthdays due = store::ReadSoonestBirthdays(connection.Database(), today, days, keep);
     connection.Close();
     return due;
 }

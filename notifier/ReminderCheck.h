@@ -5,6 +5,7 @@
 
 #include "UpcomingBirthdays.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,13 +38,20 @@ CheckSettings ReadCheckSettings(platform::Registry& registry, platform::SecretSt
                                 const std::string& programFolder);
 
 using DueBirthday = store::UpcomingBirthday;
+using DueBirthdays = store::SoonestBirthdays;
 
-// The birthdays from `today` (a day number) to `today` + `days`, soonest first (then by name).
-// Throws store::SqlError (a wrong password among them) or std::exception when the file cannot
-// be read. Never writes to the file. An encrypted file's key is derived from the password once
-// for the process (SqlDatabase::Open), so later checks open it quickly.
-std::vector<DueBirthday> FindDueBirthdays(const std::string& dbPath, const std::string& password,
-                                          int days, std::int64_t today);
+// How many birthdays a check lists by name. A window of a year over a large file can hold
+// hundreds of thousands; nobody reads past a few hundred lines, and holding them all took
+// gigabytes. The rest are counted, not kept.
+inline constexpr std::size_t kMaxListedBirthdays = 500;
+
+// The birthdays from `today` (a day number) to `today` + `days`: the first `keep` of them,
+// soonest first (then by name), and how many there are in all. Throws store::SqlError (a wrong
+// password among them) or std::exception when the file cannot be read. Never writes to the
+// file. An encrypted file's key is derived from the password once for the process
+// (SqlDatabase::Open), so later checks open it quickly.
+DueBirthdays FindDueBirthdays(const std::string& dbPath, const std::string& password, int days,
+                              std::int64_t today, std::size_t keep = kMaxListedBirthdays);
 
 // What a check tells the user.
 enum class Disclosure {

@@ -39,16 +39,23 @@ std::string FactsLine(const DueBirthday& b) {
     return line;
 }
 
-NotificationText NotificationFor(const std::vector<DueBirthday>& due, Disclosure disclosure) {
-    const std::string count = std::to_string(due.size());
+NotificationText NotificationFor(const DueBirthdays& due, Disclosure disclosure) {
+    const std::string count = std::to_string(due.total);
     if (disclosure != Disclosure::Full)
         return {"有" + count + "个生日快到了", "请打开生日提醒窗口，输入密码后查看详情。"};
     NotificationText text;
-    text.summary = due.size() == 1 ? due.front().name + DayWord(due.front().daysAway) + "过生日"
-                                   : count + "个生日快到了";
-    for (const DueBirthday& b : due) {
+    text.summary = due.total == 1 && due.listed.size() == 1
+                       ? due.listed.front().name + DayWord(due.listed.front().daysAway) + "过生日"
+                       : count + "个生日快到了";
+    for (const DueBirthday& b : due.listed) {
         if (!text.body.empty()) text.body += "\n";
         text.body += FactsLine(b);
+    }
+    if (due.total > due.listed.size()) {
+        const std::string rest = std::to_string(due.total - due.listed.size());
+        if (!text.body.empty()) text.body += "\n";
+        text.body +=
+            (due.listed.empty() ? "有" : "另有") + rest + "个生日没有列出，请在生日管理中查看。";
     }
     return text;
 }

@@ -22,7 +22,8 @@ struct NotificationText {
     std::string summary;
     std::string body;
 };
-// The one notification of a check with at least one birthday to show.
-NotificationText NotificationFor(const std::vector<DueBirthday>& due, Disclosure disclosure);
+// The one notification of a check with at least one birthday to show: the count is the total,
+// the body names the listed ones and tells how many more there are.
+NotificationText NotificationFor(const DueBirthdays& due, Disclosure disclosure);
 
 } // namespace tessaly::notifier

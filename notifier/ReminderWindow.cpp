@@ -14,6 +14,7 @@
 
 using tessaly::qs;
 using tessaly::notifier::DueBirthday;
+using tessaly::notifier::DueBirthdays;
 
 ReminderWindow::ReminderWindow(std::function<bool(const std::string&)> passwordMatches,
                                QWidget* parent)
@@ -96,7 +97,7 @@ ReminderWindow::ReminderWindow(std::function<bool(const std::string&)> passwordM
     connect(CloseTimer, &QTimer::timeout, this, &QWidget::hide);
 }
 
-void ReminderWindow::SetBirthdays(const std::vector<DueBirthday>& due, int notifyDays, bool locked,
+void ReminderWindow::SetBirthdays(const DueBirthdays& due, int notifyDays, bool locked,
                                   bool autoClose) {
     due_ = due;
     locked_ = locked;
@@ -104,28 +105,34 @@ void ReminderWindow::SetBirthdays(const std::vector<DueBirthday>& due, int notif
     PswEdit->clear();
     PswError->clear();
     FillTable();
-    if (due_.empty())
+    const auto total = static_cast<qulonglong>(due_.total);
+    if (due_.total == 0)
         Label1->setText(notifyDays == 0
                             ? QStringLiteral("今天没有人过生日。")
                             : QStringLiteral("今天和未来%1天内没有人过生日。").arg(notifyDays));
     else if (locked_)
-        Label1->setText(QStringLiteral("有%1个生日快到了。数据库有密码保护，请输入密码查看详情。")
-                            .arg(due_.size()));
-    else if (notifyDays == 0)
-        Label1->setText(QStringLiteral("今天有%1个生日：").arg(due_.size()));
-    else
         Label1->setText(
-            QStringLiteral("今天和未来%1天内有%2个生日：").arg(notifyDays).arg(due_.size()));
+            QStringLiteral("有%1个生日快到了。数据库有密码保护，请输入密码查看详情。").arg(total));
+    else if (notifyDays == 0)
+        Label1->setText(QStringLiteral("今天有%1个生日：").arg(total) + ListedNote());
+    else
+        Label1->setText(QStringLiteral("今天和未来%1天内有%2个生日：").arg(notifyDays).arg(total) +
+                        ListedNote());
+}
+
+QString ReminderWindow::ListedNote() const {
+    if (due_.total <= due_.listed.size()) return {};
+    return QStringLiteral("（只列出最近的%1个）").arg(static_cast<qulonglong>(due_.listed.size()));
 }
 
 void ReminderWindow::FillTable() {
-    const bool hidden = locked_ && !due_.empty();
+    const bool hidden = locked_ && due_.total > 0;
     PswPanel->setVisible(hidden);
     Grid1->setVisible(!hidden);
-    Grid1->setRowCount(hidden ? 0 : static_cast<int>(due_.size()));
+    Grid1->setRowCount(hidden ? 0 : static_cast<int>(due_.listed.size()));
     if (hidden) return;
-    for (int row = 0; row < static_cast<int>(due_.size()); ++row) {
-        const DueBirthday& b = due_[static_cast<std::size_t>(row)];
+    for (int row = 0; row < static_cast<int>(due_.listed.size()); ++row) {
+        const DueBirthday& b = due_.listed[static_cast<std::size_t>(row)];
         std::string phones = b.phone1;
         if (!b.phone2.empty()) phones += (phones.empty() ? "" : "，") + b.phone2;
         const std::string cells[] = {b.name,
@@ -157,7 +164,8 @@ void ReminderWindow::Unlock() {
     }
     locked_ = false;
     FillTable();
-    Label1->setText(QStringLiteral("有%1个生日快到了：").arg(due_.size()));
+    Label1->setText(QStringLiteral("有%1个生日快到了：").arg(static_cast<qulonglong>(due_.total)) +
+                    ListedNote());
 }
 
 void ReminderWindow::OfferTrayActions() {

@@ -26,10 +26,11 @@ public:
     explicit ReminderWindow(std::function<bool(const std::string&)> passwordMatches,
                             QWidget* parent = nullptr);
 
-    // Fills the window; `locked`: only the number until the password is typed. `autoClose`: the
-    // window closes by itself 30 seconds after it is shown.
-    void SetBirthdays(const std::vector<tessaly::notifier::DueBirthday>& due, int notifyDays,
-                      bool locked, bool autoClose);
+    // Fills the window with the listed birthdays and the total; `locked`: only the number until
+    // the password is typed. `autoClose`: the window closes by itself 30 seconds after it is
+    // shown.
+    void SetBirthdays(const tessaly::notifier::DueBirthdays& due, int notifyDays, bool locked,
+                      bool autoClose);
     // Shows the window in front.
     void Present();
     // Adds the buttons "立即检查" and "退出": where the desktop has no tray, the window is the
@@ -45,9 +46,11 @@ signals:
 private:
     void Unlock();
     void FillTable();
+    // "（只列出最近的N个）" when the list is shorter than the total, else empty.
+    QString ListedNote() const;
 
     std::function<bool(const std::string&)> passwordMatches_;
-    std::vector<tessaly::notifier::DueBirthday> due_;
+    tessaly::notifier::DueBirthdays due_;
     bool locked_ = false;
     bool autoClose_ = false;
     QLabel* Label1;

@@ -2,21 +2,25 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 namespace tessaly::notifier {
 
-std::vector<DueBirthday> ShownToday::Select(const std::vector<DueBirthday>& due, std::int64_t today,
-                                            bool userAsked) {
+DueBirthdays ShownToday::Select(const DueBirthdays& due, std::int64_t today, bool userAsked) {
     if (today != day_) {
         day_ = today;
         shown_.clear();
+        lastTotal_ = 0;
     }
     if (!userAsked && Silenced(today)) return {};
-    std::vector<DueBirthday> selected;
-    for (const DueBirthday& b : due)
-        if (shown_.insert(b.iid).second || userAsked) selected.push_back(b);
+    DueBirthdays selected;
+    for (const DueBirthday& b : due.listed)
+        if (shown_.insert(b.iid).second || userAsked) selected.listed.push_back(b);
+    const std::size_t grown = due.total > lastTotal_ ? due.total - lastTotal_ : 0;
+    lastTotal_ = due.total;
+    selected.total = userAsked ? due.total : std::max(selected.listed.size(), grown);
     return selected;
 }
 

@@ -5,6 +5,7 @@
 #include "lunacore.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 namespace tessaly::store {
@@ -35,7 +36,8 @@ std::optional<std::int64_t> UpcomingPlacement::Place(const RowStore& rows, int r
     return b->date;
 }
 
-std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_t today, int days) {
+SoonestBirthdays ReadSoonestBirthdays(SqlDatabase& db, std::int64_t today, int days,
+                                      std::size_t keep) {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(today, &y, &m, &d);
     std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
@@ -48,7 +50,19 @@ std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_
         BuildUpcomingStatement(ly, static_cast<double>(today), lm, ld, leap, days, "", "");
     statement.sql.replace(0, statement.sql.find("FROM "), kColumns);
 
-    std::vector<UpcomingBirthday> due;
+    // A birthday with its place among the rows: equal days and names keep the statement's order.
+    struct Kept {
+        UpcomingBirthday b;
+        std::size_t row = 0;
+    };
+    const auto sooner = [](const Kept& a, const Kept& b) {
+        if (a.b.daysAway != b.b.daysAway) return a.b.daysAway < b.b.daysAway;
+        if (a.b.name != b.b.name) return a.b.name < b.b.name;
+        return a.row < b.row;
+    };
+    // A heap whose front is the latest birthday kept, the first to give way to a sooner one.
+    std::vector<Kept> kept;
+    SoonestBirthdays out;
     UpcomingWindow window(today, days);
     SqlStatement rows = db.Prepare(statement.sql);
     for (std::size_t i = 0; i < statement.parameters.size(); ++i)
@@ -59,24 +73,37 @@ std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_
         const auto when = window.Place(gregorian, static_cast<int>(ValueAsInteger(rows.Column(3))),
                                        static_cast<int>(ValueAsInteger(rows.Column(4))), birthYear);
         if (!when) continue;
-        UpcomingBirthday b;
-        b.iid = ValueAsInteger(rows.Column(0));
-        b.name = ValueAsString(rows.Column(1));
-        b.birthYear = birthYear;
-        b.gregorian = gregorian;
-        b.note = ValueAsString(rows.Column(6));
-        b.phone1 = ValueAsString(rows.Column(7));
-        b.phone2 = ValueAsString(rows.Column(8));
-        b.when = *when;
-        b.daysAway = static_cast<int>(when->date - today);
-        b.age = AgeOn(*when, birthYear);
-        due.push_back(std::move(b));
+        Kept k;
+        k.row = out.total++;
+        k.b.daysAway = static_cast<int>(when->date - today);
+        if (keep == 0) continue;
+        // The name decides the order; the other texts are read only for a birthday kept.
+        k.b.name = ValueAsString(rows.Column(1));
+        if (kept.size() == keep) {
+            if (!sooner(k, kept.front())) continue;
+            std::pop_heap(kept.begin(), kept.end(), sooner);
+            kept.pop_back();
+        }
+        k.b.iid = ValueAsInteger(rows.Column(0));
+        k.b.birthYear = birthYear;
+        k.b.gregorian = gregorian;
+        k.b.note = ValueAsString(rows.Column(6));
+        k.b.phone1 = ValueAsString(rows.Column(7));
+        k.b.phone2 = ValueAsString(rows.Column(8));
+        k.b.when = *when;
+        k.b.age = AgeOn(*when, birthYear);
+        kept.push_back(std::move(k));
+        std::push_heap(kept.begin(), kept.end(), sooner);
     }
-    std::stable_sort(
-        due.begin(), due.end(), [](const UpcomingBirthday& a, const UpcomingBirthday& b) {
-            return a.daysAway != b.daysAway ? a.daysAway < b.daysAway : a.name < b.name;
-        });
-    return due;
+    std::sort_heap(kept.begin(), kept.end(), sooner);
+    out.listed.reserve(kept.size());
+    for (Kept& k : kept)
+        out.listed.push_back(std::move(k.b));
+    return out;
+}
+
+std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_t today, int days) {
+    return ReadSoonestBirthdays(db, today, days, std::numeric_limits<std::size_t>::max()).listed;
 }
 
 } // namespace tessaly::store

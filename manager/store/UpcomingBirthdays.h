@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "SqlCipher.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,5 +42,17 @@ private:
 // Throws SqlError when the file cannot be read, std::runtime_error when today lies outside the
 // lunar calendar.
 std::vector<UpcomingBirthday> ReadUpcomingBirthdays(SqlDatabase& db, std::int64_t today, int days);
+
+// The soonest birthdays of a window and how many fall in it.
+struct SoonestBirthdays {
+    std::vector<UpcomingBirthday> listed; // at most the number asked for, in the order above
+    std::size_t total = 0;                // every birthday in the window
+};
+
+// As ReadUpcomingBirthdays, keeping only the first `keep` birthdays of that order: the rows are
+// stepped through once and only the kept ones are held, so a long window over a large file
+// costs memory for `keep` birthdays, not for every one due. Throws as ReadUpcomingBirthdays.
+SoonestBirthdays ReadSoonestBirthdays(SqlDatabase& db, std::int64_t today, int days,
+                                      std::size_t keep);
 
 } // namespace tessaly::store

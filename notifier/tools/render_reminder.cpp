@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
     tessaly::LoadChineseTranslations(app);
     QApplication::setFont(tessaly::SongFont(15));
     ReminderWindow window([](const std::string&) { return false; });
-    window.SetBirthdays({Sample("张三", true, 2025, 8, 8, false, 0, 36, "13800000000", "老同学"),
-                         Sample("李四", false, 2025, 6, 18, true, 3, 38, "021-5555 0101", ""),
-                         Sample("王五", true, 2025, 8, 15, false, 7, 60, "", "六十大寿，订蛋糕")},
+    window.SetBirthdays({{Sample("张三", true, 2025, 8, 8, false, 0, 36, "13800000000", "老同学"),
+                          Sample("李四", false, 2025, 6, 18, true, 3, 38, "021-5555 0101", ""),
+                          Sample("王五", true, 2025, 8, 15, false, 7, 60, "", "六十大寿，订蛋糕")},
+                         3},
                         7, false, false);
     window.show();
     return window.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;

@@ -123,7 +123,8 @@ TEST_F(BirthdayRuleTest, EveryViewPlacesTheEdgeDatesAlike) {
 
         // The reminder check.
         std::optional<store::UpcomingBirthday> reminded;
-        for (const store::UpcomingBirthday& b : notifier::FindDueBirthdays(db, "", c.days, today))
+        for (const store::UpcomingBirthday& b :
+             notifier::FindDueBirthdays(db, "", c.days, today).listed)
             if (b.name == c.name) reminded = b;
         ASSERT_EQ(reminded.has_value(), c.birthday.has_value());
         if (reminded) {

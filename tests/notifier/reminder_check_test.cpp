@@ -25,6 +25,14 @@ namespace {
 
 using test::Sandbox;
 
+// A check's result that lists every birthday due.
+DueBirthdays Listed(std::vector<DueBirthday> due) {
+    DueBirthdays out;
+    out.total = due.size();
+    out.listed = std::move(due);
+    return out;
+}
+
 class ReminderCheckTest : public ::testing::Test {
 protected:
     ReminderCheckTest() {
@@ -33,7 +41,8 @@ protected:
     }
     std::vector<std::string> Lines(int y, int m, int d, int days) {
         std::vector<std::string> lines;
-        for (const DueBirthday& b : FindDueBirthdays(path, "密码", days, EncodeDate(y, m, d)))
+        for (const DueBirthday& b :
+             FindDueBirthdays(path, "密码", days, EncodeDate(y, m, d)).listed)
             lines.push_back(FactsLine(b));
         return lines;
     }
@@ -93,7 +102,7 @@ TEST_F(ReminderCheckTest, EachBirthdayOnItsRealDay) {
 }
 
 TEST_F(ReminderCheckTest, AWholeYearHoldsEveryoneOnceSoonestFirst) {
-    const auto due = FindDueBirthdays(path, "密码", 365, EncodeDate(2026, 3, 11));
+    const auto due = FindDueBirthdays(path, "密码", 365, EncodeDate(2026, 3, 11)).listed;
     std::vector<std::string> names;
     for (const DueBirthday& b : due)
         names.push_back(b.name);
@@ -101,6 +110,40 @@ TEST_F(ReminderCheckTest, AWholeYearHoldsEveryoneOnceSoonestFirst) {
     // 张三 2027-03-10 (364 days).
     EXPECT_EQ(names, (std::vector<std::string>{"李四", "钱七", "赵六", "王五", "张三"}));
     EXPECT_EQ(due.back().daysAway, 364);
+}
+
+// A check keeps only the first few birthdays and counts the rest. Three more people are due
+// tomorrow, two of them with one name, so the cut falls among equal days and equal names.
+TEST_F(ReminderCheckTest, AShortListKeepsTheSoonestInOrderAndCountsAll) {
+    {
+        store::SqlDatabase db;
+        db.Open(path, "密码");
+        for (const char* row :
+             {"('甲',1990,3,12,1,'第一')", "('乙',1991,3,12,1,'')", "('甲',1992,3,12,1,'第二')"})
+            db.Exec(std::string("INSERT INTO BirthDay(FName,BYear,BMonth,BDay,FGregorian,FCaption) "
+                                "VALUES") +
+                    row);
+    }
+    const std::int64_t day = EncodeDate(2026, 3, 11);
+    const auto all = FindDueBirthdays(path, "密码", 365, day, 1000);
+    ASSERT_EQ(all.total, 8u);
+    std::vector<std::string> names;
+    for (const DueBirthday& b : all.listed)
+        names.push_back(b.name + b.note);
+    EXPECT_EQ(names, (std::vector<std::string>{"乙", "甲第一", "甲第二", "李四", "钱七", "赵六",
+                                               "王五", "张三老同学"}));
+
+    for (const std::size_t keep : {0u, 1u, 2u, 3u, 4u, 7u, 8u}) {
+        SCOPED_TRACE(keep);
+        const auto some = FindDueBirthdays(path, "密码", 365, day, keep);
+        EXPECT_EQ(some.total, 8u);
+        ASSERT_EQ(some.listed.size(), std::min<std::size_t>(keep, 8));
+        for (std::size_t i = 0; i < some.listed.size(); ++i) {
+            EXPECT_EQ(some.listed[i].iid, all.listed[i].iid) << i;
+            EXPECT_EQ(FactsLine(some.listed[i]), FactsLine(all.listed[i])) << i;
+            EXPECT_EQ(some.listed[i].phone1, all.listed[i].phone1) << i;
+        }
+    }
 }
 
 TEST_F(ReminderCheckTest, NotificationTexts) {
@@ -119,6 +162,23 @@ TEST_F(ReminderCheckTest, NotificationTexts) {
     EXPECT_EQ(t.summary, "有2个生日快到了");
     EXPECT_EQ(t.body.find("李四"), std::string::npos);
     EXPECT_EQ(t.body.find("钱七"), std::string::npos);
+}
+
+// The texts count every birthday due, also those past the list.
+TEST_F(ReminderCheckTest, NotificationTextsCountPastTheList) {
+    DueBirthdays due = FindDueBirthdays(path, "密码", 0, EncodeDate(2026, 3, 10));
+    due.total = 3;
+    NotificationText t = NotificationFor(due, Disclosure::Full);
+    EXPECT_EQ(t.summary, "3个生日快到了");
+    EXPECT_EQ(t.body, "张三：今天，2026年3月10日，36岁生日。备注：老同学\n"
+                      "另有2个生日没有列出，请在生日管理中查看。");
+    EXPECT_EQ(NotificationFor(due, Disclosure::CountOnly).summary, "有3个生日快到了");
+
+    due.listed.clear();
+    due.total = 1;
+    t = NotificationFor(due, Disclosure::Full);
+    EXPECT_EQ(t.summary, "1个生日快到了");
+    EXPECT_EQ(t.body, "有1个生日没有列出，请在生日管理中查看。");
 }
 
 TEST_F(ReminderCheckTest, BadFilesThrowAndAreNeverWritten) {
@@ -143,9 +203,9 @@ TEST_F(ReminderCheckTest, BadFilesThrowAndAreNeverWritten) {
 // file in the older cipher settings (which the derived key cannot open) still go by the password.
 TEST_F(ReminderCheckTest, LaterChecksReuseTheDerivedKeyAndFallBackToThePassword) {
     const std::int64_t day = EncodeDate(2026, 3, 10);
-    ASSERT_EQ(FindDueBirthdays(path, "密码", 0, day).size(), 1u);
+    ASSERT_EQ(FindDueBirthdays(path, "密码", 0, day).total, 1u);
     const auto derivations = store::SqlDatabase::KeyDerivationCount();
-    EXPECT_EQ(FindDueBirthdays(path, "密码", 0, day).size(), 1u);
+    EXPECT_EQ(FindDueBirthdays(path, "密码", 0, day).total, 1u);
     EXPECT_EQ(store::SqlDatabase::KeyDerivationCount(), derivations);
     EXPECT_THROW(FindDueBirthdays(path, "错误", 0, day), store::SqlError);
     {
@@ -153,7 +213,7 @@ TEST_F(ReminderCheckTest, LaterChecksReuseTheDerivedKeyAndFallBackToThePassword)
         db.Open(path, "密码");
         db.Exec("PRAGMA rekey = '新密码'");
     }
-    EXPECT_EQ(FindDueBirthdays(path, "新密码", 0, day).size(), 1u);
+    EXPECT_EQ(FindDueBirthdays(path, "新密码", 0, day).total, 1u);
     EXPECT_THROW(FindDueBirthdays(path, "密码", 0, day), store::SqlError);
 
     const std::string old = sandbox.root() + "/v3.Dat";
@@ -215,17 +275,48 @@ TEST(ReminderShownToday, OncePerDayUnlessAsked) {
     b.iid = 2;
     test::Sandbox box;
     ShownToday shown(box.root() + "/state/silenced-day");
-    EXPECT_EQ(shown.Select({a}, 100, false).size(), 1u);
-    const auto later = shown.Select({a, b}, 100, false);
-    ASSERT_EQ(later.size(), 1u);
-    EXPECT_EQ(later[0].iid, 2);
-    EXPECT_TRUE(shown.Select({a, b}, 100, false).empty());
-    EXPECT_EQ(shown.Select({a, b}, 100, true).size(), 2u);
-    EXPECT_EQ(shown.Select({a, b}, 101, false).size(), 2u);
+    EXPECT_EQ(shown.Select(Listed({a}), 100, false).listed.size(), 1u);
+    const auto later = shown.Select(Listed({a, b}), 100, false);
+    ASSERT_EQ(later.listed.size(), 1u);
+    EXPECT_EQ(later.listed[0].iid, 2);
+    EXPECT_TRUE(shown.Select(Listed({a, b}), 100, false).listed.empty());
+    EXPECT_EQ(shown.Select(Listed({a, b}), 100, true).listed.size(), 2u);
+    EXPECT_EQ(shown.Select(Listed({a, b}), 101, false).listed.size(), 2u);
     shown.SilenceDay(101);
-    EXPECT_TRUE(shown.Select({a, b}, 101, false).empty());
-    EXPECT_EQ(shown.Select({a, b}, 101, true).size(), 2u);
-    EXPECT_EQ(shown.Select({a}, 102, false).size(), 1u);
+    EXPECT_TRUE(shown.Select(Listed({a, b}), 101, false).listed.empty());
+    EXPECT_EQ(shown.Select(Listed({a, b}), 101, true).listed.size(), 2u);
+    EXPECT_EQ(shown.Select(Listed({a}), 102, false).listed.size(), 1u);
+}
+
+// Birthdays past the list have no names to remember: a grown total is what is new.
+TEST(ReminderShownToday, ATotalPastTheListCountsWhatIsNew) {
+    DueBirthday a, b;
+    a.iid = 1;
+    b.iid = 2;
+    test::Sandbox box;
+    ShownToday shown(box.root() + "/state/silenced-day");
+    const struct {
+        const char* what;
+        std::vector<DueBirthday> listed;
+        std::size_t total;
+        bool userAsked;
+        std::size_t newListed, newTotal;
+    } steps[] = {
+        {"first check", {a}, 3, false, 1, 3},
+        {"nothing changed", {a}, 3, false, 0, 0},
+        {"one more past the list", {a}, 4, false, 0, 1},
+        {"one fewer", {a}, 3, false, 0, 0},
+        {"asked", {a}, 3, true, 1, 3},
+        {"a new one pushes a shown one off the list", {b}, 4, false, 1, 1},
+        {"the shown one back on the list", {a}, 4, false, 0, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const DueBirthdays selected = shown.Select({step.listed, step.total}, 100, step.userAsked);
+        EXPECT_EQ(selected.listed.size(), step.newListed);
+        EXPECT_EQ(selected.total, step.newTotal);
+    }
+    EXPECT_EQ(shown.Select({{a}, 3}, 101, false).total, 3u) << "a new day starts afresh";
 }
 
 // "今天不再提醒" holds for the reminder program started again the same day, and only that day.
@@ -236,9 +327,9 @@ TEST(ReminderShownToday, ASilencedDayOutlivesARestart) {
     a.iid = 1;
     ASSERT_TRUE(ShownToday(file).SilenceDay(100));
     ShownToday restarted(file);
-    EXPECT_TRUE(restarted.Select({a}, 100, false).empty());
-    EXPECT_EQ(restarted.Select({a}, 100, true).size(), 1u);
-    EXPECT_EQ(ShownToday(file).Select({a}, 101, false).size(), 1u);
+    EXPECT_TRUE(restarted.Select(Listed({a}), 100, false).listed.empty());
+    EXPECT_EQ(restarted.Select(Listed({a}), 100, true).listed.size(), 1u);
+    EXPECT_EQ(ShownToday(file).Select(Listed({a}), 101, false).listed.size(), 1u);
     // A day that cannot be kept holds for this run and says so.
     ShownToday unkept(box.root() + "/state/rlk2009/silenced-day/inside");
     EXPECT_FALSE(unkept.SilenceDay(100));

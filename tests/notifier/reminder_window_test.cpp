@@ -17,8 +17,9 @@
 namespace {
 
 using tessaly::notifier::DueBirthday;
+using tessaly::notifier::DueBirthdays;
 
-std::vector<DueBirthday> TwoBirthdays() {
+DueBirthdays TwoBirthdays() {
     DueBirthday a;
     a.iid = 1;
     a.name = "张三";
@@ -34,7 +35,7 @@ std::vector<DueBirthday> TwoBirthdays() {
     b.daysAway = 3;
     b.phone1 = "021";
     b.phone2 = "022";
-    return {a, b};
+    return {{a, b}, 2};
 }
 
 QStringList Row(QTableWidget* grid, int row) {
@@ -58,6 +59,27 @@ TEST(ReminderWindow, ListsTheFactsOfEachBirthday) {
 
     window.SetBirthdays({}, 0, false, false);
     EXPECT_EQ(window.findChild<QLabel*>("Label1")->text(), "今天没有人过生日。");
+}
+
+// A check keeps only the soonest birthdays: the window lists those, counts all, and says so.
+TEST(ReminderWindow, ACountPastTheListIsToldInFull) {
+    DueBirthdays due = TwoBirthdays();
+    due.total = 1234;
+    ReminderWindow window([](const std::string&) { return true; });
+    auto* label = window.findChild<QLabel*>("Label1");
+    auto* grid = window.findChild<QTableWidget*>("Grid1");
+    window.SetBirthdays(due, 365, false, false);
+    EXPECT_EQ(label->text(), "今天和未来365天内有1234个生日：（只列出最近的2个）");
+    EXPECT_EQ(grid->rowCount(), 2);
+    window.SetBirthdays(due, 0, false, false);
+    EXPECT_EQ(label->text(), "今天有1234个生日：（只列出最近的2个）");
+
+    window.SetBirthdays(due, 365, true, false);
+    EXPECT_EQ(label->text(), "有1234个生日快到了。数据库有密码保护，请输入密码查看详情。");
+    QTest::keyClicks(window.findChild<QLineEdit*>("PswEdit"), "x");
+    QTest::keyClick(window.findChild<QLineEdit*>("PswEdit"), Qt::Key_Return);
+    EXPECT_EQ(label->text(), "有1234个生日快到了：（只列出最近的2个）");
+    EXPECT_EQ(grid->rowCount(), 2);
 }
 
 TEST(ReminderWindow, PasswordShowsTheDetails) {

@@ -199,7 +199,9 @@ TEST(MessagePort, SilentOrSlowPeersNeverHoldUpTheOthers) {
     const auto giveUp = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(MessagePort::kPeerDeadlineMs * 3);
     while (!allClosed() && std::chrono::steady_clock::now() < giveUp) {
-        if (Readable(port->fd(), 50)) EXPECT_TRUE(port->Receive().empty());
+        if (Readable(port->fd(), 50)) {
+            EXPECT_TRUE(port->Receive().empty());
+        }
     }
     for (const int fd : idle) {
         EXPECT_TRUE(ClosedByPort(fd));

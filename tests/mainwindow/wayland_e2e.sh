@@ -19,6 +19,8 @@ trap stop EXIT
 # Wayland only: no X display to fall back to, and the compositor's socket in the sandbox.
 unset DISPLAY
 export QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=tessaly-wayland-check
+# A sanitizer build reports the Wayland client library's own leaks as the exit code.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/../support" && pwd)/lsan_wayland.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 command -v weston >/dev/null || { echo "SKIP: weston is not installed"; exit 77; }
 weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --idle-time=0 \
   --width=1280 --height=1024 >"$sandbox/weston.log" 2>&1 &

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "Autostart.h"
-#include "HelperWatch.h"
 #include "UserDialogs.h"
 #include "platform/Launch.h"
 #include "platform/Registry.h"

@@ -174,24 +174,5 @@ TEST_F(Companions, StoppingRemindersEndsTheDaemonAndTheReminderProgram) {
     EXPECT_NE(std::find(heard.begin(), heard.end(), kNotifierQuitMessage), heard.end());
 }
 
-TEST(HelperWatch, EachPrintedLineIsAPlainMessageCaptionedWithTheTitle) {
-    Sandbox box;
-    test::WriteFile(box.programFolder() + "helper",
-                    "#!/bin/sh\nprintf 'first\\rline\\n'\nsleep 0.2\nprintf 'second\\nlast without end'\n",
-                    0755);
-    auto started = platform::Launch(box.programFolder() + "helper", {}, {.captureOutput = true});
-    ASSERT_TRUE(started);
-    HelperWatch watch(*started);
-    ScriptedDialogs ui;
-    EXPECT_TRUE(watch.Pump(ui)); // still running: returns at once
-    watch.Wait(ui);
-    EXPECT_TRUE(watch.Finished());
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"first\rline", "second", "last without end"}));
-    for (const auto& d : ui.Log()) {
-        EXPECT_EQ(d.kind, RecordedDialog::Kind::Message);
-        EXPECT_EQ(d.caption, ApplicationTitle);
-    }
-}
-
 } // namespace
 } // namespace tessaly

@@ -12,10 +12,10 @@
 #include "ListSearch.h"
 #include "NewRecordChecks.h"
 #include "NextBirthday.h"
+#include "PersonRows.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "UpcomingQuery.h"
-#include "WorkQuery.h"
 #include "cli_dialogs.h"
 #include "cli_output.h"
 #include "commands.h"
@@ -276,10 +276,12 @@ int runDelete(const GlobalOptions& options, CommandArgs args) {
     DbSession session(options);
     if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     try {
-        tessaly::store::WorkQuery work(session.Dm());
-        if (!work.Run("DELETE FROM BirthDay WHERE IID=?", {*iid})) return failWith("删除失败");
-        if (session.Dm().TotalADOConnection.Database().Changes() == 0)
+        switch (tessaly::store::DeletePerson(session.Dm(), *iid)) {
+        case tessaly::store::RowHit::Busy: return failWith("删除失败");
+        case tessaly::store::RowHit::Absent:
             return failWith("没有编号为 " + p.positional.front() + " 的记录");
+        case tessaly::store::RowHit::Found: break;
+        }
     } catch (const std::exception& e) {
         return failWith(tessaly::store::DescribeError(e));
     }

@@ -1,6 +1,7 @@
 #include "ReminderCheck.h"
 
 #include "Connection.h"
+#include "PageCacheTuning.h"
 #include "Settings.h"
 #include "platform/Registry.h"
 
@@ -38,7 +39,7 @@ DueBirthdays FindDueBirthdays(const std::string& dbPath, const std::string& pass
     connection.Open(dbPath, password, store::SqlDatabase::OpenMode::ReadOnly);
     // A plain file is read through a memory map rather than copied page by page (the cipher
     // reads an encrypted one as before).
-    connection.Database().Exec("PRAGMA mmap_size=268435456");
+    store::MapFileIntoMemory(connection.Database(), 256LL << 20);
     DueBirthdays due = store::ReadSoonestBirthdays(connection.Database(), today, days, keep);
     connection.Close();
     return due;

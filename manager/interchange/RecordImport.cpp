@@ -4,10 +4,9 @@
 #include "ImportTransaction.h"
 #include "InterchangeTexts.h"
 #include "NameFingerprints.h"
+#include "PersonRows.h"
 #include "RecordFileParser.h"
 #include "UserDialogs.h"
-#include "FieldValue.h"
-#include "WorkQuery.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -90,13 +89,9 @@ private:
 };
 
 void ImportRun::LoadNames() {
-    store::WorkQuery work(dm_);
-    if (!work.Run("SELECT FName FROM BirthDay")) return;
-    store::Query& q = work.query();
-    names_.Reserve(static_cast<std::size_t>(q.RecordCount()));
-    for (int row = 0; row < q.RecordCount(); ++row)
-        names_.Insert(store::ValueAsString(q.ValueAt(row, 0)));
-    namesKnown_ = true;
+    namesKnown_ = store::ReadAllNames(
+        dm_, [this](std::size_t count) { names_.Reserve(count); },
+        [this](std::string_view name) { names_.Insert(name); });
 }
 
 int ImportRun::FindDuplicate(const store::TPersonInfoRecord& incoming,

@@ -1,6 +1,7 @@
 #include "TableRowSource.h"
 
 #include "RecordColumns.h"
+#include "TableScan.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,14 +10,6 @@
 namespace tessaly::interchange {
 
 namespace {
-
-std::uint64_t CountRows(store::SqlDatabase& db) {
-    store::SqlStatement count = db.Prepare("SELECT COUNT(*) FROM BirthDay");
-    if (!count.Step()) return 0;
-    const store::SqlValue value = count.Column(0);
-    const auto* n = std::get_if<std::int64_t>(&value);
-    return n && *n > 0 ? static_cast<std::uint64_t>(*n) : 0;
-}
 
 // Column names ignore the case of ASCII letters, as the engine does.
 bool SameName(const std::string& a, const std::string& b) {
@@ -29,7 +22,7 @@ bool SameName(const std::string& a, const std::string& b) {
 } // namespace
 
 TableRowSource::TableRowSource(store::SqlDatabase& db)
-    : rows_(db.Prepare("SELECT * FROM BirthDay")), count_(CountRows(db)) {
+    : rows_(store::PrepareTableScan(db)), count_(store::CountTableRows(db)) {
     columns_.fill(-1);
     for (int c = 0; c < rows_.ColumnCount(); ++c)
         for (std::size_t i = 0; i < kRecordColumns.size(); ++i)

@@ -3,9 +3,9 @@
 #include "ApplicationTitle.h"
 #include "ErrorText.h"
 #include "ListStatements.h"
+#include "PersonRows.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
-#include "WorkQuery.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 
@@ -54,13 +54,10 @@ bool InsertReminder(store::TDM1& dm, UserDialogs& ui, const std::string& label,
     const std::string name = source.name + "-" + label;
     try {
         // The same reminder made twice would remind twice.
-        store::WorkQuery work(dm);
-        if (!work.Run("SELECT IID FROM BirthDay WHERE FName=? AND BYear=? AND BMonth=? AND "
-                      "BDay=? LIMIT 1",
-                      {name, std::int64_t{milestone.year}, std::int64_t{milestone.month},
-                       std::int64_t{milestone.day}}))
-            return false;
-        if (!work.query().IsEmpty()) {
+        const store::RowHit hit =
+            store::FindNamedDate(dm, name, milestone.year, milestone.month, milestone.day);
+        if (hit == store::RowHit::Busy) return false;
+        if (hit == store::RowHit::Found) {
             ui.ShowMessage(FormatS("“%s”已经存在，没有再次添加。", name));
             return false;
         }

@@ -23,6 +23,7 @@
 #include "Maintenance.h"
 #include "NewBthDayF.h"
 #include "NewRecordChecks.h"
+#include "PersonRows.h"
 #include "QtText.h"
 #include "RecordForm.h"
 #include "RecordFormControls.h"
@@ -357,9 +358,8 @@ bool RecordPanel::EditedRowStillStored() {
     store::Query& list = dm_.BtdNtyADOQuery;
     const auto iid = list.State() == store::DataSetState::Edit ? list.GetBookmark() : std::nullopt;
     if (!iid) return true;
-    store::WorkQuery work(dm_);
-    if (!work.Run("SELECT IID FROM BirthDay WHERE IID=?", {store::SqlValue(*iid)})) return false;
-    if (!work.query().IsEmpty()) return true;
+    const store::RowHit hit = store::FindPerson(dm_, *iid);
+    if (hit != store::RowHit::Absent) return hit == store::RowHit::Found;
     dialogs_.ShowInformation(FormatS("“%s”的记录已被其他程序删除，修改没有保存。",
                                      list.FieldByName("FName").AsString()));
     return false;

@@ -10,14 +10,6 @@
 
 namespace tessaly::store {
 
-namespace {
-
-// Only the columns a birthday shows, in this order.
-constexpr char kColumns[] =
-    "SELECT IID,FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1,TelNum2 ";
-
-} // namespace
-
 void UpcomingPlacement::FindColumns(const Query& query) {
     gregorian_ = query.FindField("FGregorian");
     year_ = query.FindField("BYear");
@@ -46,9 +38,8 @@ SoonestBirthdays ReadSoonestBirthdays(SqlDatabase& db, std::int64_t today, int d
             "今天的日期超出农历范围（1900-01-31 至 2100-12-31），无法计算生日提醒。"
             "请检查系统的日期设置。");
 
-    UpcomingStatement statement =
-        BuildUpcomingStatement(ly, static_cast<double>(today), lm, ld, leap, days, "", "");
-    statement.sql.replace(0, statement.sql.find("FROM "), kColumns);
+    const UpcomingStatement statement = BuildUpcomingStatement(
+        ly, static_cast<double>(today), lm, ld, leap, days, "", "", UpcomingColumns::Reminder);
 
     // A birthday with its place among the rows: equal days and names keep the statement's order.
     struct Kept {

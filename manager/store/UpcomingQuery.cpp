@@ -115,7 +115,7 @@ std::string CandidateRows(const std::vector<KeyRange>& gregorian,
 
 UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarMonth, int lunarDay,
                                          int leap, int days, const std::string& search,
-                                         const std::string& ordering) {
+                                         const std::string& ordering, UpcomingColumns columns) {
     const CivilDate s = Split(start);
     const CivilDate e = Split(start + days);
 
@@ -170,7 +170,10 @@ UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarM
         filter = g.empty() ? condition : "(" + g + ") AND " + condition;
         statement.parameters.push_back("%" + search + "%");
     }
-    statement.sql = "SELECT * FROM BirthDay ";
+    statement.sql = columns == UpcomingColumns::All
+                        ? "SELECT * FROM BirthDay "
+                        : "SELECT IID,FName,BYear,BMonth,BDay,FGregorian,FCaption,TelNum1,TelNum2 "
+                          "FROM BirthDay ";
     if (!filter.empty()) statement.sql += " WHERE " + filter;
     if (!ordering.empty()) statement.sql += " ORDER BY " + ordering;
     return statement;

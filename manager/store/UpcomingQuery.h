@@ -22,11 +22,17 @@ struct UpcomingStatement {
     std::vector<SqlValue> parameters;
 };
 
+// The columns the statement reads: every column (a list of records), or only those a birthday
+// reminder shows, in this order: IID, FName, BYear, BMonth, BDay, FGregorian, FCaption, TelNum1,
+// TelNum2.
+enum class UpcomingColumns { All, Reminder };
+
 // `start` is a date value (day number, time of day as the fraction); the lunar date is the
 // start's, month positive and leap 1 for a leap month. The search text is bound as a LIKE
 // pattern on FName and FCaption; `ordering` is program text appended after ORDER BY.
 UpcomingStatement BuildUpcomingStatement(int lunarYear, double start, int lunarMonth, int lunarDay,
                                          int leap, int days, const std::string& search,
-                                         const std::string& ordering);
+                                         const std::string& ordering,
+                                         UpcomingColumns columns = UpcomingColumns::All);
 
 } // namespace tessaly::store

@@ -227,6 +227,34 @@ TEST_F(UpcomingIndexTest, CandidatesFromTheIndexChangeNoBirthdayFound) {
     EXPECT_GT(found, compared);
 }
 
+TEST_F(UpcomingTest, ReminderColumnsSelectTheSameRows) {
+    int ly = 0, lm = 0, ld = 0, leap = 0;
+    ASSERT_EQ(GDateToPDate(2024, 3, 10, &ly, &lm, &ld, &leap), 1);
+    const double start = static_cast<double>(EncodeDate(2024, 3, 10));
+    store::SqlDatabase& db = Dm().TotalADOConnection.Database();
+    const auto read = [&](store::UpcomingColumns columns, std::vector<std::string>& names) {
+        const store::UpcomingStatement s =
+            store::BuildUpcomingStatement(ly, start, lm, ld, leap, 60, "0", "IID", columns);
+        store::SqlStatement rows = db.Prepare(s.sql);
+        for (std::size_t i = 0; i < s.parameters.size(); ++i)
+            rows.Bind(static_cast<int>(i + 1), s.parameters[i]);
+        names.clear();
+        for (int c = 0; c < rows.ColumnCount(); ++c)
+            names.push_back(rows.ColumnName(c));
+        std::vector<std::int64_t> ids;
+        while (rows.Step())
+            ids.push_back(store::ValueAsInteger(rows.Column(0)));
+        return ids;
+    };
+    std::vector<std::string> all, reminder;
+    const auto ids = read(store::UpcomingColumns::All, all);
+    EXPECT_EQ(read(store::UpcomingColumns::Reminder, reminder), ids);
+    EXPECT_GT(ids.size(), 3u);
+    EXPECT_GT(all.size(), reminder.size());
+    EXPECT_EQ(reminder, (std::vector<std::string>{"IID", "FName", "BYear", "BMonth", "BDay",
+                                                  "FGregorian", "FCaption", "TelNum1", "TelNum2"}));
+}
+
 TEST(UpcomingStatementTest, KeepsTheKeyArithmeticOfTheWindow) {
     int ly = 0, lm = 0, ld = 0, leap = 0;
     GDateToPDate(2012, 3, 10, &ly, &lm, &ld, &leap);

@@ -3,9 +3,12 @@
 #include "Autostart.h"
 #include "platform/UserFolder.h"
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace tessaly::halvine {
+
+namespace fs = std::filesystem;
 
 Words ScanWords(const std::vector<std::string>& args) {
     Words w;
@@ -42,10 +45,15 @@ void Run(const Words& words, Environment& env) {
         FixRights(words.rightsPath, env.today);
         return;
     }
-    if (access((env.commonDataFolder + "/rlkupdate.newver").c_str(), F_OK) == 0) {
+    std::error_code error;
+    if (fs::exists(env.commonDataFolder + "/rlkupdate.newver", error)) {
         const std::string updater = env.ownFolder + "rlkupdate";
-        if (access(updater.c_str(), F_OK) == 0) unlink(updater.c_str());
-        if (rename((env.ownFolder + "rlkupdate.newver").c_str(), updater.c_str()) == 0)
+        // The old updater goes even when the new one then cannot take its place (as unlink: a
+        // folder of that name stays).
+        if (fs::symlink_status(updater, error).type() != fs::file_type::directory)
+            fs::remove(updater, error);
+        fs::rename(env.ownFolder + "rlkupdate.newver", updater, error);
+        if (!error)
             env.show("更新程序自我更新成功！");
         else
             env.show("更新程序自我更新失败！\r请到软件支持网站请求协助解决！");

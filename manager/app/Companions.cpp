@@ -3,13 +3,17 @@
 #include "ApplicationTitle.h"
 #include "platform/Paths.h"
 
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace tessaly {
 
 namespace {
 
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool FileExists(const std::string& path) {
+    std::error_code error; // a file that cannot be looked at counts as missing
+    return std::filesystem::exists(path, error);
+}
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <unistd.h>
+#include <system_error>
 
 #include "ApplicationTitle.h"
 #include "Companions.h"
@@ -69,7 +69,10 @@ int Run(int argc, char** argv) {
     if (!MayRunManager(guard, dialogs)) return 1;
 
     const std::string programFolder = platform::GetProgramFolder();
-    if (chdir(programFolder.c_str()) != 0) std::perror(programFolder.c_str());
+    std::error_code folderError;
+    std::filesystem::current_path(programFolder, folderError);
+    if (folderError)
+        std::fprintf(stderr, "%s: %s\n", programFolder.c_str(), folderError.message().c_str());
     if (!std::filesystem::exists(programFolder + "RolarkDaemonP"))
         dialogs.ShowMessage(kDaemonMissing, ApplicationTitle);
 

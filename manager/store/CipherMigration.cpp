@@ -3,9 +3,11 @@
 #include "FileOps.h"
 #include "SqlCipher.h"
 #include "platform/FileLock.h"
+#include "platform/FileReplace.h"
 
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace tessaly::store {
 
@@ -44,7 +46,9 @@ MigrationOutcome MigrateCipherFormat(const std::string& path, std::string_view k
         db.Exec("SELECT sqlcipher_export('migrated')");
         db.Exec("DETACH DATABASE migrated");
         fs::permissions(staged, fs::status(path).permissions());
-        fs::rename(staged, path);
+        if (const int error = platform::ReplaceWithFile(staged, path))
+            throw fs::filesystem_error("replace", staged, path,
+                                       std::error_code(error, std::generic_category()));
     } catch (...) {
         if (FileExists(staged)) RemoveFile(staged);
         throw;

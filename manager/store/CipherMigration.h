@@ -15,8 +15,9 @@ enum class MigrationOutcome {
 };
 
 // Rewrites the file at `path` (encrypted with `key` in the older settings) into a new file next
-// to it and puts that in its place in one rename, keeping the file's permissions: `path` is the
-// old file or the new one, never half of each, and a failure leaves the old file as it was.
+// to it and, once that is on disk, puts it in its place in one rename, keeping the file's
+// permissions: `path` is the old file or the new one, never half of each, also after a power
+// cut, and a failure leaves the old file as it was.
 // The file's in-use lock is held alone from the look at the format to the rename, so no other
 // program reads or writes the old file meanwhile; the caller holds no lock on it. Throws SqlError
 // or std::filesystem::filesystem_error.

@@ -91,14 +91,6 @@ tessaly::store::CivilDate todayArg() {
     return {y, m, d};
 }
 
-// The lunar calendar covers the date (the window's end must be convertible too).
-bool inLunarRange(double date) {
-    std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(static_cast<std::int64_t>(date), &y, &m, &d);
-    std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
-    return GDateToPDate(y, m, d, &ly, &lm, &ld, &leap) == 1;
-}
-
 // The records whose real next birthday falls in the window, in the order their birthdays come
 // (then as the statement reads them), each followed by its day, the days until then and the age
 // reached that day. The rows are read one at a time and kept as printed text only: a large file's
@@ -179,14 +171,11 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
         if (!d.date) return failWith(d.error);
         today = static_cast<double>(EncodeDate(d.date->year, d.date->month, d.date->day));
     }
-    int lunarYear = 0, lunarMonth = 0, lunarDay = 0, leap = 0;
-    {
+    const std::optional<LunarDate> lunar = LunarDateOf(today);
+    if (!lunar) {
         std::uint16_t y = 0, m = 0, d = 0;
         DecodeDate(static_cast<std::int64_t>(today), &y, &m, &d);
-        std::int32_t ly = 0, lm = 0, ld = 0, ll = 0;
-        if (GDateToPDate(y, m, d, &ly, &lm, &ld, &ll) != 1)
-            return failWith(outsideLunarRange(formatDate(y, m, d)));
-        lunarYear = ly, lunarMonth = lm, lunarDay = ld, leap = ll;
+        return failWith(outsideLunarRange(formatDate(y, m, d)));
     }
 
     std::optional<std::int64_t> days;
@@ -198,11 +187,13 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
     DbSession session(options);
     if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     const int window = days ? static_cast<int>(*days) : session.Settings().NotifyDays;
-    if (!inLunarRange(today + window)) return failWith("提醒天数超出农历范围");
+    // The window's end must lie in the lunar calendar too.
+    if (!LunarDateOf(today + window)) return failWith("提醒天数超出农历范围");
     const std::string* search = p.value("--search");
     try {
         const tessaly::store::UpcomingStatement statement = tessaly::store::BuildUpcomingStatement(
-            lunarYear, today, lunarMonth, lunarDay, leap, window, search ? *search : "", "");
+            lunar->year, today, lunar->month, lunar->day, lunar->leap, window,
+            search ? *search : "", "");
         printUpcoming(std::cout, session.Dm().TotalADOConnection.Database(), statement, today,
                       window, p.has("--json"));
     } catch (const std::exception& e) {

@@ -62,6 +62,18 @@ void DateToLunar(int& year, int& month, int& day, int& leap, double date) {
     GDateToPDate(g.year, g.month, g.day, &year, &month, &day, &leap);
 }
 
+std::optional<LunarDate> LunarDateOf(double date) {
+    const GregorianDate g = decode(date);
+    std::int32_t y = 0, m = 0, d = 0, leap = 0;
+    if (GDateToPDate(g.year, g.month, g.day, &y, &m, &d, &leap) != 1) return std::nullopt;
+    return LunarDate{y, m, d, leap == 1};
+}
+
+TodayInBothCalendars TodayLunar() {
+    const double today = TodayDate();
+    return {today, LunarDateOf(today)};
+}
+
 double LunarToDate(int year, int month, int day, int leap) {
     std::int32_t y = 0, m = 0, d = 0;
     if (PDateToGDate(year, month, day, leap, &y, &m, &d) != 1) return 0;

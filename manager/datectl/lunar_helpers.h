@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,27 @@ std::string LunarDateText(int month, int day, int leap);
 // A calendar cell's caption: the month's name on the first day of a lunar month ("闰"
 // before it in a leap month), the day's name on the others; empty outside the lunar range.
 std::string LunarDayCaption(double date);
+
+// A lunar date: month 1-12, day 1-30, leap for the leap month of that number.
+struct LunarDate {
+    int year = 0, month = 0, day = 0;
+    bool leap = false;
+};
+
+// What the calendar library reads for a date outside its range: lunar 1899-01-01. The windows
+// show a clock set beyond the range as that day.
+inline constexpr LunarDate kBeforeLunarRange{1899, 1, 1, false};
+
+// The lunar date of a date value's day; nothing outside the lunar range (Gregorian 1900-01-31
+// to 2101-01-28).
+std::optional<LunarDate> LunarDateOf(double date);
+
+// Today's local date and its lunar date, from one look at the clock.
+struct TodayInBothCalendars {
+    double date = 0;                // a date value without a time part
+    std::optional<LunarDate> lunar; // nothing when the clock stands outside the lunar range
+};
+TodayInBothCalendars TodayLunar();
 
 // The lunar date of a date value; outside the lunar range the library's defaults
 // (1899, 1, 1, no leap) are left in the out values.

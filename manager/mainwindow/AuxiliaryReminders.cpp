@@ -153,11 +153,10 @@ void QueryExpiredAuxiliary(store::TDM1& dm, double today) {
     const long long day = static_cast<long long>(std::floor(today));
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(day, &y, &m, &d);
-    int ly = 0, lm = 0, ld = 0, leap = 0;
-    DateToLunar(ly, lm, ld, leap, static_cast<double>(day));
+    const LunarDate lunar = LunarDateOf(static_cast<double>(day)).value_or(kBeforeLunarRange);
     store::Query& list = dm.BtdNtyADOQuery;
     list.Close();
-    list.SetSQL(store::ExpiredAuxiliarySql(store::DateKey(y, m, d), store::DateKey(ly, lm, ld)));
+    list.SetSQL(store::ExpiredAuxiliarySql(store::DateKey(y, m, d), store::DateKey(lunar.year, lunar.month, lunar.day)));
     list.ClearParameters();
     list.Open();
 }

@@ -109,11 +109,10 @@ void ListCommands::N64Click() {
 }
 
 void ListCommands::N58Click() {
-    double today = TodayDate();
+    const TodayInBothCalendars today = TodayLunar();
     std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(static_cast<std::int64_t>(today), &year, &month, &day);
-    int lunarYear = 0, lunarMonth = 0, lunarDay = 0, leap = 0;
-    DateToLunar(lunarYear, lunarMonth, lunarDay, leap, today);
+    DecodeDate(static_cast<std::int64_t>(today.date), &year, &month, &day);
+    const int lunarYear = today.lunar.value_or(kBeforeLunarRange).year;
     Tmulti_select_form form(
         dm_, dialogs_,
         [year, lunarYear](bool gregorian, int birthYear) {

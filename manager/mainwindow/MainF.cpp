@@ -70,17 +70,17 @@ double NowDateValue() {
     return static_cast<double>(EncodeDate(y, m, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
 }
 
-struct TodayLunar {
-    int year, lunarYear, lunarMonth, lunarDay, leap;
+// Today's Gregorian year and lunar date.
+struct TodayForTitles {
+    int year;
+    LunarDate lunar;
 };
 
-TodayLunar Today() {
-    const double today = TodayDate();
+TodayForTitles Today() {
+    const TodayInBothCalendars today = TodayLunar();
     std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(static_cast<std::int64_t>(today), &y, &m, &d);
-    TodayLunar t{y, 0, 0, 0, 0};
-    DateToLunar(t.lunarYear, t.lunarMonth, t.lunarDay, t.leap, today);
-    return t;
+    DecodeDate(static_cast<std::int64_t>(today.date), &y, &m, &d);
+    return {y, today.lunar.value_or(kBeforeLunarRange)};
 }
 
 }  // namespace
@@ -260,8 +260,8 @@ void TMainF::FormCreate() {
 }
 
 void TMainF::DayChanged() {
-    const TodayLunar t = Today();
-    model_->SetToday(t.year, t.lunarYear);
+    const TodayForTitles t = Today();
+    model_->SetToday(t.year, t.lunar.year);
     StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
 }
 
@@ -274,8 +274,8 @@ void TMainF::N57Click() { GroupBox1->N57Click(); }
 bool TMainF::FormCloseQuery() { return GroupBox1->FormCloseQuery(); }
 
 QString TMainF::CurrentTodayText() {
-    const TodayLunar t = Today();
-    return qs(TodayText(t.year, t.lunarYear, t.lunarMonth, t.lunarDay, t.leap));
+    const TodayForTitles t = Today();
+    return qs(TodayText(t.year, t.lunar.year, t.lunar.month, t.lunar.day, t.lunar.leap));
 }
 
 void TMainF::ApplySortTitles() {
@@ -306,19 +306,19 @@ void TMainF::RequeryList(const QString& keyword, bool reread) {
         // Refilling drops the rows: an edit in the record panel is offered for saving first.
         query.Cancel();
         if (RecentAction->isChecked()) {
-            const double today = TodayDate();
-            const bool fresh = reread || !filterable || recentDay_ != today || !query.Active() ||
-                               query.SQL() != recentSql_;
+            const TodayInBothCalendars today = TodayLunar();
+            const bool fresh = reread || !filterable || recentDay_ != today.date ||
+                               !query.Active() || query.SQL() != recentSql_;
             if (fresh) {
-                int ly = 0, lm = 0, ld = 0, leap = 0;
-                DateToLunar(ly, lm, ld, leap, today);
+                const LunarDate lunar = today.lunar.value_or(kBeforeLunarRange);
                 // The recent list keeps the statement's order until the next title click.
                 query.Close();
                 query.SetFilter(nullptr);
                 query.SetSort("");
-                dm_.GetGSCLNBirthdayQuery(query, ly, NowDateValue(), lm, ld, leap,
-                                          settings_.NotifyDays, filterable ? "" : kw, "");
-                recentDay_ = filterable ? today : -1;
+                dm_.GetGSCLNBirthdayQuery(query, lunar.year, NowDateValue(), lunar.month,
+                                          lunar.day, lunar.leap, settings_.NotifyDays,
+                                          filterable ? "" : kw, "");
+                recentDay_ = filterable ? today.date : -1;
                 recentSql_ = query.SQL();
             }
             if (filterable) listSearch_.Filter(query, kw, fresh, store::kUpcomingSearchColumns);

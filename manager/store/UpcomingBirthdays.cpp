@@ -2,7 +2,7 @@
 
 #include "FieldValue.h"
 #include "UpcomingQuery.h"
-#include "lunacore.h"
+#include "lunar_helpers.h"
 
 #include <algorithm>
 #include <limits>
@@ -30,16 +30,15 @@ std::optional<std::int64_t> UpcomingPlacement::Place(const RowStore& rows, int r
 
 SoonestBirthdays ReadSoonestBirthdays(SqlDatabase& db, std::int64_t today, int days,
                                       std::size_t keep) {
-    std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(today, &y, &m, &d);
-    std::int32_t ly = 0, lm = 0, ld = 0, leap = 0;
-    if (GDateToPDate(y, m, d, &ly, &lm, &ld, &leap) != 1)
+    const std::optional<LunarDate> lunar = LunarDateOf(static_cast<double>(today));
+    if (!lunar)
         throw std::runtime_error(
             "今天的日期超出农历范围（1900-01-31 至 2100-12-31），无法计算生日提醒。"
             "请检查系统的日期设置。");
 
-    const UpcomingStatement statement = BuildUpcomingStatement(
-        ly, static_cast<double>(today), lm, ld, leap, days, "", "", UpcomingColumns::Reminder);
+    const UpcomingStatement statement =
+        BuildUpcomingStatement(lunar->year, static_cast<double>(today), lunar->month, lunar->day,
+                               lunar->leap, days, "", "", UpcomingColumns::Reminder);
 
     // A birthday with its place among the rows: equal days and names keep the statement's order.
     struct Kept {

@@ -81,4 +81,39 @@ TEST(LunarHelpers, TodayIsTheLocalDate) {
     EXPECT_TRUE(today == expected || today == expected + 1);  // midnight may pass in between
 }
 
+TEST(LunarHelpers, LunarDateValuesInsideAndOutsideTheRange) {
+    const struct {
+        int y, m, d;
+        std::optional<LunarDate> lunar;
+    } cases[] = {
+        {2023, 3, 22, LunarDate{2023, 2, 1, true}},   // the first day of a leap month
+        {2023, 4, 19, LunarDate{2023, 2, 29, true}},  // its last
+        {2023, 4, 20, LunarDate{2023, 3, 1, false}},  // the regular month after it
+        {2024, 2, 9, LunarDate{2023, 12, 30, false}}, // New Year's Eve
+        {1900, 1, 31, LunarDate{1900, 1, 1, false}},  // the first day of the range
+        {1900, 1, 30, std::nullopt},
+        {2101, 1, 29, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<LunarDate> lunar = LunarDateOf(dateValue(c.y, c.m, c.d) + 0.75);
+        ASSERT_EQ(lunar.has_value(), c.lunar.has_value()) << c.y << '-' << c.m << '-' << c.d;
+        if (!lunar) continue;
+        EXPECT_EQ((std::array{lunar->year, lunar->month, lunar->day, int{lunar->leap}}),
+                  (std::array{c.lunar->year, c.lunar->month, c.lunar->day, int{c.lunar->leap}}))
+            << c.y << '-' << c.m << '-' << c.d;
+    }
+}
+
+TEST(LunarHelpers, TodayLunarIsTheLunarDateOfToday) {
+    const TodayInBothCalendars today = TodayLunar();
+    const double date = TodayDate();
+    EXPECT_TRUE(today.date == date || today.date + 1 == date); // midnight may pass in between
+    ASSERT_TRUE(today.lunar.has_value());
+    const std::optional<LunarDate> expected = LunarDateOf(today.date);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ((std::array{today.lunar->year, today.lunar->month, today.lunar->day,
+                          int{today.lunar->leap}}),
+              (std::array{expected->year, expected->month, expected->day, int{expected->leap}}));
+}
+
 }  // namespace

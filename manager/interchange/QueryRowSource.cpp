@@ -14,16 +14,15 @@ store::TPersonInfoRecord RecordOfColumns(const store::Query& query, int row,
 } // namespace
 
 QueryRowSource::QueryRowSource(store::TDM1& dm, store::Query& query)
-    : dm_(dm), query_(query), afterScroll_(std::move(dm.AfterScrollHook)) {
-    dm_.AfterScrollHook = nullptr;
+    : query_(query), hold_(std::in_place, dm) {
     query_.DisableControls();
     for (std::size_t i = 0; i < kRecordColumns.size(); ++i) columns_[i] = query_.FindField(kRecordColumns[i]);
 }
 
 QueryRowSource::~QueryRowSource() {
     query_.EnableControls();
-    dm_.AfterScrollHook = std::move(afterScroll_);
-    // Back on the first row with the hook attached, so the record panel shows that row.
+    hold_.reset();
+    // Back on the first row with the hook running again, so the record panel shows that row.
     if (query_.Active()) query_.First();
 }
 

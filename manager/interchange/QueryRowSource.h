@@ -1,6 +1,6 @@
 // The rows of a store query (the work query holding all rows, or the list query with the rows
-// shown) as the writers read them. While it lives, the list's after-scroll hook is detached and
-// the query's controls do not follow the moves, so an export of many rows does not repaint the
+// shown) as the writers read them. While it lives, the data module holds its after-scroll hook
+// back and the query's controls do not follow the moves, so an export of many rows does not repaint the
 // record panel for each one. Afterwards the query stands on its first row.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include "TDM1.h"
 
 #include <array>
+#include <optional>
 
 namespace tessaly::interchange {
 
@@ -24,9 +25,8 @@ public:
     store::TPersonInfoRecord Current() const override;
 
 private:
-    store::TDM1& dm_;
     store::Query& query_;
-    std::function<void(store::Query&)> afterScroll_;
+    std::optional<store::TDM1::ScrollHookHold> hold_;
     std::array<int, 12> columns_{};
 };
 

@@ -22,7 +22,7 @@ void TDM1::DataModuleCreate() {
 }
 
 void TDM1::BtdNtyADOTableaAfterScroll(Query& dataSet) {
-    if (AfterScrollHook) AfterScrollHook(dataSet);
+    if (AfterScrollHook && scrollHookHolds_ == 0) AfterScrollHook(dataSet);
 }
 
 void TDM1::BtdNtyDataSourceStateChange(DataSource& source) {

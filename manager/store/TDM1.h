@@ -47,6 +47,19 @@ public:
     std::function<void(DataSource&)> StateChangeHook;
     std::function<void(Query&)> BeforeCancelHook;
 
+    // Holds AfterScrollHook back while it lives (holds nest), so that a walk over many rows of
+    // the list (an export) does not make the window follow each row.
+    class ScrollHookHold {
+    public:
+        explicit ScrollHookHold(TDM1& dm) : dm_(dm) { ++dm_.scrollHookHolds_; }
+        ~ScrollHookHold() { --dm_.scrollHookHolds_; }
+        ScrollHookHold(const ScrollHookHold&) = delete;
+        ScrollHookHold& operator=(const ScrollHookHold&) = delete;
+
+    private:
+        TDM1& dm_;
+    };
+
     // Whether LoadDB fetches the list: work that runs its own statements only (adding one
     // record, the upcoming birthdays) skips reading every record of a large file.
     enum class ListLoad { Open, Skip };
@@ -115,6 +128,7 @@ private:
     TAppSettings& settings_;
     UserDialogs& dialogs_;
     platform::Launcher& launcher_;
+    int scrollHookHolds_ = 0;
 };
 
 } // namespace tessaly::store

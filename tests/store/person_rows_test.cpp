@@ -1,6 +1,6 @@
 // The named statements the commands run on single rows and on the whole table: looking a row up
 // by key or by name and date, deleting one, the names for an import, the table scan of an export
-// and the page cache it runs under.
+// and the page cache it runs under; the hold on the list's after-scroll hook.
 #include "PageCacheTuning.h"
 #include "PersonRows.h"
 #include "StoreFixture.h"
@@ -117,6 +117,26 @@ TEST_F(PersonRowsTest, ScopedPageCacheGivesTheConnectionItsSizeBack) {
     }
     EXPECT_EQ(CacheSize(), before);
     EXPECT_NE(before, -2048);
+}
+
+TEST_F(PersonRowsTest, ScrollHookHoldKeepsTheWindowOffTheListsMoves) {
+    store::Query& list = Dm().BtdNtyADOQuery;
+    int scrolls = 0;
+    Dm().AfterScrollHook = [&](store::Query&) { ++scrolls; };
+    list.First();
+    EXPECT_EQ(scrolls, 1);
+    {
+        store::TDM1::ScrollHookHold outer(Dm());
+        {
+            store::TDM1::ScrollHookHold inner(Dm());
+            list.Next();
+        }
+        list.Next(); // the outer hold still holds
+        EXPECT_EQ(scrolls, 1);
+    }
+    list.First();
+    EXPECT_EQ(scrolls, 2);
+    EXPECT_TRUE(Dm().AfterScrollHook); // the hook itself stays the window's
 }
 
 } // namespace

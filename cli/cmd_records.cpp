@@ -191,9 +191,9 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
     if (!LunarDateOf(today + window)) return failWith("提醒天数超出农历范围");
     const std::string* search = p.value("--search");
     try {
-        const tessaly::store::UpcomingStatement statement = tessaly::store::BuildUpcomingStatement(
-            lunar->year, today, lunar->month, lunar->day, lunar->leap, window,
-            search ? *search : "", "");
+        const tessaly::store::UpcomingStatement statement =
+            tessaly::store::BuildUpcomingStatement(lunar->year, today, lunar->month, lunar->day,
+                                                   lunar->leap, window, search ? *search : "", "");
         printUpcoming(std::cout, session.Dm().TotalADOConnection.Database(), statement, today,
                       window, p.has("--json"));
     } catch (const std::exception& e) {
@@ -268,10 +268,12 @@ int runDelete(const GlobalOptions& options, CommandArgs args) {
     if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     try {
         switch (tessaly::store::DeletePerson(session.Dm(), *iid)) {
-        case tessaly::store::RowHit::Busy: return failWith("删除失败");
+        case tessaly::store::RowHit::Busy:
+            return failWith("删除失败");
         case tessaly::store::RowHit::Absent:
             return failWith("没有编号为 " + p.positional.front() + " 的记录");
-        case tessaly::store::RowHit::Found: break;
+        case tessaly::store::RowHit::Found:
+            break;
         }
     } catch (const std::exception& e) {
         return failWith(tessaly::store::DescribeError(e));

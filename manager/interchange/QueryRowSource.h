@@ -1,7 +1,7 @@
 // The rows of a store query (the work query holding all rows, or the list query with the rows
 // shown) as the writers read them. While it lives, the data module holds its after-scroll hook
-// back and the query's controls do not follow the moves, so an export of many rows does not repaint the
-// record panel for each one. Afterwards the query stands on its first row.
+// back and the query's controls do not follow the moves, so an export of many rows does not repaint
+// the record panel for each one. Afterwards the query stands on its first row.
 #pragma once
 
 #include "RecordRowSource.h"

@@ -156,7 +156,8 @@ void QueryExpiredAuxiliary(store::TDM1& dm, double today) {
     const LunarDate lunar = LunarDateOf(static_cast<double>(day)).value_or(kBeforeLunarRange);
     store::Query& list = dm.BtdNtyADOQuery;
     list.Close();
-    list.SetSQL(store::ExpiredAuxiliarySql(store::DateKey(y, m, d), store::DateKey(lunar.year, lunar.month, lunar.day)));
+    list.SetSQL(store::ExpiredAuxiliarySql(store::DateKey(y, m, d),
+                                           store::DateKey(lunar.year, lunar.month, lunar.day)));
     list.ClearParameters();
     list.Open();
 }

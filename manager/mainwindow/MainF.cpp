@@ -315,9 +315,9 @@ void TMainF::RequeryList(const QString& keyword, bool reread) {
                 query.Close();
                 query.SetFilter(nullptr);
                 query.SetSort("");
-                dm_.GetGSCLNBirthdayQuery(query, lunar.year, NowDateValue(), lunar.month,
-                                          lunar.day, lunar.leap, settings_.NotifyDays,
-                                          filterable ? "" : kw, "");
+                dm_.GetGSCLNBirthdayQuery(query, lunar.year, NowDateValue(), lunar.month, lunar.day,
+                                          lunar.leap, settings_.NotifyDays, filterable ? "" : kw,
+                                          "");
                 recentDay_ = filterable ? today.date : -1;
                 recentSql_ = query.SQL();
             }

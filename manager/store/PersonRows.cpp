@@ -21,7 +21,8 @@ RowHit FindPerson(TDM1& dm, std::int64_t iid) {
 }
 
 RowHit FindNamedDate(TDM1& dm, const std::string& name, int year, int month, int day) {
-    return Hit(dm, "SELECT IID FROM BirthDay WHERE FName=? AND BYear=? AND BMonth=? AND BDay=? LIMIT 1",
+    return Hit(dm,
+               "SELECT IID FROM BirthDay WHERE FName=? AND BYear=? AND BMonth=? AND BDay=? LIMIT 1",
                {name, std::int64_t{year}, std::int64_t{month}, std::int64_t{day}});
 }
 

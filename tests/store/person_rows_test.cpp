@@ -43,7 +43,7 @@ TEST_F(PersonRowsTest, FindsRowsByNameAndDateExactly) {
     } const cases[] = {
         {"张三", 1990, 3, 9, store::RowHit::Found},
         {"O'Brien 50%", 1988, -4, 12, store::RowHit::Found},
-        {"O'Brien 50%", 1988, 4, 12, store::RowHit::Absent}, // the leap month is another date
+        {"O'Brien 50%", 1988, 4, 12, store::RowHit::Absent},  // the leap month is another date
         {"O'Brien 5_%", 1988, -4, 12, store::RowHit::Absent}, // a pattern is no name
         {"abc", 2001, 1, 2, store::RowHit::Absent},           // nor does case fold here
         {"张三", 1991, 3, 9, store::RowHit::Absent},

@@ -18,7 +18,7 @@ public:
         bool message = false;    // the message file is readable
         std::uint64_t ticks = 0; // periods passed since the last wait
         bool clockJumped = false;
-        bool stop = false; // SIGTERM or SIGINT arrived; told again at every later wait
+        bool stop = false;   // SIGTERM or SIGINT arrived; told again at every later wait
         bool failed = false; // the wait itself failed; nothing else is told
     };
 

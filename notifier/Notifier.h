@@ -17,6 +17,10 @@ class QSystemTrayIcon;
 class QTimer;
 class ReminderWindow;
 
+namespace tessaly {
+class MidnightTimer;
+} // namespace tessaly
+
 namespace tessaly::platform {
 class ClockWatch;
 class MessagePort;
@@ -38,7 +42,6 @@ public:
 
 private:
     void ReceiveMessages();
-    void ArmMidnight();
     void ShowTray();
     void StartManager();
     void ShowWindow();
@@ -67,7 +70,7 @@ private:
     bool askingPassword_ = false;
     QSocketNotifier* portNotifier_ = nullptr;
     QSocketNotifier* clockNotifier_ = nullptr;
-    QTimer* midnight_ = nullptr;
+    tessaly::MidnightTimer* midnight_ = nullptr;
     QTimer* everySixHours_ = nullptr;
     DesktopNotification* notification_ = nullptr;
     ReminderWindow* window_ = nullptr;

@@ -1,6 +1,6 @@
 #include "ReminderWindow.h"
 
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "ReminderTexts.h"
 
 #include <QHBoxLayout>

@@ -12,7 +12,7 @@
 
 #include "ApplicationTitle.h"
 #include "Companions.h"
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "KeeperDaemon.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
@@ -21,7 +21,7 @@
 #include "StartUp.h"
 #include "TDM1.h"
 #include "Takeover.h"
-#include "Translations.h"
+#include "guisupport/Translations.h"
 #include "platform/FileType.h"
 #include "platform/Launch.h"
 #include "platform/MessagePort.h"

@@ -13,7 +13,7 @@
 
 #include "CalendarTab.h"
 #include "DateRange.h"
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "MainF.h"
 #include "PaintedContrast.h"
 #include "StoreFixture.h"

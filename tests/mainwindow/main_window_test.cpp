@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "BirthdayListModel.h"
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "FieldValue.h"
 #include "ListSearch.h"
 #include "MainF.h"

@@ -21,9 +21,9 @@
 #include "AuxiliaryReminders.h"
 #include "BirthdayListModel.h"
 #include "Connection.h"
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "MainF.h"
-#include "MidnightTimer.h"
+#include "guisupport/MidnightTimer.h"
 #include "ModalDialog.h"
 #include "PaintedContrast.h"
 #include "RecordPanel.h"
@@ -505,13 +505,9 @@ TEST_F(RecordPanelTest, TypedLunarDayThatDoesNotExistIsNotSaved) {
     auto* picker = InPanel<datectl::TQMVDatePicker>("QMVDatePicker1");
     ClickDayField(picker);
     TypeText(picker, "30");
-    QString told;
-    WhenModalOpens([&told](QWidget* box) {
-        told = box->findChild<QLabel*>("qt_msgbox_label")->text();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    ui.Clear();
     QTest::keyClick(picker, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(told, "输入日期错误!");
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"输入日期错误!"});
     EXPECT_EQ(Rows()[0], stored);
     EXPECT_EQ(State(), store::DataSetState::Edit);
 }

@@ -2,7 +2,7 @@
 
 #include "BackgroundStep.h"
 #include "Companions.h"
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "KeeperDaemon.h"
 #include "Maintenance.h"
 #include "Manual.h"
@@ -11,7 +11,7 @@
 #include "OptionsGeneralPage.h"
 #include "OptionsSteps.h"
 #include "OptionsUpdatePage.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "Settings.h"
 #include "TDM1.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "Companions.h"
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "OptionsForm.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"

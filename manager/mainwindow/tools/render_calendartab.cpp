@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "CalendarTab.h"
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
 #include "TXCalendar.h"

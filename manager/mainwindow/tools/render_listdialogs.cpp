@@ -9,8 +9,8 @@
 #include <string>
 
 #include "AboutForm.h"
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "ListTexts.h"
 #include "MultiSelectForm.h"
 #include "RenderMachine.h"

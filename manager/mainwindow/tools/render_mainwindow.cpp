@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
 #include "platform/Paths.h"

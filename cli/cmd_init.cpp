@@ -13,6 +13,6 @@ int runInit(const GlobalOptions& options, CommandArgs args) {
     DbSession session(creating);
     // Opening the new file once proves that it works with the password given.
     if (const int code = session.Open()) return code;
-    std::cout << "已新建数据库: " << session.Settings().GetConnectionParams("").path << '\n';
+    std::cout << "已新建数据库: " << session.Settings().DatabasePath() << '\n';
     return 0;
 }

@@ -29,7 +29,7 @@ int runCompact(const GlobalOptions& options, CommandArgs args) {
     tessaly::TAppSettings& settings = session.Settings();
     std::string reason;
     try {
-        const std::string path = settings.GetConnectionParams(settings.wsp).path;
+        const std::string path = settings.DatabasePath();
         if (!tessaly::store::CompactDataFile(session.Dm(), path, settings.wsp, reason))
             return failWith(terminalLines("数据库整理失败，原因：\r" + reason));
     } catch (const std::exception& e) {
@@ -49,7 +49,7 @@ int runPasswd(const GlobalOptions& options, CommandArgs args) {
     std::string reason;
     try {
         const std::string oldPassword = settings.wsp;
-        const std::string path = settings.GetConnectionParams(oldPassword).path;
+        const std::string path = settings.DatabasePath();
         if (!tessaly::store::ChangeDataPassword(session.Dm(), path, oldPassword, newPassword,
                                                 reason))
             return failWith(terminalLines("修改密码失败，原因：\r" + reason));

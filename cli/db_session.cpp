@@ -103,7 +103,7 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
             return failWith("无法创建数据文件夹: " + tessaly::store::DescribeError(e));
         }
     }
-    const std::string file = p.settings->GetConnectionParams(password).path;
+    const std::string file = p.settings->DatabasePath();
     if (!options_.create) {
         if (const auto problem = databaseFileProblem(file, otherFile)) return failWith(*problem);
     }
@@ -126,7 +126,7 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
     } catch (const std::exception& e) {
         return failWith("打开数据库失败: " + tessaly::store::DescribeError(e));
     }
-    const std::string path = p.settings->GetConnectionParams(password).path;
+    const std::string path = p.settings->DatabasePath();
     if (p.dialogs.passwordAsked && !otherFile && !options_.passwordStdin &&
         !tessaly::platform::SessionBusReachable())
         return failWith("数据库需要密码，但没有会话总线（D-Bus），所以没有从密钥环读取密码；"
@@ -141,7 +141,7 @@ tessaly::store::TDM1& DbSession::Dm() {
 }
 
 std::optional<std::string> DbSession::WriteRefusal() {
-    const std::string path = Settings().GetConnectionParams(Settings().wsp).path;
+    const std::string path = Settings().DatabasePath();
     if (tessaly::store::IsFileWritable(path)) return std::nullopt;
     const tessaly::platform::ElevatedCommand grant = tessaly::platform::UserAccessGrant(path);
     std::string command = "pkexec " + grant.program;

@@ -198,13 +198,17 @@ bool TAppSettings::KeepPassword() {
     return kept;
 }
 
-DatabaseOpenParams TAppSettings::GetConnectionParams(const std::string& password) const {
+std::string TAppSettings::DatabasePath() const {
     std::filesystem::path file(DBFileName);
     if (file.is_relative() && !BaseFolder.empty()) file = std::filesystem::path(BaseFolder) / file;
     std::error_code ec;
     auto full = std::filesystem::absolute(file, ec);
     if (ec) full = file;
-    return {full.lexically_normal().string(), password};
+    return full.lexically_normal().string();
+}
+
+DatabaseOpenParams TAppSettings::GetConnectionParams(const std::string& password) const {
+    return {DatabasePath(), password};
 }
 
 std::string HiveDamageMessage(const platform::HiveDamage& damage) {

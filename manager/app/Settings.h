@@ -71,8 +71,9 @@ public:
     bool Save();
     // Only the password part of Save: true when the keyring keeps wsp (or wsp is empty).
     bool KeepPassword();
-    // The database file as an absolute path (a relative DBFileName resolves against BaseFolder)
-    // and the password.
+    // The database file as an absolute path: a relative DBFileName resolves against BaseFolder.
+    std::string DatabasePath() const;
+    // The database file's path and the password to open it with.
     DatabaseOpenParams GetConnectionParams(const std::string& password) const;
 
 private:

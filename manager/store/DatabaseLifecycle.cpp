@@ -178,7 +178,7 @@ void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& pass
 
 bool TDM1::CheckDatabase(std::string& password) {
     MoveVirtualStoreCopy();
-    const std::string path = settings_.GetConnectionParams(password).path;
+    const std::string path = settings_.DatabasePath();
     // Held from before the first byte is read: a file that compaction renames away meanwhile
     // would otherwise be read, and the engine would take the live journal of the new file for a
     // leftover of the old one and roll it back into the old one.
@@ -244,7 +244,7 @@ bool TDM1::CheckDatabase(std::string& password) {
 }
 
 std::string TDM1::MissingConfiguredFile() const {
-    const std::string path = settings_.GetConnectionParams("").path;
+    const std::string path = settings_.DatabasePath();
     if (!DatabaseFileMissing(path)) return {};
     // The default file is missing only before the first run has made it.
     if (path == fs::path(SharedDataFilePath()).lexically_normal().string()) return {};
@@ -281,12 +281,12 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
     // now): they choose. Only the default file is made or found without a question.
     if (const std::string missing = MissingConfiguredFile(); !missing.empty()) {
         if (!AskForMissingFile(missing)) return false;
-    } else if (DatabaseFileMissing(settings_.GetConnectionParams(password).path)) {
+    } else if (DatabaseFileMissing(settings_.DatabasePath())) {
         const std::string local = ProgramFolder + kDataFileName;
         settings_.DBFileName = FileExists(local) ? local : SharedDataFilePath();
         settings_.Save();
     }
-    RemoveLeftoverWorkFiles(settings_.GetConnectionParams(password).path);
+    RemoveLeftoverWorkFiles(settings_.DatabasePath());
 
     bool carryOn = true;
     bool askPassword = false;

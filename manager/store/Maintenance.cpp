@@ -172,7 +172,7 @@ bool RewriteAndReopen(TDM1& dm, const std::string& path, const std::string& key,
 }
 
 std::string ConfiguredPath(TDM1& dm) {
-    return dm.Settings().GetConnectionParams(dm.Settings().wsp).path;
+    return dm.Settings().DatabasePath();
 }
 
 } // namespace

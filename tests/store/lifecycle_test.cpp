@@ -448,7 +448,7 @@ TEST_F(LifecycleTest, MissingFileOfTheUserIsAskedFor) {
         EXPECT_TRUE(fs::is_symlink(away));
         TAppSettings reloaded(kSettingsKey, *registry, secrets);
         reloaded.Load();
-        EXPECT_EQ(reloaded.GetConnectionParams("").path, c.configured);
+        EXPECT_EQ(reloaded.DatabasePath(), c.configured);
         EXPECT_EQ(Exists(defaultFile), c.configured == defaultFile);
     }
 }

@@ -116,7 +116,7 @@ void TOptionsForm::FormCreate() {
 }
 
 std::string TOptionsForm::ConfiguredFile() const {
-    return settings_.GetConnectionParams({}).path;
+    return settings_.DatabasePath();
 }
 
 void TOptionsForm::FilenameEdit1Change() {

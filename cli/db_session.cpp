@@ -15,7 +15,6 @@
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "platform/SessionBus.h"
-#include "session_registry.h"
 
 namespace {
 
@@ -41,9 +40,8 @@ private:
 } // namespace
 
 struct DbSession::Parts {
-    std::unique_ptr<SessionRegistry> registry;
+    std::unique_ptr<tessaly::platform::Registry> registry;
     std::unique_ptr<tessaly::platform::SecretStore> keyring;
-    std::unique_ptr<tessaly::platform::OverlaySecretStore> secrets;
     std::unique_ptr<tessaly::TAppSettings> settings;
     std::unique_ptr<tessaly::platform::Launcher> launcher = std::make_unique<CommandLineLauncher>();
     CliDialogs dialogs;
@@ -66,18 +64,18 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
     namespace fs = std::filesystem;
     Parts& p = *parts_;
     const bool otherFile = !options_.dbPath.empty();
-    // Opening writes neither the settings nor the keyring (KeepSettings does, for the commands
-    // that change them), and a command never opens a keyring dialog: what would need one fails.
-    p.registry = std::make_unique<SessionRegistry>(tessaly::platform::OpenSystemRegistry());
+    // The open keeps nothing in the settings or the keyring (the data module is given no way to
+    // keep it; KeepSettings writes, for the commands that change them), and a command never
+    // opens a keyring dialog: what would need one fails.
+    p.registry = tessaly::platform::OpenSystemRegistry();
     if (otherFile)
         p.keyring = std::make_unique<tessaly::platform::MemorySecretStore>();
     else
         p.keyring =
             tessaly::platform::OpenKeyringSecretStore(tessaly::platform::KeyringPrompts::Never);
-    p.secrets = std::make_unique<tessaly::platform::OverlaySecretStore>(*p.keyring);
     p.settings =
-        std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry, *p.secrets);
-    p.settings->Load();
+        std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry, *p.keyring);
+    p.settings->Load(tessaly::TAppSettings::LoadMode::ReadOnly);
     if (const auto damage = p.registry->TakeHiveDamage())
         std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
     // The default database stands in for a lost entry only in the manager, which says so.
@@ -122,7 +120,11 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
             "找不到数据库文件：" + missing +
             "（它可能在一个没有连接的磁盘上，或者已被移动、改名或删除）。设置没有改动。");
     try {
-        if (p.dm->LoadDB(password, "", list)) return 0;
+        if (const auto opened = p.dm->LoadDB(tessaly::store::DatabaseKey(password), "", list)) {
+            // In memory only: the maintenance commands rewrite and reopen the file with it.
+            p.settings->wsp = opened->Reveal();
+            return 0;
+        }
     } catch (const std::exception& e) {
         return failWith("打开数据库失败: " + tessaly::store::DescribeError(e));
     }
@@ -161,11 +163,8 @@ tessaly::TAppSettings& DbSession::Settings() {
 bool DbSession::KeepSettings(bool withPassword) {
     Parts& p = *parts_;
     if (!options_.dbPath.empty()) return true; // another file: nothing is kept, by design
-    p.registry->WriteThrough(true);
-    p.secrets->WriteThrough(withPassword);
-    const bool kept = p.settings->Save();
-    p.registry->WriteThrough(false);
-    p.secrets->WriteThrough(false);
+    const bool kept = p.settings->Save(withPassword ? tessaly::TAppSettings::SavePassword::Yes
+                                                    : tessaly::TAppSettings::SavePassword::No);
     if (const auto damage = p.registry->TakeHiveDamage())
         std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
     return kept;

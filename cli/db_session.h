@@ -1,6 +1,7 @@
 // The birthday database for one command. Without --db it is the configured database with the
-// configured (or --password-stdin) password, opened like the manager opens it but without writing
-// the settings or the keyring; with --db FILE nothing a command changes in the settings is kept.
+// configured (or --password-stdin) password, opened like the manager opens it but keeping
+// nothing of the open in the settings or the keyring; with --db FILE nothing a command changes
+// in the settings is kept.
 #pragma once
 
 #include <memory>

@@ -70,12 +70,14 @@ bool TAppSettings::CheckFile() {
     return false;
 }
 
-void TAppSettings::Load() {
+void TAppSettings::Load(LoadMode mode) {
     SettingsDamage.clear();
     DatabasePathLost = false;
     lostPathDefault_.clear();
     const bool whole = CheckFile();
-    if (!registry.OpenKey(keyPath, true)) {
+    const bool opened = mode == LoadMode::ReadOnly ? registry.OpenKeyReadOnly(keyPath)
+                                                   : registry.OpenKey(keyPath, true);
+    if (!opened) {
         NotifyDays = 5;
         DBFileName = GetDataFolder() + "/BirthNty.Dat";
         wsp.clear();
@@ -137,7 +139,7 @@ void TAppSettings::ReadValues() {
     SupportPage = registry.ReadStringDef("SupportPage", "");
 }
 
-bool TAppSettings::Save() {
+bool TAppSettings::Save(SavePassword password) {
     if (!registry.OpenKey(keyPath, true))
         throw ERegistryException(SettingsKeyUnavailableText(keyPath));
     // Every value in one write, so the settings file is rewritten once rather than once a value.
@@ -169,7 +171,7 @@ bool TAppSettings::Save() {
     values.push_back({"SupportPage", SupportPage});
     registry.WriteValues(values);
 
-    const bool passwordKept = KeepPassword();
+    const bool passwordKept = password == SavePassword::No || KeepPassword();
     registry.CloseKey();
     if (complete) {
         DatabasePathLost = false;

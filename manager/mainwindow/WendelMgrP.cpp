@@ -19,6 +19,7 @@
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
+#include "SettingsKeeping.h"
 #include "TDM1.h"
 #include "Takeover.h"
 #include "guisupport/Translations.h"
@@ -91,6 +92,7 @@ int Run(int argc, char** argv) {
             if (settings->FirstRun)
                 store::TakeOverOldData(*settings, *companions.registry, dialogs);
             dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);
+            store::KeepOpensInSettings(*dm);
             if (!OpenDatabaseAtStart(*settings, *dm, dialogs)) earlyExit = 0;
         }))
         return 1;

@@ -44,10 +44,10 @@ using test::WhenModalOpens;
 class RecordPanelTest : public test::StoreFixture {
 protected:
     void OpenWith(const std::vector<store::TPersonInfoRecord>& records) {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (store::TPersonInfoRecord r : records)
             ASSERT_TRUE(Dm().InsertPersonRecord(r));
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
         window->show();
         // The window's shortcuts (Insert, Ctrl+S, Delete) reach only the active window.
@@ -355,7 +355,7 @@ TEST_F(RecordPanelTest, SexIsGuessedFromNamesMaleFirstAndSavedSexSurvives) {
     OpenWith({Person("王丽强", 1990, 1, 2, true), Person("李娜", 1990, 1, 2, true),
               Person("张三", 1990, 1, 2, true)});
     Dm().TotalADOConnection.Database().Exec("UPDATE BirthDay SET EMail2='女' WHERE FName='张三'");
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     window->N57Click();
     EXPECT_EQ(Rows(),
               (std::vector<std::string>{"1|王丽强|1990|1|2|1|||男|0", "2|李娜|1990|1|2|1|||女|0",

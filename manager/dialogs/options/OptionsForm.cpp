@@ -177,7 +177,10 @@ void TOptionsForm::MoveDatabase(const std::string& destination) {
         std::string ignored;
         RunMaintenance(
             QStringLiteral("正在重新打开数据库，请稍候……"),
-            [&](std::string&) { return dm_.LoadDB(settings_.wsp, ""); }, ignored);
+            [&](std::string&) {
+                return dm_.LoadDB(store::DatabaseKey(settings_.wsp), "").has_value();
+            },
+            ignored);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "commands.h"
 #include "db_session.h"
 
+namespace tessaly::cli {
+
 int runInit(const GlobalOptions& options, CommandArgs args) {
     if (!args.empty()) return failWith("多余的参数: " + args.front());
     GlobalOptions creating = options;
@@ -16,3 +18,5 @@ int runInit(const GlobalOptions& options, CommandArgs args) {
     std::cout << "已新建数据库: " << session.Settings().DatabasePath() << '\n';
     return 0;
 }
+
+} // namespace tessaly::cli

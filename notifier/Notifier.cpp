@@ -27,7 +27,7 @@
 
 #include <cstdio>
 
-using namespace tessaly;
+namespace tessaly::notifier {
 
 namespace {
 
@@ -231,3 +231,5 @@ void Notifier::ShowTray() {
     });
     tray_->show();
 }
+
+} // namespace tessaly::notifier

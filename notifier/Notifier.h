@@ -11,11 +11,9 @@
 #include <cstdint>
 #include <memory>
 
-class DesktopNotification;
 class QSocketNotifier;
 class QSystemTrayIcon;
 class QTimer;
-class ReminderWindow;
 
 namespace tessaly {
 class MidnightTimer;
@@ -28,12 +26,17 @@ class Registry;
 class SecretStore;
 } // namespace tessaly::platform
 
+namespace tessaly::notifier {
+
+class DesktopNotification;
+class ReminderWindow;
+
 class Notifier : public QObject {
     Q_OBJECT
 public:
     // `fixedToday`: a day number every check takes for today (to try out settings); 0: the
     // real day.
-    Notifier(std::unique_ptr<tessaly::platform::MessagePort> port, std::int64_t fixedToday,
+    Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fixedToday,
              QObject* parent = nullptr);
     ~Notifier() override;
 
@@ -56,13 +59,13 @@ private:
     std::int64_t Today() const;
     static void Log(const std::string& line);
 
-    std::unique_ptr<tessaly::platform::MessagePort> port_;
+    std::unique_ptr<platform::MessagePort> port_;
     std::int64_t fixedToday_;
-    std::unique_ptr<tessaly::platform::ClockWatch> clock_;
-    std::unique_ptr<tessaly::platform::Registry> registry_;
-    std::unique_ptr<tessaly::platform::SecretStore> secrets_;
-    tessaly::notifier::ShownToday shown_;
-    tessaly::notifier::CheckSettings settings_;
+    std::unique_ptr<platform::ClockWatch> clock_;
+    std::unique_ptr<platform::Registry> registry_;
+    std::unique_ptr<platform::SecretStore> secrets_;
+    ShownToday shown_;
+    CheckSettings settings_;
     std::string lastError_;
     std::string typedPassword_;
     bool needPassword_ = false; // the last check failed for want of the password
@@ -70,9 +73,11 @@ private:
     bool askingPassword_ = false;
     QSocketNotifier* portNotifier_ = nullptr;
     QSocketNotifier* clockNotifier_ = nullptr;
-    tessaly::MidnightTimer* midnight_ = nullptr;
+    MidnightTimer* midnight_ = nullptr;
     QTimer* everySixHours_ = nullptr;
     DesktopNotification* notification_ = nullptr;
     ReminderWindow* window_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
 };
+
+} // namespace tessaly::notifier

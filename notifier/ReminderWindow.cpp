@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace tessaly::notifier {
+
 using tessaly::qs;
 using tessaly::notifier::DueBirthday;
 using tessaly::notifier::DueBirthdays;
@@ -182,3 +184,5 @@ void ReminderWindow::Present() {
     else
         CloseTimer->stop();
 }
+
+} // namespace tessaly::notifier

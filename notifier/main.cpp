@@ -15,6 +15,8 @@
 
 using namespace tessaly;
 
+using tessaly::notifier::Notifier;
+
 namespace {
 
 // A day given as YYYY-MM-DD as a day number; 0 when it is no date.

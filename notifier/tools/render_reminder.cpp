@@ -10,6 +10,7 @@
 #include <cstdio>
 
 using tessaly::notifier::DueBirthday;
+using tessaly::notifier::ReminderWindow;
 
 namespace {
 

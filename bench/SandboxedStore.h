@@ -35,7 +35,7 @@ struct SandboxedStore {
     // was told when it cannot be opened.
     std::unique_ptr<store::TDM1> OpenStore() {
         auto dm = std::make_unique<store::TDM1>(settings, ui, launcher);
-        if (!dm->LoadDB("", "")) {
+        if (!dm->LoadDB(store::DatabaseKey(""), "")) {
             std::string said;
             for (const std::string& t : ui.Texts()) said += t + "\n";
             throw std::runtime_error("cannot open the database: " + said);

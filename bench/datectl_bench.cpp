@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
+#include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
 #include "TXCalendar.h"
@@ -89,7 +90,8 @@ BENCHMARK(BM_YearViewGrowFrames)->Unit(benchmark::kMillisecond);
 // From the drop-down command to a painted calendar.
 void BM_MonthCalendarOpen(benchmark::State& state) {
     QWidget form;
-    auto* picker = new TQMVDatePicker(&form);
+    tessaly::QtUserDialogs dialogs(&form);
+    auto* picker = new TQMVDatePicker(dialogs, &form);
     form.setFont(tessaly::SongFont(13));
     form.resize(240, 60);
     form.show();

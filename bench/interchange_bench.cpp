@@ -69,7 +69,7 @@ struct Machine : bench::SandboxedStore {
 
     explicit Machine(Cipher cipher) {
         dm = std::make_unique<store::TDM1>(settings, ui, launcher);
-        if (!dm->LoadDB(cipher == kEncrypted ? "bench-secret" : "", ""))
+        if (!dm->LoadDB(store::DatabaseKey(cipher == kEncrypted ? "bench-secret" : ""), ""))
             throw std::runtime_error("cannot open the database");
         const auto kind = store::ClassifyDatabaseFile(settings.DBFileName);
         if (kind != (cipher == kEncrypted ? store::DatabaseFileKind::Encrypted

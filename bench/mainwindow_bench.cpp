@@ -55,7 +55,7 @@ void BM_OpenDatabaseAndShowWindow(benchmark::State& state) {
     Machine& m = TheMachine();
     for (auto _ : state) {
         store::TDM1 dm(m.settings, m.ui, m.launcher);
-        if (!dm.LoadDB("", "")) state.SkipWithError("LoadDB failed");
+        if (!dm.LoadDB(store::DatabaseKey(""), "")) state.SkipWithError("LoadDB failed");
         TMainF window(m.settings, dm, m.ui, "1.0.0.0");
         window.show();
         if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("no window");

@@ -65,7 +65,7 @@ void RunAction(benchmark::State& state, const char* button) {
     const std::string password = state.range(0) ? "密码" : "";
     Fill(machine.settings.DBFileName, password);
     auto dm = std::make_unique<store::TDM1>(machine.settings, machine.ui, machine.launcher);
-    if (!dm->LoadDB(password, "")) return state.SkipWithError("open failed");
+    if (!dm->LoadDB(store::DatabaseKey(password), "")) return state.SkipWithError("open failed");
     CompanionContext companions{"/nonexistent/", *machine.registry, machine.launcher, machine.ui};
     machine.settings.AutoStartup = false;
     TOptionsForm form(machine.settings, *dm, companions);

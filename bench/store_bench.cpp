@@ -85,7 +85,7 @@ void BM_OpenAndFillList(benchmark::State& state) {
     for (auto _ : state) {
         auto o = std::make_unique<Opened>(m, password);
         o->dm.BtdNtyADOQuery.SetSort("FName ASC");
-        if (!o->dm.LoadDB(password, "")) state.SkipWithError("open failed");
+        if (!o->dm.LoadDB(store::DatabaseKey(password), "")) state.SkipWithError("open failed");
         benchmark::DoNotOptimize(o->dm.BtdNtyADOQuery.RecordCount());
         // Closing is the end of the run, not part of the open.
         state.PauseTiming();
@@ -99,7 +99,7 @@ void BM_UpcomingStatement(benchmark::State& state) {
     Machine& m = TheMachine();
     const std::string password = PasswordOf(state);
     Opened o(m, password);
-    o.dm.LoadDB(password, "");
+    o.dm.LoadDB(store::DatabaseKey(password), "");
     int ly = 0, lm = 0, ld = 0, leap = 0;
     GDateToPDate(2024, 3, 10, &ly, &lm, &ld, &leap);
     const double start = static_cast<double>(EncodeDate(2024, 3, 10));
@@ -127,7 +127,7 @@ void BM_UpcomingStatementOnce(benchmark::State& state) {
     std::int64_t rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!o.dm.LoadDB(password, "", store::TDM1::ListLoad::Skip))
+        if (!o.dm.LoadDB(store::DatabaseKey(password), "", store::TDM1::ListLoad::Skip))
             state.SkipWithError("open failed");
         state.ResumeTiming();
         store::SqlStatement read = o.dm.TotalADOConnection.Database().Prepare(statement.sql);
@@ -156,7 +156,7 @@ void BM_FindDuplicate(benchmark::State& state) {
     Machine& m = TheMachine();
     const std::string password = PasswordOf(state);
     Opened o(m, password);
-    o.dm.LoadDB(password, "");
+    o.dm.LoadDB(store::DatabaseKey(password), "");
     store::TPersonInfoRecord incoming, stored;
     incoming.FName = "人54321";
     for (auto _ : state) benchmark::DoNotOptimize(o.dm.FindDuplicate(incoming.FName, incoming, stored));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+namespace tessaly::cli {
+
 namespace {
 
 void Print(std::string text) {
@@ -18,12 +20,12 @@ void CliDialogs::ShowMessage(const std::string& text, const std::optional<std::s
     Print(text);
 }
 
-tessaly::DialogButton CliDialogs::Confirm(const std::string& text,
-                                          const std::vector<tessaly::DialogButton>& buttons) {
+DialogButton CliDialogs::Confirm(const std::string& text,
+                                          const std::vector<DialogButton>& buttons) {
     Print(text);
     const bool canCancel = std::find(buttons.begin(), buttons.end(),
-                                     tessaly::DialogButton::Cancel) != buttons.end();
-    return canCancel ? tessaly::DialogButton::Cancel : tessaly::DialogButton::No;
+                                     DialogButton::Cancel) != buttons.end();
+    return canCancel ? DialogButton::Cancel : DialogButton::No;
 }
 
 std::optional<std::string> CliDialogs::AskPassword(const std::string&) {
@@ -31,6 +33,8 @@ std::optional<std::string> CliDialogs::AskPassword(const std::string&) {
     return std::nullopt;
 }
 
-std::optional<tessaly::FileChoice> CliDialogs::ChooseFile(const tessaly::FileDialogRequest&) {
+std::optional<FileChoice> CliDialogs::ChooseFile(const FileDialogRequest&) {
     return std::nullopt;
 }
+
+} // namespace tessaly::cli

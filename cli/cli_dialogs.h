@@ -5,16 +5,20 @@
 
 #include "UserDialogs.h"
 
-class CliDialogs : public tessaly::UserDialogs {
+namespace tessaly::cli {
+
+class CliDialogs : public UserDialogs {
 public:
     bool passwordAsked = false;
 
     void ShowInformation(const std::string& text) override;
     void ShowMessage(const std::string& text,
                      const std::optional<std::string>& caption = std::nullopt) override;
-    tessaly::DialogButton Confirm(const std::string& text,
-                                  const std::vector<tessaly::DialogButton>& buttons) override;
+    DialogButton Confirm(const std::string& text,
+                                  const std::vector<DialogButton>& buttons) override;
     std::optional<std::string> AskPassword(const std::string& label) override;
-    std::optional<tessaly::FileChoice> ChooseFile(
-        const tessaly::FileDialogRequest& request) override;
+    std::optional<FileChoice> ChooseFile(
+        const FileDialogRequest& request) override;
 };
+
+} // namespace tessaly::cli

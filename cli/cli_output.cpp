@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+namespace tessaly::cli {
+
 int failWith(std::string_view message) {
     std::cerr << "tessaly: " << message << '\n';
     return kExitBadInput;
@@ -36,3 +38,5 @@ std::string jsonString(std::string_view text) {
     }
     return out + "\"";
 }
+
+} // namespace tessaly::cli

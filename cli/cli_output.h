@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessaly::cli {
+
 inline constexpr int kExitBadInput = 2;
 
 // Writes "tessaly: <message>" to standard error and returns kExitBadInput.
@@ -15,3 +17,5 @@ std::string terminalLines(std::string text);
 
 // A JSON string literal of UTF-8 text, quotes included.
 std::string jsonString(std::string_view text);
+
+} // namespace tessaly::cli

@@ -9,6 +9,8 @@
 #include "date_args.h"
 #include "lunacore.h"
 
+namespace tessaly::cli {
+
 namespace {
 
 constexpr std::array<std::string_view, 24> kTermNames = {
@@ -122,3 +124,5 @@ int runTerms(const GlobalOptions&, CommandArgs args) {
     if (f.json) std::cout << "]\n";
     return 0;
 }
+
+} // namespace tessaly::cli

@@ -16,9 +16,11 @@
 #include "commands.h"
 #include "db_session.h"
 
+namespace tessaly::cli {
+
 namespace {
 
-using tessaly::interchange::FileKind;
+using interchange::FileKind;
 
 std::string lines(std::string text) {
     std::replace(text.begin(), text.end(), '\r', '\n');
@@ -28,10 +30,10 @@ std::string lines(std::string text) {
 struct FileArgs {
     std::string file;
     bool csv = false;
-    std::optional<tessaly::TReplaceAction> onConflict;
+    std::optional<TReplaceAction> onConflict;
 };
 
-std::optional<tessaly::TReplaceAction> conflictAnswer(const std::string& word) {
+std::optional<TReplaceAction> conflictAnswer(const std::string& word) {
     if (word == "add") return tessaly::raAdd;
     if (word == "replace") return tessaly::raReplace;
     if (word == "append-note") return tessaly::raReplaceAppendNote;
@@ -67,13 +69,13 @@ std::optional<std::string> parseArgs(CommandArgs args, bool importing, FileArgs&
 // for each conflict on its own, so that the skipped ones can be counted.
 class ImportDialogs : public CliDialogs {
 public:
-    explicit ImportDialogs(tessaly::TReplaceAction answer) : answer_(answer) {}
+    explicit ImportDialogs(TReplaceAction answer) : answer_(answer) {}
     std::vector<std::string> messages;
     long long skippedConflicts = 0;
 
     void ShowInformation(const std::string& text) override { messages.push_back(lines(text)); }
-    tessaly::TReplaceAction AskReplaceRecord(const tessaly::store::TPersonInfoRecord&,
-                                             const tessaly::store::TPersonInfoRecord&,
+    TReplaceAction AskReplaceRecord(const store::TPersonInfoRecord&,
+                                             const store::TPersonInfoRecord&,
                                              bool& applyToAll) override {
         applyToAll = false;
         if (answer_ == tessaly::raSkip) ++skippedConflicts;
@@ -81,7 +83,7 @@ public:
     }
 
 private:
-    tessaly::TReplaceAction answer_;
+    TReplaceAction answer_;
 };
 
 // The file to import, checked before the database is opened; the message names it.
@@ -94,7 +96,7 @@ std::optional<std::string> importFileProblem(const std::string& file) {
     return std::nullopt;
 }
 
-using Export = bool (*)(tessaly::store::TDM1&, const std::string&, FileKind, std::string&,
+using Export = bool (*)(store::TDM1&, const std::string&, FileKind, std::string&,
                         long long&);
 
 // Writes the whole table with `write`; the setting lastsaverecordcount follows the manager:
@@ -104,8 +106,8 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
     if (const auto error = parseArgs(args, false, a)) return failWith(*error);
     DbSession session(options);
     // The export reads the table row by row; the list is not needed.
-    if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
-    const FileKind kind = a.csv ? FileKind::Csv : tessaly::interchange::FileKindOf(a.file);
+    if (const int code = session.Open(store::TDM1::ListLoad::Skip)) return code;
+    const FileKind kind = a.csv ? FileKind::Csv : interchange::FileKindOf(a.file);
     std::string message;
     long long rows = 0;
     try {
@@ -116,7 +118,7 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
             session.KeepSettings();
         }
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     std::cout << lines(message) << '\n';
     return 0;
@@ -130,18 +132,18 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
     if (const auto problem = importFileProblem(a.file)) return failWith(*problem);
     DbSession session(options);
     // The import looks names up as it goes; the list is not needed.
-    if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
+    if (const int code = session.Open(store::TDM1::ListLoad::Skip)) return code;
     ImportDialogs ui(a.onConflict.value_or(tessaly::raSkip));
-    tessaly::interchange::ImportResult result;
+    interchange::ImportResult result;
     try {
         // Without a window to keep answering, one commit at the end is the fastest.
-        result = tessaly::interchange::ReadRecordFile(session.Dm(), a.file, ui, {}, {}, 0);
+        result = interchange::ReadRecordFile(session.Dm(), a.file, ui, {}, {}, 0);
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     std::string text;
     for (const std::string& m : ui.messages) text += (text.empty() ? "" : "\n") + m;
-    if (result.end == tessaly::interchange::ImportResult::End::Refused) return failWith(text);
+    if (result.end == interchange::ImportResult::End::Refused) return failWith(text);
     if (ui.skippedConflicts > 0)
         text += "\n有" + std::to_string(ui.skippedConflicts) +
                 "个同名但内容不同的记录被跳过（--on-conflict 可以选择添加或替换）";
@@ -150,9 +152,11 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
 }
 
 int runExportRecords(const GlobalOptions& options, CommandArgs args) {
-    return runExport(options, args, tessaly::interchange::ExportAllRecords, false);
+    return runExport(options, args, interchange::ExportAllRecords, false);
 }
 
 int runPhones(const GlobalOptions& options, CommandArgs args) {
-    return runExport(options, args, tessaly::interchange::ExportAllPhones, true);
+    return runExport(options, args, interchange::ExportAllPhones, true);
 }
+
+} // namespace tessaly::cli

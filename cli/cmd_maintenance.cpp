@@ -11,6 +11,8 @@
 #include "commands.h"
 #include "db_session.h"
 
+namespace tessaly::cli {
+
 namespace {
 
 constexpr char kDone[] = "好像成功了！";
@@ -26,14 +28,14 @@ int runCompact(const GlobalOptions& options, CommandArgs args) {
     if (!args.empty()) return failWith("多余的参数: " + args.front());
     DbSession session(options);
     if (const int code = session.Open()) return code;
-    tessaly::TAppSettings& settings = session.Settings();
+    TAppSettings& settings = session.Settings();
     std::string reason;
     try {
-        const std::string path = settings.GetConnectionParams(settings.wsp).path;
-        if (!tessaly::store::CompactDataFile(session.Dm(), path, settings.wsp, reason))
+        const std::string path = settings.DatabasePath();
+        if (!store::CompactDataFile(session.Dm(), path, settings.wsp, reason))
             return failWith(terminalLines("数据库整理失败，原因：\r" + reason));
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     std::cout << kDone << '\n';
     return 0;
@@ -45,12 +47,12 @@ int runPasswd(const GlobalOptions& options, CommandArgs args) {
     if (const int code = session.Open()) return code;
     std::string newPassword;
     if (!DbSession::ReadLine(newPassword)) return failWith("标准输入中没有新密码");
-    tessaly::TAppSettings& settings = session.Settings();
+    TAppSettings& settings = session.Settings();
     std::string reason;
     try {
         const std::string oldPassword = settings.wsp;
-        const std::string path = settings.GetConnectionParams(oldPassword).path;
-        if (!tessaly::store::ChangeDataPassword(session.Dm(), path, oldPassword, newPassword,
+        const std::string path = settings.DatabasePath();
+        if (!store::ChangeDataPassword(session.Dm(), path, oldPassword, newPassword,
                                                 reason))
             return failWith(terminalLines("修改密码失败，原因：\r" + reason));
         settings.wsp = newPassword;
@@ -59,8 +61,10 @@ int runPasswd(const GlobalOptions& options, CommandArgs args) {
             return kExitNotRemembered;
         }
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     std::cout << kDone << '\n';
     return 0;
 }
+
+} // namespace tessaly::cli

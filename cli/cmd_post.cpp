@@ -5,6 +5,8 @@
 #include "commands.h"
 #include "platform/MessagePort.h"
 
+namespace tessaly::cli {
+
 int runPost(const GlobalOptions&, CommandArgs args) {
     std::string message, target;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -22,10 +24,12 @@ int runPost(const GlobalOptions&, CommandArgs args) {
     if (message.empty()) return failWith("缺少消息，" + usageOf("post"));
     if (message.find('\n') != std::string::npos) return failWith("消息不能含换行");
     if (target.empty()) {
-        tessaly::platform::BroadcastMessage(message); // like a broadcast: nobody listening is fine
+        platform::BroadcastMessage(message); // like a broadcast: nobody listening is fine
         return 0;
     }
-    if (!tessaly::platform::PostToClass(target, message))
+    if (!platform::PostToClass(target, message))
         return failWith("没有窗口类为 " + target + " 的窗口");
     return 0;
 }
+
+} // namespace tessaly::cli

@@ -25,12 +25,14 @@
 #include "lunar_helpers.h"
 #include "record_output.h"
 
+namespace tessaly::cli {
+
 namespace {
 
-using tessaly::store::Query;
-using ListLoad = tessaly::store::TDM1::ListLoad;
+using store::Query;
+using ListLoad = store::TDM1::ListLoad;
 // A command here runs a statement or two and reads each page once.
-using PageCache = tessaly::store::SqlDatabase::PageCache;
+using PageCache = store::SqlDatabase::PageCache;
 
 // Options of one command: flags without value, options with one value, and positional words.
 struct Parsed {
@@ -73,19 +75,19 @@ Parsed parseArgs(CommandArgs args, const std::vector<std::string>& flagNames,
 
 std::optional<std::int64_t> integerArg(const std::string& text) {
     std::int64_t n = 0;
-    if (!tessaly::store::ParseInteger(text, n)) return std::nullopt;
+    if (!store::ParseInteger(text, n)) return std::nullopt;
     return n;
 }
 
 // The Gregorian day of a birth date given in either calendar.
-tessaly::store::CivilDate gregorianDay(const DateArg& date, bool gregorian, bool leap) {
+store::CivilDate gregorianDay(const DateArg& date, bool gregorian, bool leap) {
     if (gregorian) return {date.year, date.month, date.day};
     std::int32_t y = 0, m = 0, d = 0;
     PDateToGDate(date.year, date.month, date.day, leap ? 1 : 0, &y, &m, &d);
     return {y, m, d};
 }
 
-tessaly::store::CivilDate todayArg() {
+store::CivilDate todayArg() {
     std::uint16_t y = 0, m = 0, d = 0;
     DecodeDate(static_cast<std::int64_t>(TodayDate()), &y, &m, &d);
     return {y, m, d};
@@ -95,16 +97,16 @@ tessaly::store::CivilDate todayArg() {
 // (then as the statement reads them), each followed by its day, the days until then and the age
 // reached that day. The rows are read one at a time and kept as printed text only: a large file's
 // window can hold many thousands.
-void printUpcoming(std::ostream& out, tessaly::store::SqlDatabase& db,
-                   const tessaly::store::UpcomingStatement& statement, double today, int window,
+void printUpcoming(std::ostream& out, store::SqlDatabase& db,
+                   const store::UpcomingStatement& statement, double today, int window,
                    bool json) {
-    using tessaly::store::ValueAsInteger;
-    tessaly::store::SqlStatement rows = db.Prepare(statement.sql);
+    using store::ValueAsInteger;
+    store::SqlStatement rows = db.Prepare(statement.sql);
     for (std::size_t i = 0; i < statement.parameters.size(); ++i)
         rows.Bind(static_cast<int>(i) + 1, statement.parameters[i]);
     const auto positions = RecordValues::Positions(
         rows.ColumnCount(), [&](int column) { return rows.ColumnName(column); });
-    tessaly::store::UpcomingWindow upcoming(static_cast<std::int64_t>(today), window);
+    store::UpcomingWindow upcoming(static_cast<std::int64_t>(today), window);
     struct Upcoming {
         int days;
         std::string text;
@@ -114,7 +116,7 @@ void printUpcoming(std::ostream& out, tessaly::store::SqlDatabase& db,
         const RecordValues record = RecordValues::Of(rows, positions);
         const auto birthYear = static_cast<int>(ValueAsInteger(record["BYear"]));
         const auto next =
-            upcoming.Place(tessaly::store::ValueAsBoolean(record["FGregorian"]),
+            upcoming.Place(store::ValueAsBoolean(record["FGregorian"]),
                            static_cast<int>(ValueAsInteger(record["BMonth"])),
                            static_cast<int>(ValueAsInteger(record["BDay"])), birthYear);
         if (!next) continue;
@@ -122,7 +124,7 @@ void printUpcoming(std::ostream& out, tessaly::store::SqlDatabase& db,
         std::uint16_t y = 0, m = 0, d = 0;
         DecodeDate(next->date, &y, &m, &d);
         const std::string date = formatDate(y, m, d);
-        const int age = tessaly::store::AgeOn(*next, birthYear);
+        const int age = store::AgeOn(*next, birthYear);
         const std::vector<ExtraField> extra{
             {"nextBirthday", jsonString(date), date},
             {"daysUntil", std::to_string(days), days == 0 ? "今天" : std::to_string(days) + "天后"},
@@ -152,10 +154,10 @@ int runList(const GlobalOptions& options, CommandArgs args) {
         return code;
     try {
         Query& list = session.Dm().BtdNtyADOQuery;
-        if (search) tessaly::store::ListSearch().Show(list, *search, "", true);
+        if (search) store::ListSearch().Show(list, *search, "", true);
         printRecords(std::cout, list, p.has("--json"));
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     return 0;
 }
@@ -191,13 +193,13 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
     if (!LunarDateOf(today + window)) return failWith("提醒天数超出农历范围");
     const std::string* search = p.value("--search");
     try {
-        const tessaly::store::UpcomingStatement statement =
-            tessaly::store::BuildUpcomingStatement(lunar->year, today, lunar->month, lunar->day,
-                                                   lunar->leap, window, search ? *search : "", "");
+        const store::UpcomingStatement statement =
+            store::BuildUpcomingStatement(lunar->year, today, lunar->month, lunar->day,
+                                          lunar->leap, window, search ? *search : "", "");
         printUpcoming(std::cout, session.Dm().TotalADOConnection.Database(), statement, today,
                       window, p.has("--json"));
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     return 0;
 }
@@ -221,7 +223,7 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
     const CheckedDate d = gregorian ? readGregorianArg(dateText) : readLunarArg(dateText, leap);
     if (!d.date) return failWith(d.error);
 
-    tessaly::store::TPersonInfoRecord record;
+    store::TPersonInfoRecord record;
     record.FName = *name;
     record.BYear = std::to_string(d.date->year);
     record.BMonth = std::to_string(leap ? -d.date->month : d.date->month);
@@ -236,7 +238,7 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
         record.EMail2 = *v;
     }
     CliDialogs ui;
-    if (!tessaly::store::CheckNewRecord({record.FName, record.TelNum1, record.accountvalue,
+    if (!store::CheckNewRecord({record.FName, record.TelNum1, record.accountvalue,
                                          gregorianDay(*d.date, gregorian != nullptr, leap),
                                          todayArg()},
                                         ui))
@@ -245,14 +247,14 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
     DbSession session(options);
     if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     try {
-        tessaly::store::TPersonInfoRecord stored;
+        store::TPersonInfoRecord stored;
         if (session.Dm().FindDuplicate(record.FName, record, stored) != 0)
             ui.ShowInformation("已经有名为“" + record.FName + "”的记录，仍然添加这一条新记录");
         if (!session.Dm().SavePersonRecord(record.FName, record, false))
             return failWith(session.WriteRefusal().value_or("保存记录失败"));
         std::cout << session.Dm().TotalADOConnection.Database().LastInsertRowId() << '\n';
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     return 0;
 }
@@ -267,16 +269,18 @@ int runDelete(const GlobalOptions& options, CommandArgs args) {
     DbSession session(options);
     if (const int code = session.Open(ListLoad::Skip, PageCache::Small)) return code;
     try {
-        switch (tessaly::store::DeletePerson(session.Dm(), *iid)) {
-        case tessaly::store::RowHit::Busy:
+        switch (store::DeletePerson(session.Dm(), *iid)) {
+        case store::RowHit::Busy:
             return failWith("删除失败");
-        case tessaly::store::RowHit::Absent:
+        case store::RowHit::Absent:
             return failWith("没有编号为 " + p.positional.front() + " 的记录");
-        case tessaly::store::RowHit::Found:
+        case store::RowHit::Found:
             break;
         }
     } catch (const std::exception& e) {
-        return failWith(tessaly::store::DescribeError(e));
+        return failWith(store::DescribeError(e));
     }
     return 0;
 }
+
+} // namespace tessaly::cli

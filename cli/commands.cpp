@@ -5,6 +5,8 @@
 
 #include "cli_output.h"
 
+namespace tessaly::cli {
+
 std::span<const Command> allCommands() {
     static constexpr std::array table{
         Command{"lunar", "YYYY-MM-DD... [--json]",
@@ -94,3 +96,5 @@ int runHelp(const GlobalOptions&, CommandArgs args) {
     printCommandHelp(std::cout, *command);
     return 0;
 }
+
+} // namespace tessaly::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessaly::cli {
+
 // Options that stand before the command and apply to every database command.
 struct GlobalOptions {
     std::string dbPath;          // --db FILE; empty: the configured database
@@ -50,3 +52,5 @@ int runPasswd(const GlobalOptions& options, CommandArgs args);
 int runImport(const GlobalOptions& options, CommandArgs args);
 int runExportRecords(const GlobalOptions& options, CommandArgs args);
 int runPhones(const GlobalOptions& options, CommandArgs args);
+
+} // namespace tessaly::cli

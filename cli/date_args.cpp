@@ -4,6 +4,8 @@
 
 #include "lunacore.h"
 
+namespace tessaly::cli {
+
 namespace {
 
 // A run of minDigits..maxDigits decimal digits, nothing else (no sign, no blanks).
@@ -59,3 +61,5 @@ std::string formatDate(int year, int month, int day) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
     return buf;
 }
+
+} // namespace tessaly::cli

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace tessaly::cli {
+
 struct DateArg {
     int year, month, day;
 };
@@ -32,3 +34,5 @@ std::string outsideLunarRange(std::string_view text);
 std::optional<int> parseYearArg(std::string_view text);
 
 std::string formatDate(int year, int month, int day);
+
+} // namespace tessaly::cli

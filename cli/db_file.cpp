@@ -10,6 +10,8 @@
 #include "cli_output.h"
 #include "platform/NewFile.h"
 
+namespace tessaly::cli {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -17,13 +19,13 @@ namespace fs = std::filesystem;
 } // namespace
 
 std::optional<std::string> databaseFileProblem(const std::string& path, bool mustExist) {
-    using tessaly::store::DatabaseFileKind;
+    using store::DatabaseFileKind;
     DatabaseFileKind kind;
     try {
         // The bytes looked at are those of the file the command then opens.
-        const tessaly::store::InUseHold held = tessaly::store::HoldInUse(path);
-        kind = tessaly::store::ClassifyDatabaseFile(path);
-    } catch (const tessaly::store::SqlError& busy) {
+        const store::InUseHold held = store::HoldInUse(path);
+        kind = store::ClassifyDatabaseFile(path);
+    } catch (const store::SqlError& busy) {
         return path + ": " + busy.what();
     }
     switch (kind) {
@@ -45,7 +47,7 @@ std::optional<std::string> databaseFileProblem(const std::string& path, bool mus
     case DatabaseFileKind::Text:
     case DatabaseFileKind::PartialPage:
     case DatabaseFileKind::ZeroedHead:
-        return path + ": " + tessaly::store::DatabaseFileRefusal(kind, path).reason;
+        return path + ": " + store::DatabaseFileRefusal(kind, path).reason;
     default:
         return std::nullopt;
     }
@@ -54,7 +56,7 @@ std::optional<std::string> databaseFileProblem(const std::string& path, bool mus
 int createDatabaseFile(const std::string& path, const std::string& password) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return failWith("这是一个文件夹，不能新建数据库: " + path);
-    switch (const int error = tessaly::platform::CreateNewFile(path, 0600)) {
+    switch (const int error = platform::CreateNewFile(path, 0600)) {
     case 0:
         break;
     case EEXIST:
@@ -65,14 +67,16 @@ int createDatabaseFile(const std::string& path, const std::string& password) {
         return failWith("没有权限在这里新建文件: " + path);
     default:
         return failWith("无法新建数据库文件 " + path + ": " +
-                        tessaly::store::DescribeSystemError({error, std::generic_category()}));
+                        store::DescribeSystemError({error, std::generic_category()}));
     }
     try {
-        tessaly::store::CreateDatabaseFile(path, password);
+        store::CreateDatabaseFile(path, password);
     } catch (const std::exception& e) {
         // The file is ours and half made: a later open would take it for an old database.
         fs::remove(path, ec);
-        return failWith("新建数据库失败: " + path + ": " + tessaly::store::DescribeError(e));
+        return failWith("新建数据库失败: " + path + ": " + store::DescribeError(e));
     }
     return 0;
 }
+
+} // namespace tessaly::cli

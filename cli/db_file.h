@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace tessaly::cli {
+
 // The message for a path that cannot hold a birthday database: a folder, something that is not
 // a regular file, or a file that is not a database. A missing file is wrong only when it
 // `mustExist`. Nothing when the file may be a database (an encrypted one cannot be told from
@@ -14,3 +16,5 @@ std::optional<std::string> databaseFileProblem(const std::string& path, bool mus
 // Makes a new, empty birthday database at `path` with `password` (empty: none), readable by its
 // owner only. An existing file is never touched. 0, or the exit code after the message.
 int createDatabaseFile(const std::string& path, const std::string& password);
+
+} // namespace tessaly::cli

@@ -15,19 +15,20 @@
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "platform/SessionBus.h"
-#include "session_registry.h"
+
+namespace tessaly::cli {
 
 namespace {
 
 // Starts programs like the system launcher, but never one with administrator rights: a
 // command-line program does not ask for them on its own. A file it may not write is reported
 // with the command that repairs it (DbSession::WriteRefusal).
-class CommandLineLauncher final : public tessaly::platform::Launcher {
+class CommandLineLauncher final : public platform::Launcher {
 public:
     bool Start(const std::string& program, const std::vector<std::string>& args) override {
         return system_->Start(program, args);
     }
-    std::optional<tessaly::platform::Started>
+    std::optional<platform::Started>
     StartElevated(const std::string&, const std::vector<std::string>&, bool) override {
         return std::nullopt;
     }
@@ -35,19 +36,18 @@ public:
     bool NeedsElevation() override { return false; }
 
 private:
-    std::unique_ptr<tessaly::platform::Launcher> system_ = tessaly::platform::SystemLauncher();
+    std::unique_ptr<platform::Launcher> system_ = platform::SystemLauncher();
 };
 
 } // namespace
 
 struct DbSession::Parts {
-    std::unique_ptr<SessionRegistry> registry;
-    std::unique_ptr<tessaly::platform::SecretStore> keyring;
-    std::unique_ptr<tessaly::platform::OverlaySecretStore> secrets;
-    std::unique_ptr<tessaly::TAppSettings> settings;
-    std::unique_ptr<tessaly::platform::Launcher> launcher = std::make_unique<CommandLineLauncher>();
+    std::unique_ptr<platform::Registry> registry;
+    std::unique_ptr<platform::SecretStore> keyring;
+    std::unique_ptr<TAppSettings> settings;
+    std::unique_ptr<platform::Launcher> launcher = std::make_unique<CommandLineLauncher>();
     CliDialogs dialogs;
-    std::unique_ptr<tessaly::store::TDM1> dm;
+    std::unique_ptr<store::TDM1> dm;
 };
 
 DbSession::DbSession(const GlobalOptions& options)
@@ -61,25 +61,25 @@ bool DbSession::ReadLine(std::string& line) {
     return true;
 }
 
-int DbSession::Open(tessaly::store::TDM1::ListLoad list,
-                    tessaly::store::SqlDatabase::PageCache cache) {
+int DbSession::Open(store::TDM1::ListLoad list,
+                    store::SqlDatabase::PageCache cache) {
     namespace fs = std::filesystem;
     Parts& p = *parts_;
     const bool otherFile = !options_.dbPath.empty();
-    // Opening writes neither the settings nor the keyring (KeepSettings does, for the commands
-    // that change them), and a command never opens a keyring dialog: what would need one fails.
-    p.registry = std::make_unique<SessionRegistry>(tessaly::platform::OpenSystemRegistry());
+    // The open keeps nothing in the settings or the keyring (the data module is given no way to
+    // keep it; KeepSettings writes, for the commands that change them), and a command never
+    // opens a keyring dialog: what would need one fails.
+    p.registry = platform::OpenSystemRegistry();
     if (otherFile)
-        p.keyring = std::make_unique<tessaly::platform::MemorySecretStore>();
+        p.keyring = std::make_unique<platform::MemorySecretStore>();
     else
         p.keyring =
-            tessaly::platform::OpenKeyringSecretStore(tessaly::platform::KeyringPrompts::Never);
-    p.secrets = std::make_unique<tessaly::platform::OverlaySecretStore>(*p.keyring);
+            platform::OpenKeyringSecretStore(platform::KeyringPrompts::Never);
     p.settings =
-        std::make_unique<tessaly::TAppSettings>(tessaly::kSettingsKey, *p.registry, *p.secrets);
-    p.settings->Load();
+        std::make_unique<TAppSettings>(kSettingsKey, *p.registry, *p.keyring);
+    p.settings->Load(TAppSettings::LoadMode::ReadOnly);
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
+        std::cerr << "tessaly: " << terminalLines(HiveDamageMessage(*damage)) << '\n';
     // The default database stands in for a lost entry only in the manager, which says so.
     if (p.settings->DatabasePathLost && !otherFile)
         return failWith(terminalLines(
@@ -95,15 +95,15 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
     } else {
         // Like the manager: a relative database path belongs to the program folder. File names
         // on the command line stay relative to the caller's folder.
-        p.settings->BaseFolder = tessaly::platform::GetProgramFolder();
+        p.settings->BaseFolder = platform::GetProgramFolder();
         password = p.settings->wsp;
         try {
-            tessaly::store::EnsureDataFolder(*p.settings);
+            store::EnsureDataFolder(*p.settings);
         } catch (const std::exception& e) {
-            return failWith("无法创建数据文件夹: " + tessaly::store::DescribeError(e));
+            return failWith("无法创建数据文件夹: " + store::DescribeError(e));
         }
     }
-    const std::string file = p.settings->GetConnectionParams(password).path;
+    const std::string file = p.settings->DatabasePath();
     if (!options_.create) {
         if (const auto problem = databaseFileProblem(file, otherFile)) return failWith(*problem);
     }
@@ -113,7 +113,7 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
         if (const int code = createDatabaseFile(file, password)) return code;
     }
 
-    p.dm = std::make_unique<tessaly::store::TDM1>(*p.settings, p.dialogs, *p.launcher);
+    p.dm = std::make_unique<store::TDM1>(*p.settings, p.dialogs, *p.launcher);
     p.dm->TotalADOConnection.SetPageCache(cache);
     // The manager asks what to do about a missing file; here nothing is asked, so nothing is
     // made or changed either.
@@ -122,13 +122,17 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
             "找不到数据库文件：" + missing +
             "（它可能在一个没有连接的磁盘上，或者已被移动、改名或删除）。设置没有改动。");
     try {
-        if (p.dm->LoadDB(password, "", list)) return 0;
+        if (const auto opened = p.dm->LoadDB(store::DatabaseKey(password), "", list)) {
+            // In memory only: the maintenance commands rewrite and reopen the file with it.
+            p.settings->wsp = opened->Reveal();
+            return 0;
+        }
     } catch (const std::exception& e) {
-        return failWith("打开数据库失败: " + tessaly::store::DescribeError(e));
+        return failWith("打开数据库失败: " + store::DescribeError(e));
     }
-    const std::string path = p.settings->GetConnectionParams(password).path;
+    const std::string path = p.settings->DatabasePath();
     if (p.dialogs.passwordAsked && !otherFile && !options_.passwordStdin &&
-        !tessaly::platform::SessionBusReachable())
+        !platform::SessionBusReachable())
         return failWith("数据库需要密码，但没有会话总线（D-Bus），所以没有从密钥环读取密码；"
                         "请用 --password-stdin 在标准输入中给出密码: " +
                         path);
@@ -136,14 +140,14 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
     return failWith("无法打开数据库: " + path);
 }
 
-tessaly::store::TDM1& DbSession::Dm() {
+store::TDM1& DbSession::Dm() {
     return *parts_->dm;
 }
 
 std::optional<std::string> DbSession::WriteRefusal() {
-    const std::string path = Settings().GetConnectionParams(Settings().wsp).path;
-    if (tessaly::store::IsFileWritable(path)) return std::nullopt;
-    const tessaly::platform::ElevatedCommand grant = tessaly::platform::UserAccessGrant(path);
+    const std::string path = Settings().DatabasePath();
+    if (store::IsFileWritable(path)) return std::nullopt;
+    const platform::ElevatedCommand grant = platform::UserAccessGrant(path);
     std::string command = "pkexec " + grant.program;
     for (std::string arg : grant.args) {
         for (std::size_t at = 0; (at = arg.find('\'', at)) != std::string::npos; at += 4)
@@ -154,19 +158,18 @@ std::optional<std::string> DbSession::WriteRefusal() {
            command;
 }
 
-tessaly::TAppSettings& DbSession::Settings() {
+TAppSettings& DbSession::Settings() {
     return *parts_->settings;
 }
 
 bool DbSession::KeepSettings(bool withPassword) {
     Parts& p = *parts_;
     if (!options_.dbPath.empty()) return true; // another file: nothing is kept, by design
-    p.registry->WriteThrough(true);
-    p.secrets->WriteThrough(withPassword);
-    const bool kept = p.settings->Save();
-    p.registry->WriteThrough(false);
-    p.secrets->WriteThrough(false);
+    const bool kept = p.settings->Save(withPassword ? TAppSettings::SavePassword::Yes
+                                                    : TAppSettings::SavePassword::No);
     if (const auto damage = p.registry->TakeHiveDamage())
-        std::cerr << "tessaly: " << terminalLines(tessaly::HiveDamageMessage(*damage)) << '\n';
+        std::cerr << "tessaly: " << terminalLines(HiveDamageMessage(*damage)) << '\n';
     return kept;
 }
+
+} // namespace tessaly::cli

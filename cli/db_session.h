@@ -1,6 +1,7 @@
 // The birthday database for one command. Without --db it is the configured database with the
-// configured (or --password-stdin) password, opened like the manager opens it but without writing
-// the settings or the keyring; with --db FILE nothing a command changes in the settings is kept.
+// configured (or --password-stdin) password, opened like the manager opens it but keeping
+// nothing of the open in the settings or the keyring; with --db FILE nothing a command changes
+// in the settings is kept.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,8 @@ namespace tessaly {
 class TAppSettings;
 } // namespace tessaly
 
+namespace tessaly::cli {
+
 class DbSession {
 public:
     explicit DbSession(const GlobalOptions& options);
@@ -21,11 +24,11 @@ public:
 
     // Opens the database and, unless skipped, its list of every record, keeping as many pages as
     // `cache` says; 0 when it is open, otherwise the exit code after the message.
-    int Open(tessaly::store::TDM1::ListLoad list = tessaly::store::TDM1::ListLoad::Open,
-             tessaly::store::SqlDatabase::PageCache cache =
-                 tessaly::store::SqlDatabase::PageCache::WholeFile);
-    tessaly::store::TDM1& Dm();
-    tessaly::TAppSettings& Settings();
+    int Open(store::TDM1::ListLoad list = store::TDM1::ListLoad::Open,
+             store::SqlDatabase::PageCache cache =
+                 store::SqlDatabase::PageCache::WholeFile);
+    store::TDM1& Dm();
+    TAppSettings& Settings();
     // When the database file may not be written: what is wrong and the command that repairs it.
     std::optional<std::string> WriteRefusal();
     // Writes the settings as the command changed them (nothing with --db); the password goes to
@@ -39,3 +42,5 @@ private:
     std::unique_ptr<Parts> parts_;
     GlobalOptions options_;
 };
+
+} // namespace tessaly::cli

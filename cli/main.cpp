@@ -8,6 +8,8 @@
 #include "commands.h"
 #include "platform/VersionText.h"
 
+using namespace tessaly::cli;
+
 namespace {
 
 bool asksForHelp(const std::string& arg) {

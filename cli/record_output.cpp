@@ -11,10 +11,12 @@
 #include "Query.h"
 #include "cli_output.h"
 
+namespace tessaly::cli {
+
 namespace {
 
-using tessaly::store::SqlValue;
-using tessaly::store::ValueAsString;
+using store::SqlValue;
+using store::ValueAsString;
 
 // A note may hold line breaks; a text line keeps one record on one line.
 std::string oneLine(std::string text) {
@@ -25,8 +27,8 @@ std::string oneLine(std::string text) {
 }
 
 std::string dateText(const RecordValues& r) {
-    const bool gregorian = tessaly::store::ValueAsBoolean(r["FGregorian"]);
-    const auto month = tessaly::store::ValueAsInteger(r["BMonth"]);
+    const bool gregorian = store::ValueAsBoolean(r["FGregorian"]);
+    const auto month = store::ValueAsInteger(r["BMonth"]);
     std::string text = gregorian ? "公历 " : "农历 ";
     text += ValueAsString(r["BYear"]) + "-";
     if (!gregorian && month < 0) text += "闰";
@@ -34,8 +36,8 @@ std::string dateText(const RecordValues& r) {
 }
 
 std::string jsonValue(const SqlValue& v, std::string_view column) {
-    if (tessaly::store::ValueIsNull(v)) return "null";
-    if (column == "FGregorian") return tessaly::store::ValueAsBoolean(v) ? "true" : "false";
+    if (store::ValueIsNull(v)) return "null";
+    if (column == "FGregorian") return store::ValueAsBoolean(v) ? "true" : "false";
     if (std::holds_alternative<std::string>(v)) return jsonString(std::get<std::string>(v));
     return ValueAsString(v);
 }
@@ -56,7 +58,7 @@ RecordValues::Positions(int count, const std::function<std::string(int)>& name) 
     return positions;
 }
 
-RecordValues RecordValues::Of(const tessaly::store::SqlStatement& row,
+RecordValues RecordValues::Of(const store::SqlStatement& row,
                               const std::array<int, kColumns.size()>& positions) {
     RecordValues r;
     for (std::size_t i = 0; i < kColumns.size(); ++i)
@@ -98,7 +100,7 @@ void printFormatted(std::ostream& out, bool json, const std::vector<std::string>
     if (json) out << "]\n";
 }
 
-void printRecords(std::ostream& out, tessaly::store::Query& query, bool json) {
+void printRecords(std::ostream& out, store::Query& query, bool json) {
     std::array<int, RecordValues::kColumns.size()> positions;
     for (std::size_t i = 0; i < positions.size(); ++i)
         positions[i] = query.FindField(RecordValues::kColumns[i]);
@@ -111,3 +113,5 @@ void printRecords(std::ostream& out, tessaly::store::Query& query, bool json) {
     }
     if (json) out << "]\n";
 }
+
+} // namespace tessaly::cli

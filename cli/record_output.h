@@ -13,6 +13,8 @@ namespace tessaly::store {
 class Query;
 }
 
+namespace tessaly::cli {
+
 // A value printed after a record's own columns.
 struct ExtraField {
     std::string name; // the JSON field
@@ -31,18 +33,20 @@ public:
     static std::array<int, kColumns.size()> Positions(int count,
                                                       const std::function<std::string(int)>& name);
     // The values of the statement's current row.
-    static RecordValues Of(const tessaly::store::SqlStatement& row,
+    static RecordValues Of(const store::SqlStatement& row,
                            const std::array<int, kColumns.size()>& positions);
 
-    const tessaly::store::SqlValue& operator[](const char* column) const;
-    std::array<tessaly::store::SqlValue, kColumns.size()> values;
+    const store::SqlValue& operator[](const char* column) const;
+    std::array<store::SqlValue, kColumns.size()> values;
 };
 
 // Every row of the query from its first, as text lines "IID<TAB>name<TAB>公历|农历 Y-M-D
 // <TAB>phone<TAB>note" (a lunar leap month written 闰M) or as one JSON array.
-void printRecords(std::ostream& out, tessaly::store::Query& query, bool json);
+void printRecords(std::ostream& out, store::Query& query, bool json);
 // One record, followed by `extra`: a text line, or a JSON object without a line end.
 std::string formatRecord(const RecordValues& record, bool json,
                          const std::vector<ExtraField>& extra);
 // The JSON array, or the lines, of records formatted by formatRecord.
 void printFormatted(std::ostream& out, bool json, const std::vector<std::string>& records);
+
+} // namespace tessaly::cli

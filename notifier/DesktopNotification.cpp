@@ -7,6 +7,8 @@
 #include <QDBusReply>
 #include <QVariantMap>
 
+namespace tessaly::notifier {
+
 namespace {
 
 constexpr char kService[] = "org.freedesktop.Notifications";
@@ -64,3 +66,5 @@ void DesktopNotification::ActionInvoked(uint id, const QString& action) {
     if (action == kOpenAction) emit activated();
     if (action == kManagerAction) emit managerAsked();
 }
+
+} // namespace tessaly::notifier

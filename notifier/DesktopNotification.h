@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+namespace tessaly::notifier {
+
 class DesktopNotification : public QObject {
     Q_OBJECT
 public:
@@ -33,3 +35,5 @@ private:
     bool capabilitiesRead_ = false;
     bool offerManager_ = false;
 };
+
+} // namespace tessaly::notifier

@@ -5,7 +5,8 @@
 #include "KeeperDaemon.h"
 #include "ManagerWindow.h"
 #include "PasswordDlg.h"
-#include "QtText.h"
+#include "guisupport/MidnightTimer.h"
+#include "guisupport/QtText.h"
 #include "ReminderTexts.h"
 #include "ReminderWindow.h"
 #include "SqlCipher.h"
@@ -17,7 +18,6 @@
 #include "platform/SecretStore.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,7 +27,7 @@
 
 #include <cstdio>
 
-using namespace tessaly;
+namespace tessaly::notifier {
 
 namespace {
 
@@ -50,10 +50,8 @@ Notifier::Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fix
             if (clock_->TakeJump()) Check(false);
         });
     }
-    midnight_ = new QTimer(this);
-    midnight_->setSingleShot(true);
-    midnight_->setTimerType(Qt::VeryCoarseTimer);
-    connect(midnight_, &QTimer::timeout, this, [this] { Check(false); });
+    midnight_ = new MidnightTimer(this);
+    connect(midnight_, &MidnightTimer::DayChanged, this, [this] { Check(false); });
     everySixHours_ = new QTimer(this);
     everySixHours_->setTimerType(Qt::VeryCoarseTimer);
     connect(everySixHours_, &QTimer::timeout, this, [this] { Check(false); });
@@ -104,14 +102,8 @@ void Notifier::ReceiveMessages() {
     }
 }
 
-void Notifier::ArmMidnight() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime next(now.date().addDays(1), QTime(0, 0, 1));
-    midnight_->start(static_cast<int>(std::max<qint64>(1000, now.msecsTo(next))));
-}
-
 void Notifier::Check(bool userAsked) {
-    ArmMidnight();
+    midnight_->Arm();
     const std::int64_t today = Today();
     notifier::Disclosure disclosure = notifier::Disclosure::Nothing;
     notifier::DueBirthdays due;
@@ -239,3 +231,5 @@ void Notifier::ShowTray() {
     });
     tray_->show();
 }
+
+} // namespace tessaly::notifier

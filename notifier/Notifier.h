@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <memory>
 
-class DesktopNotification;
 class QSocketNotifier;
 class QSystemTrayIcon;
 class QTimer;
-class ReminderWindow;
+
+namespace tessaly {
+class MidnightTimer;
+} // namespace tessaly
 
 namespace tessaly::platform {
 class ClockWatch;
@@ -24,12 +26,17 @@ class Registry;
 class SecretStore;
 } // namespace tessaly::platform
 
+namespace tessaly::notifier {
+
+class DesktopNotification;
+class ReminderWindow;
+
 class Notifier : public QObject {
     Q_OBJECT
 public:
     // `fixedToday`: a day number every check takes for today (to try out settings); 0: the
     // real day.
-    Notifier(std::unique_ptr<tessaly::platform::MessagePort> port, std::int64_t fixedToday,
+    Notifier(std::unique_ptr<platform::MessagePort> port, std::int64_t fixedToday,
              QObject* parent = nullptr);
     ~Notifier() override;
 
@@ -38,7 +45,6 @@ public:
 
 private:
     void ReceiveMessages();
-    void ArmMidnight();
     void ShowTray();
     void StartManager();
     void ShowWindow();
@@ -53,13 +59,13 @@ private:
     std::int64_t Today() const;
     static void Log(const std::string& line);
 
-    std::unique_ptr<tessaly::platform::MessagePort> port_;
+    std::unique_ptr<platform::MessagePort> port_;
     std::int64_t fixedToday_;
-    std::unique_ptr<tessaly::platform::ClockWatch> clock_;
-    std::unique_ptr<tessaly::platform::Registry> registry_;
-    std::unique_ptr<tessaly::platform::SecretStore> secrets_;
-    tessaly::notifier::ShownToday shown_;
-    tessaly::notifier::CheckSettings settings_;
+    std::unique_ptr<platform::ClockWatch> clock_;
+    std::unique_ptr<platform::Registry> registry_;
+    std::unique_ptr<platform::SecretStore> secrets_;
+    ShownToday shown_;
+    CheckSettings settings_;
     std::string lastError_;
     std::string typedPassword_;
     bool needPassword_ = false; // the last check failed for want of the password
@@ -67,9 +73,11 @@ private:
     bool askingPassword_ = false;
     QSocketNotifier* portNotifier_ = nullptr;
     QSocketNotifier* clockNotifier_ = nullptr;
-    QTimer* midnight_ = nullptr;
+    MidnightTimer* midnight_ = nullptr;
     QTimer* everySixHours_ = nullptr;
     DesktopNotification* notification_ = nullptr;
     ReminderWindow* window_ = nullptr;
     QSystemTrayIcon* tray_ = nullptr;
 };
+
+} // namespace tessaly::notifier

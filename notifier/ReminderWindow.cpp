@@ -1,6 +1,6 @@
 #include "ReminderWindow.h"
 
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "ReminderTexts.h"
 
 #include <QHBoxLayout>
@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace tessaly::notifier {
 
 using tessaly::qs;
 using tessaly::notifier::DueBirthday;
@@ -182,3 +184,5 @@ void ReminderWindow::Present() {
     else
         CloseTimer->stop();
 }
+
+} // namespace tessaly::notifier

@@ -16,6 +16,8 @@ class QTableWidget;
 class QTimer;
 class QWidget;
 
+namespace tessaly::notifier {
+
 class ReminderWindow : public QWidget {
     Q_OBJECT
 public:
@@ -62,3 +64,5 @@ private:
     QPushButton* CheckButton;
     QPushButton* QuitButton;
 };
+
+} // namespace tessaly::notifier

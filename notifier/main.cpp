@@ -1,8 +1,8 @@
 // WendelNtyP: the reminder program. One runs per user, as the owner of the window class
 // "TRLKNotifyF"; a second start hands "msg" to it (check at once) or just ends.
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "Notifier.h"
-#include "Translations.h"
+#include "guisupport/Translations.h"
 #include "lunacore.h"
 #include "platform/MessagePort.h"
 
@@ -14,6 +14,8 @@
 #include <memory>
 
 using namespace tessaly;
+
+using tessaly::notifier::Notifier;
 
 namespace {
 

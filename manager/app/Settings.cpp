@@ -70,12 +70,14 @@ bool TAppSettings::CheckFile() {
     return false;
 }
 
-void TAppSettings::Load() {
+void TAppSettings::Load(LoadMode mode) {
     SettingsDamage.clear();
     DatabasePathLost = false;
     lostPathDefault_.clear();
     const bool whole = CheckFile();
-    if (!registry.OpenKey(keyPath, true)) {
+    const bool opened = mode == LoadMode::ReadOnly ? registry.OpenKeyReadOnly(keyPath)
+                                                   : registry.OpenKey(keyPath, true);
+    if (!opened) {
         NotifyDays = 5;
         DBFileName = GetDataFolder() + "/BirthNty.Dat";
         wsp.clear();
@@ -137,7 +139,7 @@ void TAppSettings::ReadValues() {
     SupportPage = registry.ReadStringDef("SupportPage", "");
 }
 
-bool TAppSettings::Save() {
+bool TAppSettings::Save(SavePassword password) {
     if (!registry.OpenKey(keyPath, true))
         throw ERegistryException(SettingsKeyUnavailableText(keyPath));
     // Every value in one write, so the settings file is rewritten once rather than once a value.
@@ -169,7 +171,7 @@ bool TAppSettings::Save() {
     values.push_back({"SupportPage", SupportPage});
     registry.WriteValues(values);
 
-    const bool passwordKept = KeepPassword();
+    const bool passwordKept = password == SavePassword::No || KeepPassword();
     registry.CloseKey();
     if (complete) {
         DatabasePathLost = false;
@@ -198,13 +200,17 @@ bool TAppSettings::KeepPassword() {
     return kept;
 }
 
-DatabaseOpenParams TAppSettings::GetConnectionParams(const std::string& password) const {
+std::string TAppSettings::DatabasePath() const {
     std::filesystem::path file(DBFileName);
     if (file.is_relative() && !BaseFolder.empty()) file = std::filesystem::path(BaseFolder) / file;
     std::error_code ec;
     auto full = std::filesystem::absolute(file, ec);
     if (ec) full = file;
-    return {full.lexically_normal().string(), password};
+    return full.lexically_normal().string();
+}
+
+DatabaseOpenParams TAppSettings::GetConnectionParams(const std::string& password) const {
+    return {DatabasePath(), password};
 }
 
 std::string HiveDamageMessage(const platform::HiveDamage& damage) {

@@ -59,20 +59,28 @@ public:
     // SettingsDamage with what the manager does about it; empty when the file was whole.
     std::string DamageNotice() const;
 
+    // Whether Load makes the settings key when it is missing (the manager, which saves at every
+    // start) or leaves the settings file as it is (the command line).
+    enum class LoadMode { CreateKey, ReadOnly };
     // Reads every setting; a missing or wrong-typed value gives its default. A settings file
     // with content but without the settings key or its database entry is damaged (every save
     // writes both): it is replaced by the last good copy when there is one, and
     // SettingsDamage tells the user what happened.
-    void Load();
+    void Load(LoadMode mode = LoadMode::CreateKey);
+    // Whether a save keeps the password too. A command-line command that changed another
+    // setting leaves the password where it is: the one it opened the file with is not the
+    // user's to keep.
+    enum class SavePassword { Yes, No };
     // Writes every setting; raises ERegistryException when the registry refuses a write. False
     // when the password could not be kept in the keyring: it is then kept nowhere, and a
     // password carried over in the hive stays there until a keyring takes it. A complete save
     // is kept as the last good copy of the settings file.
-    bool Save();
+    bool Save(SavePassword password = SavePassword::Yes);
     // Only the password part of Save: true when the keyring keeps wsp (or wsp is empty).
     bool KeepPassword();
-    // The database file as an absolute path (a relative DBFileName resolves against BaseFolder)
-    // and the password.
+    // The database file as an absolute path: a relative DBFileName resolves against BaseFolder.
+    std::string DatabasePath() const;
+    // The database file's path and the password to open it with.
     DatabaseOpenParams GetConnectionParams(const std::string& password) const;
 
 private:

@@ -185,10 +185,10 @@ void DatePickerModel::CancelTyping() {
     typing_ = false;
 }
 
-void DatePickerModel::Commit() {
-    if (!typing_) return;
+bool DatePickerModel::Commit() {
+    if (!typing_) return true;
     typing_ = false;
-    if (isNull_) return;
+    if (isNull_) return true;
     Fields f = fields_;
     switch (field_) {
     case fdYear:
@@ -218,10 +218,11 @@ void DatePickerModel::Commit() {
     }
     if (!exists) {
         dialogs_.ShowMessage(DateErrorText);
-        return;
+        return false;
     }
     SetDate(day);
     heldDay_ = wanted > f.day ? wanted : 0;
+    return true;
 }
 
 void DatePickerModel::Step(int delta) {

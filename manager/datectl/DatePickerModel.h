@@ -78,7 +78,9 @@ public:
 
     // Keys and their effects.
     void TypeDigit(int digit);
-    void Commit();
+    // Takes the digits typed into the field; false when they name no date of the calendar shown
+    // (the user has been told, the date stays as it was).
+    bool Commit();
     void CancelTyping();
     void Step(int delta);
     void PreviousField(); // Left: not below year

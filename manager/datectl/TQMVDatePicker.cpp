@@ -11,7 +11,6 @@
 
 #include "DatePickerAccessible.h"
 #include "PopupPlacement.h"
-#include "QtUserDialogs.h"
 #include "TQMVMonthCalendar.h"
 #include "lunar_helpers.h"
 
@@ -25,21 +24,8 @@ std::int64_t Today() {
 
 } // namespace
 
-// The model reports a typed date that does not exist with a message; counting them tells a
-// commit that was refused from one that kept the same date.
-class PickerDialogs final : public QtUserDialogs {
-public:
-    using QtUserDialogs::QtUserDialogs;
-    void ShowMessage(const std::string& text,
-                     const std::optional<std::string>& caption = std::nullopt) override {
-        ++messages;
-        QtUserDialogs::ShowMessage(text, caption);
-    }
-    int messages = 0;
-};
-
-TQMVDatePicker::TQMVDatePicker(QWidget* parent)
-    : QWidget(parent), dialogs_(std::make_unique<PickerDialogs>(this)), model_(*dialogs_, Today),
+TQMVDatePicker::TQMVDatePicker(UserDialogs& dialogs, QWidget* parent)
+    : QWidget(parent), model_(dialogs, Today),
       calendar_(new TQMVMonthCalendar(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -71,11 +57,9 @@ void TQMVDatePicker::SetDate(double date) {
 }
 
 bool TQMVDatePicker::CommitTyping() {
-    if (!model_.Typing()) return true;
-    const int before = dialogs_->messages;
-    model_.Commit();
+    const bool taken = model_.Commit();
     update();
-    return dialogs_->messages == before;
+    return taken;
 }
 
 void TQMVDatePicker::SetIsNull(bool isNull) {

@@ -4,23 +4,22 @@
 #pragma once
 
 #include <QWidget>
-#include <memory>
 
 #include "DatePickerModel.h"
 
 namespace tessaly {
-class QtUserDialogs;
+class UserDialogs;
 }
 
 namespace tessaly::datectl {
 
-class PickerDialogs;
 class TQMVMonthCalendar;
 
 class TQMVDatePicker : public QWidget {
     Q_OBJECT
 public:
-    explicit TQMVDatePicker(QWidget* parent = nullptr);
+    // `dialogs` tells the user of a typed date that does not exist.
+    explicit TQMVDatePicker(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TQMVDatePicker() override;
 
     // Date values: day numbers as floating-point days (the time part is dropped). Reading the
@@ -83,7 +82,6 @@ private:
     int PrefixWidth(int characters) const;
     void UpdateHeight();
 
-    std::unique_ptr<PickerDialogs> dialogs_;
     DatePickerModel model_;
     TQMVMonthCalendar* calendar_;
     bool droppedDown_ = false;

@@ -1,5 +1,5 @@
 #include "TQMVMonthCalendar.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 
 #include <QLocale>
 #include <QMouseEvent>

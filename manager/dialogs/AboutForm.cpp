@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ApplicationTitle.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 
 namespace tessaly {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "FieldValue.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "TDM1.h"
 #include "lunar_helpers.h"
 

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "NewRecordChecks.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "RecordFormControls.h"
 #include "TQMVDatePicker.h"
 #include "UserDialogs.h"
@@ -52,7 +52,7 @@ void TNewBthDayF::BuildControls() {
     };
     Edit1a = new QLineEdit(this);
     Edit1a->setObjectName("Edit1a");
-    QMVDatePicker1 = new datectl::TQMVDatePicker(this);
+    QMVDatePicker1 = new datectl::TQMVDatePicker(dialogs_, this);
     QMVDatePicker1->setObjectName("QMVDatePicker1");
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");

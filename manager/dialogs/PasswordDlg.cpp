@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 
 namespace tessaly {
 

@@ -1,5 +1,5 @@
 #include "QtUserDialogs.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "PersonRecord.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "QtUserDialogs.h"
 #include "RecordSummary.h"
 

@@ -1,5 +1,5 @@
 #include "BirthdayListModel.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "CalendarMarksWorker.h"
 
 #include "CalendarMarks.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 
 #include <exception>
 

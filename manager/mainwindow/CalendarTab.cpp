@@ -14,7 +14,7 @@
 #include "DateRange.h"
 #include "ListTexts.h"
 #include "PaletteColors.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "TXCalendar.h"
 #include "UpcomingBirthdays.h"
 #include "UserDialogs.h"

@@ -1,5 +1,5 @@
 #include "MainF.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 
 #include <algorithm>
 
@@ -28,14 +28,14 @@
 #include "Companions.h"
 #include "CalendarTab.h"
 #include "ErrorText.h"
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "ListCommands.h"
 #include "ListSearch.h"
 #include "OptionsForm.h"
 #include "ListTexts.h"
 #include "MainActions.h"
 #include "Manual.h"
-#include "MidnightTimer.h"
+#include "guisupport/MidnightTimer.h"
 #include "RecordPanel.h"
 #include "Settings.h"
 #include "SoftwareUpdates.h"

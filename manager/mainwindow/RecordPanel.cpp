@@ -24,7 +24,7 @@
 #include "NewBthDayF.h"
 #include "NewRecordChecks.h"
 #include "PersonRows.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "RecordForm.h"
 #include "RecordFormControls.h"
 #include "Settings.h"
@@ -90,7 +90,7 @@ void RecordPanel::BuildControls() {
 
     Edit1a = new QLineEdit(this);
     Edit1a->setObjectName("Edit1a");
-    QMVDatePicker1 = new datectl::TQMVDatePicker(this);
+    QMVDatePicker1 = new datectl::TQMVDatePicker(dialogs_, this);
     QMVDatePicker1->setObjectName("QMVDatePicker1");
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName("Edit2");

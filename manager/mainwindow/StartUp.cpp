@@ -69,7 +69,7 @@ bool OpenDatabaseAtStart(TAppSettings& settings, store::TDM1& dm, UserDialogs& d
         if (!typed) return false;
         startPassword = *typed;
     }
-    return dm.LoadDB(startPassword, "");
+    return dm.LoadDB(store::DatabaseKey(startPassword), "").has_value();
 }
 
 bool RunStartStep(UserDialogs& dialogs, const std::function<void()>& step) {

@@ -12,16 +12,17 @@
 
 #include "ApplicationTitle.h"
 #include "Companions.h"
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "KeeperDaemon.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
+#include "SettingsKeeping.h"
 #include "TDM1.h"
 #include "Takeover.h"
-#include "Translations.h"
+#include "guisupport/Translations.h"
 #include "platform/FileType.h"
 #include "platform/Launch.h"
 #include "platform/MessagePort.h"
@@ -94,6 +95,7 @@ int Run(int argc, char** argv) {
             if (settings->FirstRun)
                 store::TakeOverOldData(*settings, *companions.registry, dialogs);
             dm = std::make_unique<store::TDM1>(*settings, dialogs, *companions.launcher);
+            store::KeepOpensInSettings(*dm);
             if (!OpenDatabaseAtStart(*settings, *dm, dialogs)) earlyExit = 0;
         }))
         return 1;

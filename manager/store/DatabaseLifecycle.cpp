@@ -126,15 +126,16 @@ std::string WhatToDo(int code) {
 
 // Asks for the password of the encrypted file at `path` until `db` opens with it, up to three
 // times; nothing when the user cancels. The last wrong password ends the open with an error.
-std::optional<std::string> AskPasswordUntilItOpens(UserDialogs& dialogs, SqlDatabase& db,
+std::optional<DatabaseKey> AskPasswordUntilItOpens(UserDialogs& dialogs, SqlDatabase& db,
                                                    const std::string& path) {
     for (int attempt = 1;; ++attempt) {
-        const std::optional<std::string> typed =
+        std::optional<std::string> typed =
             dialogs.AskPassword(attempt == 1 ? kPasswordLabel : kPasswordAgainLabel);
         if (!typed) return std::nullopt;
+        DatabaseKey key(std::move(*typed));
         try {
-            db.Open(path, *typed);
-            return typed;
+            db.Open(path, key.Reveal());
+            return key;
         } catch (const SqlError& error) {
             if (!error.IsWrongPassword()) throw;
             if (attempt == kPasswordAttempts)
@@ -147,11 +148,11 @@ std::optional<std::string> AskPasswordUntilItOpens(UserDialogs& dialogs, SqlData
 
 } // namespace
 
-bool TDM1::CreateNewDatabase(const std::string& path, const std::string& password) {
+bool TDM1::CreateNewDatabase(const std::string& path, const DatabaseKey& password) {
     std::error_code ec;
     const bool nothingThere = fs::symlink_status(path, ec).type() == fs::file_type::not_found;
     try {
-        CreateDatabaseFile(path, password);
+        CreateDatabaseFile(path, password.Reveal());
     } catch (const std::exception& error) {
         // A half-made file would later pass for an old one. Only what this step made goes: an
         // empty file that was there before is emptied again.
@@ -165,20 +166,20 @@ bool TDM1::CreateNewDatabase(const std::string& path, const std::string& passwor
     return true;
 }
 
-void TDM1::MigrateOldCipherFile(const std::string& path, const std::string& password) {
+void TDM1::MigrateOldCipherFile(const std::string& path, const DatabaseKey& password) {
     try {
         // While another program has the file open it is left as it is (MigrationOutcome::NotNow)
         // for a later open to migrate; nothing needs telling then.
-        MigrateCipherFormat(path, password);
+        MigrateCipherFormat(path, password.Reveal());
     } catch (const std::exception& error) {
         dialogs_.ShowMessage("数据库文件转换为新的加密格式失败：\r" + path + "\r原因：" +
                              DescribeError(error) + "\r\r文件没有改动，这次仍按原来的格式打开。");
     }
 }
 
-bool TDM1::CheckDatabase(std::string& password) {
+bool TDM1::CheckDatabase(DatabaseKey& password) {
     MoveVirtualStoreCopy();
-    const std::string path = settings_.GetConnectionParams(password).path;
+    const std::string path = settings_.DatabasePath();
     // Held from before the first byte is read: a file that compaction renames away meanwhile
     // would otherwise be read, and the engine would take the live journal of the new file for a
     // leftover of the old one and roll it back into the old one.
@@ -191,19 +192,18 @@ bool TDM1::CheckDatabase(std::string& password) {
     if (kind != DatabaseFileKind::Plain && kind != DatabaseFileKind::Encrypted) return true;
 
     // A plain file has no password, whatever the settings say.
-    const std::string key = kind == DatabaseFileKind::Plain ? std::string() : password;
+    const DatabaseKey key = kind == DatabaseFileKind::Plain ? DatabaseKey() : password;
     SqlDatabase db;
     try {
-        db.Open(path, key);
+        db.Open(path, key.Reveal());
     } catch (const SqlError& error) {
         if (kind != DatabaseFileKind::Encrypted || !error.IsWrongPassword()) return true;
-        const std::optional<std::string> typed = AskPasswordUntilItOpens(dialogs_, db, path);
+        std::optional<DatabaseKey> typed = AskPasswordUntilItOpens(dialogs_, db, path);
         if (!typed) return true;
         // Whether the start asks for the password stays the user's choice: a mistyped or stale
         // password never turns the protection off.
-        settings_.wsp = *typed;
-        password = *typed;
-        settings_.Save();
+        password = std::move(*typed);
+        if (KeepSettingsHook) KeepSettingsHook(password);
     }
     if (!HasBirthDayTable(db)) return true; // not ours: never changed, LoadDB says so
 
@@ -213,7 +213,7 @@ bool TDM1::CheckDatabase(std::string& password) {
         held.reset();
         MigrateOldCipherFile(path, password);
         held = HoldInUse(path);
-        db.Open(path, password);
+        db.Open(path, password.Reveal());
     }
 
     const int version = ReadVersion(db);
@@ -244,7 +244,7 @@ bool TDM1::CheckDatabase(std::string& password) {
 }
 
 std::string TDM1::MissingConfiguredFile() const {
-    const std::string path = settings_.GetConnectionParams("").path;
+    const std::string path = settings_.DatabasePath();
     if (!DatabaseFileMissing(path)) return {};
     // The default file is missing only before the first run has made it.
     if (path == fs::path(SharedDataFilePath()).lexically_normal().string()) return {};
@@ -276,17 +276,17 @@ bool TDM1::AskForMissingFile(const std::string& path) {
     }
 }
 
-bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad list) {
+std::optional<DatabaseKey> TDM1::LoadDB(DatabaseKey password, const std::string& ordering,
+                                        ListLoad list) {
     // A file the user had is never replaced behind their back (its drive may only be away for
     // now): they choose. Only the default file is made or found without a question.
     if (const std::string missing = MissingConfiguredFile(); !missing.empty()) {
-        if (!AskForMissingFile(missing)) return false;
-    } else if (DatabaseFileMissing(settings_.GetConnectionParams(password).path)) {
+        if (!AskForMissingFile(missing)) return std::nullopt;
+    } else if (DatabaseFileMissing(settings_.DatabasePath())) {
         const std::string local = ProgramFolder + kDataFileName;
         settings_.DBFileName = FileExists(local) ? local : SharedDataFilePath();
-        settings_.Save();
     }
-    RemoveLeftoverWorkFiles(settings_.GetConnectionParams(password).path);
+    RemoveLeftoverWorkFiles(settings_.DatabasePath());
 
     bool carryOn = true;
     bool askPassword = false;
@@ -301,7 +301,7 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
                 if (!CheckDatabase(password)) {
                     dialogs_.ShowMessage(
                         "创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
-                    return false;
+                    return std::nullopt;
                 }
             } catch (const SqlError& error) {
                 if (error.Code() != SQLITE_BUSY) throw;
@@ -309,34 +309,34 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
             }
         }
         if (askPassword) {
-            const std::optional<std::string> typed = dialogs_.AskPassword(kPasswordLabel);
+            std::optional<std::string> typed = dialogs_.AskPassword(kPasswordLabel);
             if (!typed) {
                 carryOn = false;
                 break;
             }
-            password = *typed;
+            password = DatabaseKey(std::move(*typed));
         }
-        const DatabaseOpenParams params = settings_.GetConnectionParams(password);
+        const std::string path = settings_.DatabasePath();
         BtdNtyADOQuery.SetSQL(ordering.empty() ? "select * from BirthDay"
                                                : "select * from BirthDay\n" + ordering);
         FileRefusal refusal;
         try {
             if (busy) throw *busy;
-            InUseHold held = HoldInUse(params.path);
-            const DatabaseFileKind kind = ClassifyDatabaseFile(params.path);
-            refusal = DatabaseFileRefusal(kind, params.path);
+            InUseHold held = HoldInUse(path);
+            const DatabaseFileKind kind = ClassifyDatabaseFile(path);
+            refusal = DatabaseFileRefusal(kind, path);
             if (refusal.reason.empty()) {
-                const std::string key =
-                    kind == DatabaseFileKind::Plain ? std::string() : params.password;
+                // A plain file has no password, whatever was given.
+                const DatabaseKey key =
+                    kind == DatabaseFileKind::Plain ? DatabaseKey() : password;
                 try {
-                    TotalADOConnection.Open(params.path, key, std::move(held));
+                    TotalADOConnection.Open(path, key.Reveal(), std::move(held));
                     if (HasBirthDayTable(TotalADOConnection.Database())) {
                         password = key;
-                        settings_.wsp = key;
                         break;
                     }
                     TotalADOConnection.Close();
-                    refusal = DatabaseFileRefusal(DatabaseFileKind::Foreign, params.path);
+                    refusal = DatabaseFileRefusal(DatabaseFileKind::Foreign, path);
                 } catch (const SqlError& error) {
                     if (kind == DatabaseFileKind::Encrypted && error.IsWrongPassword()) {
                         askPassword = true;
@@ -348,7 +348,7 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
         } catch (const SqlError& waited) {
             refusal = {waited.Code(), DescribeSqlError(waited)};
         }
-        dialogs_.ShowMessage("打开数据文件失败:\r" + params.path +
+        dialogs_.ShowMessage("打开数据文件失败:\r" + path +
                              "\r\r错误码:" + std::to_string(refusal.code) + "\r原因：\r" +
                              refusal.reason + "\r\r" + WhatToDo(refusal.code));
         FileDialogRequest request;
@@ -364,10 +364,10 @@ bool TDM1::LoadDB(std::string password, const std::string& ordering, ListLoad li
         check = true;
         askPassword = false;
     }
-    if (!carryOn) return false;
-    settings_.Save();
+    if (!carryOn) return std::nullopt;
+    if (KeepSettingsHook) KeepSettingsHook(password);
     if (list == ListLoad::Open && !BtdNtyADOQuery.Active()) BtdNtyADOQuery.Open();
-    return true;
+    return password;
 }
 
 } // namespace tessaly::store

@@ -166,13 +166,14 @@ bool RewriteAndReopen(TDM1& dm, const std::string& path, const std::string& key,
         } catch (const std::exception& e) {
             error = DescribeError(e);
         }
-        reopened = dm.LoadDB(done ? newKey : key, "", TDM1::ListLoad::Skip);
+        reopened =
+            dm.LoadDB(DatabaseKey(done ? newKey : key), "", TDM1::ListLoad::Skip).has_value();
     });
     return OpenList(dm, reopened) && done;
 }
 
 std::string ConfiguredPath(TDM1& dm) {
-    return dm.Settings().GetConnectionParams(dm.Settings().wsp).path;
+    return dm.Settings().DatabasePath();
 }
 
 } // namespace
@@ -219,7 +220,7 @@ bool RepairDatabaseRights(TDM1& dm) {
         const platform::ElevatedCommand grant = platform::UserAccessGrant(path);
         launcher.StartElevated(grant.program, grant.args, false);
     }
-    dm.LoadDB(dm.Settings().wsp, "");
+    dm.LoadDB(DatabaseKey(dm.Settings().wsp), "");
     return true;
 }
 
@@ -243,7 +244,7 @@ bool MoveDataFile(TDM1& dm, const std::string& source, const std::string& passwo
             error = DescribeError(e);
         }
         if (done) dm.Settings().DBFileName = destination;
-        reopened = dm.LoadDB(password, "", TDM1::ListLoad::Skip);
+        reopened = dm.LoadDB(DatabaseKey(password), "", TDM1::ListLoad::Skip).has_value();
     });
     return OpenList(dm, reopened) && done;
 }

@@ -5,10 +5,12 @@
 
 #include "Connection.h"
 #include "DataSource.h"
+#include "DatabaseKey.h"
 #include "PersonRecord.h"
 #include "Query.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,13 +66,20 @@ public:
     // record, the upcoming birthdays) skips reading every record of a large file.
     enum class ListLoad { Open, Skip };
 
+    // Set by the manager, which keeps in its settings the password that opened the file and the
+    // file the user chose: run when a password typed at the upgrade check's prompt opened the
+    // file and after every open. Unset, nothing is kept (the command line).
+    std::function<void(const DatabaseKey& opened)> KeepSettingsHook;
+
     // Brings the database file into place, creates or upgrades it, opens it (asking for the
-    // password or another file as needed) and opens the list query unless told to skip it. True
-    // when the database (and the list, when asked for) is open. A failed backup before an
-    // upgrade and the upgrade's unguarded statements throw.
-    bool LoadDB(std::string password, const std::string& ordering, ListLoad list = ListLoad::Open);
+    // password or another file as needed) and opens the list query unless told to skip it. The
+    // password that opened the file when the database (and the list, when asked for) is open;
+    // nothing otherwise. The file chosen meanwhile is the settings' DBFileName, in memory. A
+    // failed backup before an upgrade and the upgrade's unguarded statements throw.
+    std::optional<DatabaseKey> LoadDB(DatabaseKey password, const std::string& ordering,
+                                      ListLoad list = ListLoad::Open);
     // The virtual-store move, then creation, or version check and upgrade, of the file.
-    bool CheckDatabase(std::string& password);
+    bool CheckDatabase(DatabaseKey& password);
     // The configured file's full path when there is no file there and it is not the default file
     // (which is made at the first run); empty otherwise.
     std::string MissingConfiguredFile() const;
@@ -112,10 +121,10 @@ public:
 private:
     // Makes a new, empty database of the current version at `path` (nothing or an empty file is
     // there), readable by the user alone. False after telling the user why it failed.
-    bool CreateNewDatabase(const std::string& path, const std::string& password);
+    bool CreateNewDatabase(const std::string& path, const DatabaseKey& password);
     // Rewrites a file of the older cipher settings in the current ones; a failure is told and
     // leaves the file as it was.
-    void MigrateOldCipherFile(const std::string& path, const std::string& password);
+    void MigrateOldCipherFile(const std::string& path, const DatabaseKey& password);
     // The configured file is missing: the user chooses another file or the default one. False
     // when they cancel.
     bool AskForMissingFile(const std::string& path);

@@ -53,7 +53,7 @@ void Tell(UserDialogs& dialogs, const std::string& text) {
 void EnsureDataFolder(TAppSettings& settings) {
     // A folder missing under a file the user chose may be a drive that is not mounted now: a
     // folder made there would hide the drive's files. Opening asks about such a file instead.
-    const fs::path file = settings.GetConnectionParams("").path;
+    const fs::path file = settings.DatabasePath();
     if (file != fs::path(SharedDataFilePath()).lexically_normal()) return;
     const fs::path folder = file.parent_path();
     std::error_code ec;

@@ -1,7 +1,7 @@
 // Renders the reminder window with sample birthdays to a PNG (scripts/screenshot); not installed.
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "ReminderWindow.h"
-#include "Translations.h"
+#include "guisupport/Translations.h"
 #include "lunacore.h"
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <cstdio>
 
 using tessaly::notifier::DueBirthday;
+using tessaly::notifier::ReminderWindow;
 
 namespace {
 

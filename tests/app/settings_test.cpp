@@ -435,7 +435,7 @@ TEST_F(Settings, DatabaseParametersKeepPathAndPasswordApart) {
     EXPECT_EQ(params.path, cwd + "/BirthNty.Dat");
     EXPECT_EQ(params.password, "a\";Data Source=/etc/passwd");
     s.DBFileName = "/data/../data/x.Dat";
-    EXPECT_EQ(s.GetConnectionParams("").path, "/data/x.Dat");
+    EXPECT_EQ(s.DatabasePath(), "/data/x.Dat");
 }
 
 TEST(RegistryEx, ReadsWithDefaultsNeverRaise) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -90,16 +91,22 @@ TEST_F(CliKeyring, ReadOnlyCommandsWriteNeitherTheSettingsNorTheKeyring) {
         return std::to_string(st.st_ino) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
                std::to_string(st.st_mtim.tv_nsec) + ":" + ReadFile(path);
     };
+    // another file of another password, opened with --db
+    const std::string other = sandbox.root() + "/other.dat";
+    std::filesystem::copy_file(sandbox.dataHome() + "/rlk2009/BirthNty.Dat", other);
     const std::string hive = fileState(sandbox.hivePath());
     const std::string keyring = fileState(Keyrings() + "/login.keyring");
     const struct {
-        const char* args;
+        std::string args;
         const char* input;
     } reads[] = {
         {"list", ""},
         {"upcoming --days 3", ""},
         {"--password-stdin list", "s3cret\n"},
         {"--password-stdin upcoming", "s3cret\n"},
+        {"--db " + other + " --password-stdin passwd", "s3cret\nanders\n"},
+        {"--db " + other + " --password-stdin list", "anders\n"},
+        {"--db " + other + " --password-stdin compact", "anders\n"},
     };
     for (const auto& c : reads) {
         const Outcome r = Run(c.args, c.input);

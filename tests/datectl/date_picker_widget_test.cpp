@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
 #include "lunacore.h"
@@ -26,7 +27,8 @@ double Day(int y, int m, int d) {
 // A window with a picker and a line edit to take the focus away.
 struct Form {
     QWidget window;
-    TQMVDatePicker* picker = new TQMVDatePicker(&window);
+    tessaly::QtUserDialogs dialogs{&window};
+    TQMVDatePicker* picker = new TQMVDatePicker(dialogs, &window);
     QLineEdit* other = new QLineEdit(&window);
     Form() {
         auto* layout = new QVBoxLayout(&window);

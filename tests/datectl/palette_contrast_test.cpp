@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "PaintedContrast.h"
+#include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
 #include "lunacore.h"
@@ -55,7 +56,8 @@ TEST(MonthCalendarWidget, DayNumbersReadUnderLightAndDarkPalettes) {
         SCOPED_TRACE(p.name);
         QWidget window;
         window.setPalette(p.palette);
-        auto* picker = new TQMVDatePicker(&window);
+        tessaly::QtUserDialogs dialogs(&window);
+        auto* picker = new TQMVDatePicker(dialogs, &window);
         (new QVBoxLayout(&window))->addWidget(picker);
         window.show();
         picker->setFocus();

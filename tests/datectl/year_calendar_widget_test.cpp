@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "DateRange.h"
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "TXCalendar.h"
 #include "lunacore.h"
 

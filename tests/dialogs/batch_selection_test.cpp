@@ -15,7 +15,7 @@ namespace {
 class Batch : public test::StoreFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (const char* name : {"甲", "乙", "丙", "丁-满月(辅助提醒)", "戊-100天(辅助提醒)"}) {
             store::TPersonInfoRecord r;
             r.FName = name;
@@ -24,7 +24,7 @@ protected:
             r.BDay = "1";
             ASSERT_TRUE(Dm().InsertPersonRecord(r));
         }
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         Dm().BtdNtyADOQuery.SetSort("FName DESC");
     }
     void ShowOnlyReminders() {

@@ -159,7 +159,7 @@ TEST(AboutForm, ManualPageLinkedAsAFileAddress) {
 class MultiSelect : public test::StoreFixture {};
 
 TEST_F(MultiSelect, ClicksAndSelectAllTickTheGrid) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     // The second born in a leap lunar month.
     for (const auto& [name, month, gregorian] :
          {std::tuple{"甲", "1", true}, std::tuple{"乙", "-4", false}}) {
@@ -171,7 +171,7 @@ TEST_F(MultiSelect, ClicksAndSelectAllTickTheGrid) {
         r.FGregorian = gregorian;
         ASSERT_TRUE(Dm().InsertPersonRecord(r));
     }
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     Dm().TotalADOConnection.Database().Exec("UPDATE BirthDay SET multiselcheck=1");
     Tmulti_select_form form(Dm(), ui,
                             [](bool, int year) { return std::to_string(2026 - year) + "岁"; });

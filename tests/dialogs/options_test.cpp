@@ -66,7 +66,7 @@ protected:
         sandbox.SetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "/no-bus");
         test::MakeDatabaseFile(DbPath(), 4);
         settings->AutoStartup = false;
-        EXPECT_TRUE(Dm().LoadDB("", ""));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         ui.Clear();
     }
 
@@ -296,7 +296,7 @@ TEST_F(OptionsMove, AFileOfAnotherNameIsShownAsItIsAndStaysWhereItIsOnOk) {
     Dm().TotalADOConnection.Close();
     fs::rename(oldPath, other);
     settings->DBFileName = other;
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     auto form = Open();
     EXPECT_EQ(EditText(*form), other);
     EXPECT_TRUE(Find<QPushButton>(*form, "Button1")->isEnabled());
@@ -581,7 +581,7 @@ TEST_F(OptionsDialog, AChangedPasswordTheKeyringCannotKeepIsTold) {
     noKeyring.DBFileName = DbPath();
     noKeyring.AutoStartup = false;
     store::TDM1 dm(noKeyring, ui, launcher);
-    ASSERT_TRUE(dm.LoadDB("", ""));
+    ASSERT_TRUE(dm.LoadDB(store::DatabaseKey(""), ""));
     TOptionsForm form(noKeyring, dm, companions);
     ui.Clear();
     ui.AnswerPassword("pw").AnswerPassword("pw");

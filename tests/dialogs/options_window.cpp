@@ -3,13 +3,13 @@
 #include <QApplication>
 
 #include "Companions.h"
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "OptionsForm.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
 #include "StartUp.h"
 #include "TDM1.h"
-#include "Translations.h"
+#include "guisupport/Translations.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
 

@@ -24,7 +24,7 @@ using store::TPersonInfoRecord;
 
 class Import : public tessaly::test::StoreFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dm().LoadDB("", "")); }
+    void SetUp() override { ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), "")); }
 
     std::string Path(const std::string& name) const { return sandbox.root() + "/" + name; }
 
@@ -350,7 +350,7 @@ TEST_F(Import, ExportOfTheWholeTableKeepsNoPagesCached) {
     ASSERT_EQ(Run(WriteFileOf("many.ntd", many)).stored, 40000);
     ASSERT_GT(std::filesystem::file_size(DbPath()), 5u << 20);
     Dm().TotalADOConnection.Close();
-    ASSERT_TRUE(Dm().LoadDB("", "", store::TDM1::ListLoad::Skip));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), "", store::TDM1::ListLoad::Skip));
     store::SqlDatabase& db = Dm().TotalADOConnection.Database();
     const auto cacheSize = [&db] {
         store::SqlStatement size = db.Prepare("PRAGMA cache_size");
@@ -411,7 +411,7 @@ TEST_F(Import, CompilesTheSameStatementsWhateverTheRecordCount) {
     const auto importOf = [this](int count) {
         // A fresh connection, which has compiled nothing yet.
         Dm().TotalADOConnection.Close();
-        EXPECT_TRUE(Dm().LoadDB("", ""));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         Dm().TotalADOConnection.Database().Exec("DELETE FROM BirthDay");
         std::vector<TPersonInfoRecord> records;
         for (int i = 0; i < count; ++i)

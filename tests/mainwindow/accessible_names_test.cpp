@@ -61,10 +61,10 @@ QAccessibleInterface* Accessible(QWidget* widget) {
 class AccessibleNamesTest : public test::StoreFixture {
 protected:
     AccessibleNamesTest() {
-        EXPECT_TRUE(Dm().LoadDB("", ""));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         store::TPersonInfoRecord person = test::Person("张三", 1990, 5, 1, true);
         EXPECT_TRUE(Dm().InsertPersonRecord(person));
-        EXPECT_TRUE(Dm().LoadDB("", ""));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     }
 };
 

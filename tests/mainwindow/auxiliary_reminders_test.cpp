@@ -96,7 +96,7 @@ TEST(Milestones, HundredDaysCountTheBirthdayAsDayOne) {
 
 class Reminders : public test::StoreFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dm().LoadDB("", "")); }
+    void SetUp() override { ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), "")); }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         store::Query& q = Dm().BtdNtyADOQuery;
@@ -125,7 +125,7 @@ TEST_F(Reminders, MonthReminderIsStoredAsTheCurrentRow) {
     EXPECT_EQ(Field("EMail2"), "");
 
     // Stored in the table, not only in the list.
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_EQ(Names(), std::vector<std::string>{"张三-满月(辅助提醒)"});
     EXPECT_TRUE(ui.Texts().empty());
 }
@@ -153,7 +153,7 @@ TEST_F(Reminders, PastMilestonesAreRefused) {
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"添加满月(辅助提醒)失败：日期已过！",
                                                     "添加百日记录失败：日期已过！"}));
     EXPECT_EQ(ui.Log()[0].kind, RecordedDialog::Kind::Message);
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
 }
 
@@ -169,7 +169,7 @@ TEST_F(Reminders, TheSameMilestoneTwiceIsToldNotAddedAgain) {
     EXPECT_EQ(ui.Texts(),
               (std::vector<std::string>{"“张三-满月(辅助提醒)”已经存在，没有再次添加。",
                                         "“张三-100天(辅助提醒)”已经存在，没有再次添加。"}));
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_EQ(Names(), (std::vector<std::string>{"张三-100天(辅助提醒)", "张三-半年(辅助提醒)",
                                                  "张三-满月(辅助提醒)"}));
 }

@@ -64,7 +64,7 @@ const Case kCases[] = {
 class BirthdayRuleTest : public test::StoreFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (const Case& c : kCases) {
             store::TPersonInfoRecord record =
                 test::Person(c.name, c.birthYear, c.month, c.day, c.gregorian);

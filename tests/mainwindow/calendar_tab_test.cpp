@@ -13,7 +13,7 @@
 
 #include "CalendarTab.h"
 #include "DateRange.h"
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "MainF.h"
 #include "PaintedContrast.h"
 #include "StoreFixture.h"
@@ -38,7 +38,7 @@ public:
 
 class CalendarTabTest : public test::StoreFixture {
 protected:
-    void SetUp() override { ASSERT_TRUE(Dm().LoadDB("", "")); }
+    void SetUp() override { ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), "")); }
 
     void Add(int month, int day, bool gregorian) {
         store::TPersonInfoRecord r;

@@ -25,7 +25,7 @@ namespace {
 class ListCommandsWindow : public test::StoreFixture {};
 
 TEST_F(ListCommandsWindow, AHandedOverFileIsOfferedForImport) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     TMainF window(*settings, Dm(), ui, "1.2.3.4");
     const std::string file = sandbox.root() + "/张三 的记录.ntd";
     ui.Answer(DialogButton::No);
@@ -52,7 +52,7 @@ public:
 // Hundreds of files handed over while the first question is open ask a few more questions, each
 // file once, not hundreds.
 TEST_F(ListCommandsWindow, AFloodOfHandedOverFilesAsksAFewQuestions) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     QuestionKeptOpen questions;
     TMainF window(*settings, Dm(), questions, "1.2.3.4");
     const auto fileNumber = [&](int i) {

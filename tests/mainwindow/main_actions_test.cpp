@@ -57,7 +57,7 @@ void Dump(const QList<QAction*>& actions, int depth, QString& out) {
 class MainActionsTest : public test::StoreFixture {
 protected:
     void Open(int records = 0) {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (int i = 0; i < records; ++i) {
             store::TPersonInfoRecord r;
             r.FName = "人" + std::to_string(i);
@@ -67,7 +67,7 @@ protected:
             r.FGregorian = true;
             ASSERT_TRUE(Dm().InsertPersonRecord(r));
         }
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
     }
     QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }

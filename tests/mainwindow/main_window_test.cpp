@@ -18,7 +18,7 @@
 #include <stdexcept>
 
 #include "BirthdayListModel.h"
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "FieldValue.h"
 #include "ListSearch.h"
 #include "MainF.h"
@@ -39,9 +39,9 @@ const std::string kPlacementKey = std::string(kSettingsKey) + "\\FormPlacement";
 class MainWindowTest : public test::StoreFixture {
 protected:
     void OpenWith(const std::vector<store::TPersonInfoRecord>& records) {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (store::TPersonInfoRecord r : records) ASSERT_TRUE(Dm().InsertPersonRecord(r));
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
     }
     QStringList Names() const {

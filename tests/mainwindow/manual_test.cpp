@@ -76,7 +76,7 @@ void CollectCaptions(const QList<QAction*>& actions, std::set<QString>& captions
 }
 
 TEST_F(ManualCommands, EveryCaptionOfTheWindowsCommandsIsInTheManual) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     TMainF window(*settings, Dm(), ui, "1.2.3.4");
     std::set<QString> captions;
     for (const MainCommand& c : MainCommands())

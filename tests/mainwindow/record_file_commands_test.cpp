@@ -31,14 +31,14 @@ TEST(ProposedNames, CarryTheDateWithoutLeadingZeros) {
 class Commands : public test::StoreFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (auto r : {MakeRecord("张三", "1990", "5", "3", true),
                        MakeRecord("李四", "1985", "-4", "12", false),
                        MakeRecord("王五", "2001", "11", "30", true)}) {
             r.TelNum1 = "1380000000" + std::to_string(r.FName.size());
             ASSERT_TRUE(Dm().InsertPersonRecord(r));
         }
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         context = std::make_unique<CommandContext>(CommandContext{
             Dm(), *settings, ui, sandbox.root(), false, Moment{2026, 3, 5, 9, 7}, {}, {}, {}});
     }
@@ -251,7 +251,7 @@ TEST_F(Commands, CancelledImportKeepsWhatWasStored) {
     ui.Answer(DialogButton::Yes);
     EXPECT_TRUE(ConfirmImportFile(*context, Path("out.ntd")));
     EXPECT_EQ(ui.Texts().back(), "哈哈哈，恭喜恭喜！导入成功！一共导入2个人的生日记录");
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 2);
 }
 

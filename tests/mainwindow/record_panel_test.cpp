@@ -21,9 +21,9 @@
 #include "AuxiliaryReminders.h"
 #include "BirthdayListModel.h"
 #include "Connection.h"
-#include "DesktopPalettes.h"
+#include "guisupport/DesktopPalettes.h"
 #include "MainF.h"
-#include "MidnightTimer.h"
+#include "guisupport/MidnightTimer.h"
 #include "ModalDialog.h"
 #include "PaintedContrast.h"
 #include "RecordPanel.h"
@@ -44,10 +44,10 @@ using test::WhenModalOpens;
 class RecordPanelTest : public test::StoreFixture {
 protected:
     void OpenWith(const std::vector<store::TPersonInfoRecord>& records) {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (store::TPersonInfoRecord r : records)
             ASSERT_TRUE(Dm().InsertPersonRecord(r));
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
         window->show();
         // The window's shortcuts (Insert, Ctrl+S, Delete) reach only the active window.
@@ -355,7 +355,7 @@ TEST_F(RecordPanelTest, SexIsGuessedFromNamesMaleFirstAndSavedSexSurvives) {
     OpenWith({Person("王丽强", 1990, 1, 2, true), Person("李娜", 1990, 1, 2, true),
               Person("张三", 1990, 1, 2, true)});
     Dm().TotalADOConnection.Database().Exec("UPDATE BirthDay SET EMail2='女' WHERE FName='张三'");
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     window->N57Click();
     EXPECT_EQ(Rows(),
               (std::vector<std::string>{"1|王丽强|1990|1|2|1|||男|0", "2|李娜|1990|1|2|1|||女|0",
@@ -505,13 +505,9 @@ TEST_F(RecordPanelTest, TypedLunarDayThatDoesNotExistIsNotSaved) {
     auto* picker = InPanel<datectl::TQMVDatePicker>("QMVDatePicker1");
     ClickDayField(picker);
     TypeText(picker, "30");
-    QString told;
-    WhenModalOpens([&told](QWidget* box) {
-        told = box->findChild<QLabel*>("qt_msgbox_label")->text();
-        QTest::keyClick(box, Qt::Key_Return);
-    });
+    ui.Clear();
     QTest::keyClick(picker, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(told, "输入日期错误!");
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"输入日期错误!"});
     EXPECT_EQ(Rows()[0], stored);
     EXPECT_EQ(State(), store::DataSetState::Edit);
 }

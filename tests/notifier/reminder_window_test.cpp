@@ -18,6 +18,7 @@ namespace {
 
 using tessaly::notifier::DueBirthday;
 using tessaly::notifier::DueBirthdays;
+using tessaly::notifier::ReminderWindow;
 
 DueBirthdays TwoBirthdays() {
     DueBirthday a;

@@ -100,23 +100,6 @@ TEST(NoSecretService, NothingIsKeptAndNoPasswordIsRead) {
         ::testing::ExitedWithCode(0), "");
 }
 
-TEST(OverlaySecretStore, ChangesStayInMemoryUntilWrittenThrough) {
-    MemorySecretStore keyring;
-    ASSERT_TRUE(keyring.Store(kKey, "wsp", "real"));
-    OverlaySecretStore overlay(keyring);
-    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), "real");
-    EXPECT_FALSE(overlay.Store(kKey, "wsp", "held")); // not kept in the keyring
-    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), "held");
-    EXPECT_EQ(keyring.Lookup(kKey, "wsp"), "real");
-    overlay.Clear(kKey, "wsp");
-    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), std::nullopt);
-    EXPECT_EQ(keyring.Lookup(kKey, "wsp"), "real");
-    overlay.WriteThrough(true);
-    EXPECT_TRUE(overlay.Store(kKey, "wsp", "new"));
-    EXPECT_EQ(keyring.Lookup(kKey, "wsp"), "new");
-    EXPECT_EQ(overlay.Lookup(kKey, "wsp"), "new");
-}
-
 } // namespace
 } // namespace tessaly::platform
 

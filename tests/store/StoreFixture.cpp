@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
 
+#include "SettingsKeeping.h"
+
 #include "FieldValue.h"
 #include "Schema.h"
 
@@ -21,6 +23,8 @@ store::TDM1& StoreFixture::Dm() {
     if (!dm_) {
         dm_ = std::make_unique<store::TDM1>(*settings, ui, launcher);
         dm_->ProgramFolder = sandbox.programFolder();
+        // As the manager does.
+        store::KeepOpensInSettings(*dm_);
     }
     return *dm_;
 }

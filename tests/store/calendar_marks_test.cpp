@@ -13,7 +13,7 @@ protected:
     // An encrypted database with the given rows of (FGregorian, BMonth, BDay) written as SQL
     // literals, so that rows a foreign file may hold (texts, nulls) can be written too.
     void MakeDatabase(const std::vector<std::string>& rows) {
-        ASSERT_TRUE(Dm().LoadDB("geheim", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey("geheim"), ""));
         SqlDatabase& db = Dm().TotalADOConnection.Database();
         db.Exec("BEGIN");
         for (const std::string& r : rows)

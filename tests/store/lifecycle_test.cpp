@@ -3,6 +3,7 @@
 #include "FieldValue.h"
 #include "FileOps.h"
 #include "RegistryEx.h"
+#include "SettingsKeeping.h"
 #include "StoreFixture.h"
 #include "UpcomingQuery.h"
 #include "lunacore.h"
@@ -35,7 +36,8 @@ TEST_F(LifecycleTest, CreatesAnEmptyFileOfTheCurrentVersion) {
         SCOPED_TRACE(password);
         fs::remove(DbPath());
         store::TDM1 dm(*settings, ui, launcher);
-        ASSERT_TRUE(dm.LoadDB(password, ""));
+        store::KeepOpensInSettings(dm);
+        ASSERT_TRUE(dm.LoadDB(store::DatabaseKey(password), ""));
         EXPECT_TRUE(ui.Log().empty());
         EXPECT_TRUE(dm.BtdNtyADOQuery.Active());
         EXPECT_EQ(dm.BtdNtyADOQuery.RecordCount(), 0);
@@ -68,7 +70,8 @@ TEST_F(LifecycleTest, UpgradesEveryOlderVersionAfterABackup) {
             const auto before = ColumnsOf(DbPath(), password, "BirthDay");
             ui.Clear();
             store::TDM1 dm(*settings, ui, launcher);
-            ASSERT_TRUE(dm.LoadDB(password, ""));
+            store::KeepOpensInSettings(dm);
+            ASSERT_TRUE(dm.LoadDB(store::DatabaseKey(password), ""));
 
             EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kTooOld, "数据库备份副本：\r" +
                                                                          DbPath() + ".bak"}));
@@ -116,7 +119,8 @@ TEST_F(LifecycleTest, EveryMissingColumnIsAddedByItself) {
         }
         ui.Clear();
         store::TDM1 dm(*settings, ui, launcher);
-        ASSERT_TRUE(dm.LoadDB("", ""));
+        store::KeepOpensInSettings(dm);
+        ASSERT_TRUE(dm.LoadDB(store::DatabaseKey(""), ""));
         const auto columns = ColumnsOf(DbPath(), "", "BirthDay");
         for (const char* column : {"NotifyType", "multiselcheck", "cardnum", "accountvalue"}) {
             const auto found = std::count_if(columns.begin(), columns.end(), [&](const auto& n) {
@@ -140,7 +144,7 @@ TEST_F(LifecycleTest, EveryMissingColumnIsAddedByItself) {
 TEST_F(LifecycleTest, CurrentFileOpensUnchangedWithoutBackup) {
     MakeDatabaseFile(DbPath(), 4);
     const std::string bytes = ReadFile(DbPath());
-    ASSERT_TRUE(Dm().LoadDB("", "ORDER BY FName"));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), "ORDER BY FName"));
     EXPECT_TRUE(ui.Log().empty());
     EXPECT_FALSE(Exists(DbPath() + ".bak"));
     EXPECT_EQ(ReadFile(DbPath()), bytes);
@@ -182,7 +186,8 @@ TEST_F(LifecycleTest, LookupsUseTheirIndexesAlsoInFilesOfEarlierBuilds) {
         }
         for (int open = 0; open < 2; ++open) {
             store::TDM1 dm(*settings, ui, launcher);
-            ASSERT_TRUE(dm.LoadDB("", ""));
+            store::KeepOpensInSettings(dm);
+            ASSERT_TRUE(dm.LoadDB(store::DatabaseKey(""), ""));
         }
         EXPECT_EQ(QueryText(DbPath(), "", kIndexes), "BirthDayFNameNoCase,BirthDayUpcomingKey");
         const std::string byName = plan("select * from BirthDay where FName=? COLLATE NOCASE");
@@ -200,14 +205,14 @@ TEST_F(LifecycleTest, LookupsUseTheirIndexesAlsoInFilesOfEarlierBuilds) {
 TEST_F(LifecycleTest, AnEncryptedFileDerivesItsKeyOncePerOpen) {
     MakeDatabaseFile(DbPath(), 4, "口令");
     const std::uint64_t before = store::SqlDatabase::KeyDerivationCount();
-    ASSERT_TRUE(Dm().LoadDB("口令", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey("口令"), ""));
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
     EXPECT_EQ(store::SqlDatabase::KeyDerivationCount() - before, 1u);
 }
 
 TEST_F(LifecycleTest, OpeningWithoutTheListReadsNoRecordsButRunsStatements) {
     MakeDatabaseFile(DbPath(), 4);
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     store::TPersonInfoRecord record;
     record.FName = "甲";
     record.BYear = "1990";
@@ -217,7 +222,7 @@ TEST_F(LifecycleTest, OpeningWithoutTheListReadsNoRecordsButRunsStatements) {
 
     for (const auto list : {store::TDM1::ListLoad::Skip, store::TDM1::ListLoad::Open}) {
         Dm().TotalADOConnection.Close();
-        ASSERT_TRUE(Dm().LoadDB("", "", list));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), "", list));
         const bool skipped = list == store::TDM1::ListLoad::Skip;
         EXPECT_EQ(Dm().BtdNtyADOQuery.Active(), !skipped);
         EXPECT_EQ(std::to_string(Dm().BtdNtyADOQuery.RecordCount()),
@@ -232,7 +237,7 @@ TEST_F(LifecycleTest, FailedBackupStopsTheUpgradeWithItsReason) {
     fs::create_directory(DbPath() + ".bak"); // a folder where the backup should go
     const std::string bytes = ReadFile(DbPath());
     try {
-        Dm().LoadDB("", "");
+        Dm().LoadDB(store::DatabaseKey(""), "");
         FAIL() << "the upgrade went on without a backup";
     } catch (const std::runtime_error& e) {
         EXPECT_TRUE(std::string(e.what()).starts_with("备份数据库文件失败，原因：")) << e.what();
@@ -267,7 +272,8 @@ TEST_F(LifecycleTest, PasswordPrompts) {
         for (const auto& answer : c.typed)
             ui.AnswerPassword(answer);
         store::TDM1 dm(*settings, ui, launcher);
-        EXPECT_EQ(dm.LoadDB("stale", ""), c.opens);
+        store::KeepOpensInSettings(dm);
+        EXPECT_EQ(dm.LoadDB(store::DatabaseKey("stale"), "").has_value(), c.opens);
         std::vector<std::string> labels;
         for (const auto& d : ui.Log()) {
             EXPECT_EQ(d.kind, Kind::Password);
@@ -285,6 +291,30 @@ TEST_F(LifecycleTest, PasswordPrompts) {
 
 // The password found at the open's prompt is kept where it can be; whether the start asks for it
 // stays as the user set it, after a mistyped start password as after a stale stored one.
+// The command line's data module keeps nothing: the password typed at the prompts comes back to
+// the caller, and neither the settings nor the keyring hear of it or of the file chosen.
+TEST_F(LifecycleTest, AnOpenThatKeepsNothingHandsThePasswordToTheCaller) {
+    MakeDatabaseFile(DbPath(), 4, "good");
+    settings->wsp = "stale";
+    settings->Save();
+    const std::string hive = ReadFile(sandbox.hivePath());
+    for (const int prompts : {1, 2}) {
+        SCOPED_TRACE(prompts);
+        ui.Clear();
+        // the upgrade check's prompt, or (cancelled there) the open's own
+        if (prompts == 2) ui.AnswerPassword(std::nullopt);
+        ui.AnswerPassword("good");
+        store::TDM1 dm(*settings, ui, launcher);
+        const std::optional<store::DatabaseKey> opened = dm.LoadDB(store::DatabaseKey("stale"), "");
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(*opened == store::DatabaseKey("good"));
+        EXPECT_EQ(ui.Log().size(), static_cast<std::size_t>(prompts));
+        EXPECT_EQ(settings->wsp, "stale");
+        EXPECT_EQ(secrets.Lookup(kSettingsKey, "wsp"), "stale");
+        EXPECT_EQ(ReadFile(sandbox.hivePath()), hive);
+    }
+}
+
 TEST_F(LifecycleTest, PasswordFoundAtThePromptLeavesTheStartProtectionAsItWas) {
     MakeDatabaseFile(DbPath(), 4, "good");
     AbsentSecrets noKeyring;
@@ -311,7 +341,8 @@ TEST_F(LifecycleTest, PasswordFoundAtThePromptLeavesTheStartProtectionAsItWas) {
         ui.Clear();
         ui.AnswerPassword("good");
         store::TDM1 dm(s, ui, launcher);
-        ASSERT_TRUE(dm.LoadDB(c.given, ""));
+        store::KeepOpensInSettings(dm);
+        ASSERT_TRUE(dm.LoadDB(store::DatabaseKey(c.given), ""));
         EXPECT_EQ(s.wspsah, c.protectedStart);
         TAppSettings reloaded(kSettingsKey, *registry, c.keyring);
         reloaded.Load();
@@ -325,7 +356,7 @@ TEST_F(LifecycleTest, ThreeWrongPasswordsEndTheOpenInChinese) {
     const std::string bytes = ReadFile(DbPath());
     ui.AnswerPassword("bad").AnswerPassword("worse").AnswerPassword("worst");
     try {
-        Dm().LoadDB("", "");
+        Dm().LoadDB(store::DatabaseKey(""), "");
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -353,7 +384,7 @@ TEST_F(LifecycleTest, OtherOpenErrorOffersAnotherFileStoredRelative) {
     const fs::path cwd = fs::current_path();
     fs::current_path(sandbox.programFolder());
     ui.AnswerFile(chosen);
-    const bool opened = Dm().LoadDB("", "");
+    const bool opened = Dm().LoadDB(store::DatabaseKey(""), "").has_value();
     fs::current_path(cwd);
 
     ASSERT_TRUE(opened);
@@ -371,14 +402,14 @@ TEST_F(LifecycleTest, OtherOpenErrorOffersAnotherFileStoredRelative) {
 TEST_F(LifecycleTest, OtherOpenErrorWithFileChoiceCancelledFails) {
     MakeMalformedFile(DbPath());
     ui.AnswerFile(std::nullopt);
-    EXPECT_FALSE(Dm().LoadDB("", ""));
+    EXPECT_FALSE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_FALSE(Dm().BtdNtyADOQuery.Active());
     EXPECT_EQ(ui.Log().size(), 2u);
 }
 
 TEST_F(LifecycleTest, MissingDefaultFileAdoptsTheProgramFoldersFile) {
     MakeDatabaseFile(sandbox.programFolder() + "BirthNty.Dat", 4);
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_TRUE(ui.Log().empty());
     EXPECT_EQ(settings->DBFileName, sandbox.programFolder() + "BirthNty.Dat");
     TAppSettings reloaded(kSettingsKey, *registry, secrets);
@@ -437,7 +468,8 @@ TEST_F(LifecycleTest, MissingFileOfTheUserIsAskedFor) {
             }
         }
         store::TDM1 dm(*settings, ui, launcher);
-        EXPECT_EQ(dm.LoadDB("", ""), c.opens);
+        store::KeepOpensInSettings(dm);
+        EXPECT_EQ(dm.LoadDB(store::DatabaseKey(""), "").has_value(), c.opens);
         EXPECT_EQ(ui.PendingAnswers(), 0u);
         ASSERT_FALSE(ui.Log().empty());
         EXPECT_EQ(ui.Log()[0].kind, Kind::Confirm);
@@ -448,14 +480,14 @@ TEST_F(LifecycleTest, MissingFileOfTheUserIsAskedFor) {
         EXPECT_TRUE(fs::is_symlink(away));
         TAppSettings reloaded(kSettingsKey, *registry, secrets);
         reloaded.Load();
-        EXPECT_EQ(reloaded.GetConnectionParams("").path, c.configured);
+        EXPECT_EQ(reloaded.DatabasePath(), c.configured);
         EXPECT_EQ(Exists(defaultFile), c.configured == defaultFile);
     }
 }
 
 TEST_F(LifecycleTest, CreationFailureIsReportedTwice) {
     fs::remove_all(sandbox.dataHome() + "/rlk2009");
-    EXPECT_FALSE(Dm().LoadDB("", ""));
+    EXPECT_FALSE(Dm().LoadDB(store::DatabaseKey(""), ""));
     ASSERT_EQ(ui.Log().size(), 2u);
     EXPECT_TRUE(ui.Log()[0].text.starts_with("创建数据库错误：\r"));
     EXPECT_EQ(ui.Log()[1].text, "创建数据库失败，请检查是否正常安装Microsoft.Jet.OLEDB.4.0");
@@ -476,7 +508,7 @@ TEST_F(LifecycleTest, VirtualisedCopyReplacesTheSharedFileWhichIsKept) {
     }
     const std::string sharedBytes = ReadFile(shared);
     const std::string virtualBytes = ReadFile(virtualised);
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_FALSE(Exists(virtualised));
     EXPECT_EQ(ReadFile(shared + ".rename." + store::TodayStamp()), sharedBytes);
     EXPECT_EQ(Dm().BtdNtyADOQuery.FieldByName("FName").AsString(), "虚拟");
@@ -501,7 +533,8 @@ TEST_F(LifecycleTest, OldLibraryFilesOpenMigratedWithTheirRecords) {
         ui.Clear();
         settings->wsp = c.password;
         store::TDM1 dm(*settings, ui, launcher);
-        ASSERT_TRUE(dm.LoadDB(c.password, ""));
+        store::KeepOpensInSettings(dm);
+        ASSERT_TRUE(dm.LoadDB(store::DatabaseKey(c.password), ""));
         EXPECT_TRUE(ui.Log().empty());
         EXPECT_EQ(dm.BtdNtyADOQuery.RecordCount(), 3);
         EXPECT_EQ(settings->wsp, c.kept);
@@ -517,7 +550,7 @@ TEST_F(LifecycleTest, OldLibraryFilesOpenMigratedWithTheirRecords) {
 TEST_F(LifecycleTest, FailedMigrationIsToldAndTheOldFileStillOpens) {
     fs::copy_file(kStoreFixtures + "/v3_password.Dat", DbPath());
     fs::create_directories(DbPath() + ".migrating/busy");
-    ASSERT_TRUE(Dm().LoadDB("旧密码1", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey("旧密码1"), ""));
     ASSERT_EQ(ui.Log().size(), 1u);
     const std::string& text = ui.Log()[0].text;
     EXPECT_TRUE(text.starts_with("数据库文件转换为新的加密格式失败：\r" + DbPath() +
@@ -531,7 +564,7 @@ TEST_F(LifecycleTest, FailedMigrationIsToldAndTheOldFileStillOpens) {
 TEST_F(LifecycleTest, EmptyFileIsMadeLikeAMissingOne) {
     settings->DBFileName = sandbox.root() + "/mine.dat";
     WriteFile(settings->DBFileName, "");
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_TRUE(ui.Log().empty());
     EXPECT_FALSE(Exists(settings->DBFileName + ".bak"));
     EXPECT_EQ(QueryText(DbPath(), "", "select vervalue from versiontb"), "4");
@@ -588,7 +621,8 @@ TEST_F(LifecycleTest, FilesThatAreNotOursGetTheOpenErrorAndTheFileChoice) {
         ui.AnswerFile(std::nullopt);
         settings->wspsah = true;
         store::TDM1 dm(*settings, ui, launcher);
-        EXPECT_FALSE(dm.LoadDB("pw", ""));
+        store::KeepOpensInSettings(dm);
+        EXPECT_FALSE(dm.LoadDB(store::DatabaseKey("pw"), ""));
         ASSERT_EQ(ui.Log().size(), 2u);
         EXPECT_EQ(ui.Log()[0].kind, Kind::Message);
         const std::string& text = ui.Log()[0].text;
@@ -630,7 +664,8 @@ TEST_F(LifecycleTest, PathsThatCannotBeLookedAtGetTheOpenError) {
         ui.Clear();
         ui.AnswerFile(std::nullopt);
         store::TDM1 dm(*settings, ui, launcher);
-        EXPECT_FALSE(dm.LoadDB("", ""));
+        store::KeepOpensInSettings(dm);
+        EXPECT_FALSE(dm.LoadDB(store::DatabaseKey(""), ""));
         ASSERT_EQ(ui.Log().size(), 2u);
         const std::string& text = ui.Log()[0].text;
         EXPECT_TRUE(text.starts_with("打开数据文件失败:\r" + c.path +
@@ -648,7 +683,8 @@ TEST_F(LifecycleTest, WipedHeaderIsDamageNotAWrongPassword) {
     WriteFile(DbPath(), bytes);
     ui.AnswerFile(std::nullopt);
     store::TDM1 dm(*settings, ui, launcher);
-    EXPECT_FALSE(dm.LoadDB("pw", ""));
+    store::KeepOpensInSettings(dm);
+    EXPECT_FALSE(dm.LoadDB(store::DatabaseKey("pw"), ""));
     ASSERT_EQ(ui.Log().size(), 2u);
     EXPECT_EQ(ui.Log()[0].kind, Kind::Message);
     EXPECT_NE(ui.Log()[0].text.find("错误码:11\r原因：\r文件开头的数据库文件头已被清零"),
@@ -666,7 +702,8 @@ TEST_F(LifecycleTest, FileHeldByMaintenanceIsReportedAsBusy) {
               platform::FileLock::Outcome::Taken);
     ui.AnswerFile(std::nullopt);
     store::TDM1 dm(*settings, ui, launcher);
-    EXPECT_FALSE(dm.LoadDB("", ""));
+    store::KeepOpensInSettings(dm);
+    EXPECT_FALSE(dm.LoadDB(store::DatabaseKey(""), ""));
     ASSERT_EQ(ui.Log().size(), 2u);
     const std::string& text = ui.Log()[0].text;
     EXPECT_NE(text.find("错误码:5\r"), std::string::npos) << text;

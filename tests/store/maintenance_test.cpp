@@ -37,7 +37,7 @@ protected:
 
     void Open(const std::string& password, int rows) {
         MakeDatabaseFile(DbPath(), 4, password);
-        ASSERT_TRUE(Dm().LoadDB(password, ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(password), ""));
         store::SqlDatabase& db = Dm().TotalADOConnection.Database();
         db.Exec("BEGIN");
         for (int i = 0; i < rows; ++i)
@@ -279,12 +279,12 @@ TEST_F(MaintenanceTest, LeftoverWorkFilesGoAtTheNextOpen) {
     {
         store::Connection other;
         other.Open(DbPath(), "");
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (const auto& name : leftovers)
             EXPECT_TRUE(Exists(name)) << name;
     }
     Dm().TotalADOConnection.Close();
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     for (const auto& name : leftovers)
         EXPECT_FALSE(Exists(name)) << name;
     for (const auto& name : others)

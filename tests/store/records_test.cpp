@@ -30,7 +30,7 @@ class RecordsTest : public StoreFixture {
 protected:
     RecordsTest() {
         MakeDatabaseFile(DbPath(), 4);
-        EXPECT_TRUE(Dm().LoadDB("", ""));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     }
     std::string Count() { return QueryText(DbPath(), "", "select count(*) from BirthDay"); }
 };

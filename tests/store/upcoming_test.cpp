@@ -35,7 +35,7 @@ class UpcomingTest : public StoreFixture {
 protected:
     UpcomingTest() {
         MakeDatabaseFile(DbPath(), 4);
-        EXPECT_TRUE(Dm().LoadDB("", ""));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (const Row& r : kRows) {
             store::TPersonInfoRecord record;
             record.FName = r.name;
@@ -153,7 +153,7 @@ class UpcomingIndexTest : public StoreFixture {
 protected:
     UpcomingIndexTest() {
         MakeDatabaseFile(DbPath(), 4);
-        EXPECT_TRUE(Dm().LoadDB("", "", store::TDM1::ListLoad::Skip));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), "", store::TDM1::ListLoad::Skip));
         store::SqlDatabase& db = Dm().TotalADOConnection.Database();
         db.Exec("BEGIN");
         store::SqlStatement insert = db.Prepare(

@@ -6,13 +6,15 @@
 #include <QDir>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cstdio>
 
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
 #include "TXCalendar.h"
-#include "Translations.h"
+#include "UserDialogs.h"
+#include "guisupport/Translations.h"
 #include "lunacore.h"
 
 using namespace tessaly::datectl;
@@ -30,6 +32,31 @@ bool Save(const QPixmap& picture, const QDir& folder, const QString& name) {
     return false;
 }
 
+// Nothing is typed into the pictures' pickers, so they have nothing to tell; should one tell
+// something all the same, it goes to the error output and every question is cancelled.
+class ToErrorOutput final : public tessaly::UserDialogs {
+public:
+    void ShowInformation(const std::string& text) override { Print(text); }
+    void ShowMessage(const std::string& text, const std::optional<std::string>&) override {
+        Print(text);
+    }
+    tessaly::DialogButton Confirm(const std::string& text,
+                                  const std::vector<tessaly::DialogButton>&) override {
+        Print(text);
+        return tessaly::DialogButton::Cancel;
+    }
+    std::optional<std::string> AskPassword(const std::string& label) override {
+        Print(label);
+        return std::nullopt;
+    }
+    std::optional<tessaly::FileChoice> ChooseFile(const tessaly::FileDialogRequest&) override {
+        return std::nullopt;
+    }
+
+private:
+    static void Print(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -40,10 +67,11 @@ int main(int argc, char** argv) {
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
     app.setFont(tessaly::SongFont(14));
 
+    ToErrorOutput dialogs;
     QWidget form;
     auto* layout = new QVBoxLayout(&form);
-    auto* gregorian = new TQMVDatePicker(&form);
-    auto* lunar = new TQMVDatePicker(&form);
+    auto* gregorian = new TQMVDatePicker(dialogs, &form);
+    auto* lunar = new TQMVDatePicker(dialogs, &form);
     lunar->SetShowMode(smLunar);
     for (TQMVDatePicker* picker : {gregorian, lunar}) {
         picker->SetDate(Day(2023, 3, 22));

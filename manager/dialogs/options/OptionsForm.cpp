@@ -2,7 +2,7 @@
 
 #include "BackgroundStep.h"
 #include "Companions.h"
-#include "GuiFont.h"
+#include "guisupport/GuiFont.h"
 #include "KeeperDaemon.h"
 #include "Maintenance.h"
 #include "Manual.h"
@@ -11,7 +11,7 @@
 #include "OptionsGeneralPage.h"
 #include "OptionsSteps.h"
 #include "OptionsUpdatePage.h"
-#include "QtText.h"
+#include "guisupport/QtText.h"
 #include "Settings.h"
 #include "TDM1.h"
 
@@ -116,7 +116,7 @@ void TOptionsForm::FormCreate() {
 }
 
 std::string TOptionsForm::ConfiguredFile() const {
-    return settings_.GetConnectionParams({}).path;
+    return settings_.DatabasePath();
 }
 
 void TOptionsForm::FilenameEdit1Change() {
@@ -177,7 +177,10 @@ void TOptionsForm::MoveDatabase(const std::string& destination) {
         std::string ignored;
         RunMaintenance(
             QStringLiteral("正在重新打开数据库，请稍候……"),
-            [&](std::string&) { return dm_.LoadDB(settings_.wsp, ""); }, ignored);
+            [&](std::string&) {
+                return dm_.LoadDB(store::DatabaseKey(settings_.wsp), "").has_value();
+            },
+            ignored);
     }
 }
 

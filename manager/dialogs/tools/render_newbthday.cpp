@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "NewBthDayF.h"
 #include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "Companions.h"
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "OptionsForm.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     settings.AutoStartup = false;
     store::EnsureDataFolder(settings);
     store::TDM1 dm(settings, dialogs, *launcher);
-    if (!dm.LoadDB("", "")) return 1;
+    if (!dm.LoadDB(store::DatabaseKey(""), "")) return 1;
     CompanionContext companions{platform::GetProgramFolder(), *registry, *launcher, dialogs};
     TOptionsForm form(settings, dm, companions);
     form.show();

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "CalendarTab.h"
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
 #include "TXCalendar.h"
@@ -46,10 +46,10 @@ int main(int argc, char** argv) {
     QApplication::setFont(SongFont(15));
     RenderMachine machine;
     store::TDM1& dm = *machine.dm;
-    if (!dm.LoadDB("", "", store::TDM1::ListLoad::Skip)) return 1;
+    if (!dm.LoadDB(store::DatabaseKey(""), "", store::TDM1::ListLoad::Skip)) return 1;
     for (const Sample& s : kSamples)
         if (!machine.AddSample(SampleRecord(s.name, s.year, s.month, s.day, s.gregorian))) return 1;
-    if (!dm.LoadDB("", "")) return 1;
+    if (!dm.LoadDB(store::DatabaseKey(""), "")) return 1;
     TMainF window(machine.settings, dm, machine.dialogs,
                   platform::GetFileVersionText(platform::GetModuleFilePath()));
     window.resize(900, 640);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "AboutForm.h"
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "ListTexts.h"
 #include "MultiSelectForm.h"
 #include "RenderMachine.h"
@@ -40,14 +40,14 @@ int main(int argc, char** argv) {
     RenderMachine machine;
     store::TDM1& dm = *machine.dm;
     QtUserDialogs& dialogs = machine.dialogs;
-    if (!dm.LoadDB("", "")) return 1;
+    if (!dm.LoadDB(store::DatabaseKey(""), "")) return 1;
     if (dm.BtdNtyADOQuery.IsEmpty()) {
         for (auto r : {SampleRecord("张伟", 1990, 3, 12, true, "13800138000", ""),
                        SampleRecord("李娜", 1987, -6, 18, false, "13912345678", ""),
                        SampleRecord("王芳-满月(辅助提醒)", 2024, 9, 8, true, "", ""),
                        SampleRecord("刘洋", 1978, 11, 5, false, "13698765432", "")})
             dm.InsertPersonRecord(r);
-        if (!dm.LoadDB("", "")) return 1;
+        if (!dm.LoadDB(store::DatabaseKey(""), "")) return 1;
     }
 
     auto stored = SampleRecord("张伟", 1990, 3, 12, true, "13800138000", "大学同学，喜欢喝茶");

@@ -13,8 +13,8 @@
 
 #include <cstdio>
 
-#include "DesktopPalettes.h"
-#include "GuiFont.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
 #include "platform/Paths.h"
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(SongFont(15));
     RenderMachine machine;
     store::TDM1& dm = *machine.dm;
-    if (!dm.LoadDB("", "")) return 1;
+    if (!dm.LoadDB(store::DatabaseKey(""), "")) return 1;
     if (dm.BtdNtyADOQuery.IsEmpty()) {
         machine.AddSample(SampleRecord("张伟", 1990, 3, 12, true, "13800138000",
                                        "大学同学，喜欢喝茶。\r\n2025-3-12 10:30 消费120分",
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         machine.AddSample(SampleRecord("陈静", 1995, 12, 24, true, "15011112222"));
         machine.AddSample(SampleRecord("赵磊", 1969, 1, 1, false, ""));
         machine.AddSample(SampleRecord("孙丽", 1988, 2, 29, true, "13700001111"));
-        if (!dm.LoadDB("", "")) return 1;
+        if (!dm.LoadDB(store::DatabaseKey(""), "")) return 1;
     }
     TMainF window(machine.settings, dm, machine.dialogs,
                   platform::GetFileVersionText(platform::GetModuleFilePath()));

@@ -32,22 +32,6 @@ public:
     bool Clear(const std::string& key, const std::string& name) override;
 };
 
-// Secrets read from another store, with changes held in memory (a command that must not change
-// the user's keyring) until WriteThrough is switched on. A held secret counts as not kept.
-class OverlaySecretStore : public SecretStore {
-public:
-    explicit OverlaySecretStore(SecretStore& under) : under_(under) {}
-    void WriteThrough(bool on) { through_ = on; }
-    std::optional<std::string> Lookup(const std::string& key, const std::string& name) override;
-    bool Store(const std::string& key, const std::string& name, const std::string& secret) override;
-    bool Clear(const std::string& key, const std::string& name) override;
-
-private:
-    SecretStore& under_;
-    bool through_ = false;
-    std::map<std::string, std::optional<std::string>> changed_; // "key|name" -> secret or cleared
-};
-
 // Whether the keyring may ask the user something (choose a password for a new keyring, unlock
 // one). Never: what would need a dialog fails at once instead, for programs without a window.
 enum class KeyringPrompts { Allowed, Never };

@@ -15,12 +15,14 @@ public:
 
     // Milliseconds from now to a moment just after the next local midnight.
     static qint64 MillisecondsToNextDay();
+    // Measures the way to midnight afresh: after the clock was set or the machine slept, the
+    // time it waits for no longer ends at midnight.
+    void Arm();
 
 signals:
     void DayChanged();
 
 private:
-    void Arm();
 
     QTimer* timer_;
 };

@@ -30,7 +30,6 @@
 #include "ErrorText.h"
 #include "GuiFont.h"
 #include "ListCommands.h"
-#include "ListSearch.h"
 #include "OptionsForm.h"
 #include "ListTexts.h"
 #include "MainActions.h"
@@ -41,7 +40,6 @@
 #include "SoftwareUpdates.h"
 #include "SupportPage.h"
 #include "TDM1.h"
-#include "TextSearch.h"
 #include "UserDialogs.h"
 #include "WindowPlacement.h"
 #include "lunacore.h"
@@ -61,15 +59,6 @@ constexpr int kFileWatchMs = 5000;
 
 constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 124, 52, 30, 30, 80, 63, 120};
 
-// The present local date and time as a date value.
-double NowDateValue() {
-    TMinuteTime now;
-    now.loadcurrentlocal();
-    int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
-    DecodeMinuteTime(now.asUInt64(), &y, &m, &d, &h, &mi, &s);
-    return static_cast<double>(EncodeDate(y, m, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
-}
-
 struct TodayLunar {
     int year, lunarYear, lunarMonth, lunarDay, leap;
 };
@@ -88,7 +77,7 @@ TodayLunar Today() {
 TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
                const std::string& versionText, QWidget* parent)
     : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs), versionText_(versionText),
-      sort_(settings.orderindex, settings.orderasc),
+      sort_(settings.orderindex, settings.orderasc), listMode_(dm, dialogs),
       companions_(new CompanionContext{dm.ProgramFolder, settings.registry.Backend(),
                                        dm.Launcher(), dialogs}) {
     setObjectName("MainF");
@@ -298,40 +287,10 @@ void TMainF::DBGrid1TitleClick(int column) {
 }
 
 void TMainF::RequeryList(const QString& keyword, bool reread) {
-    const std::string kw = SearchBarShown() ? keyword.toStdString() : std::string();
-    store::Query& query = dm_.BtdNtyADOQuery;
-    // LIKE's wildcards in the keyword leave the search to the statements.
-    const bool filterable = store::TextSearch::Searchable(kw);
-    try {
-        // Refilling drops the rows: an edit in the record panel is offered for saving first.
-        query.Cancel();
-        if (RecentAction->isChecked()) {
-            const double today = TodayDate();
-            const bool fresh = reread || !filterable || recentDay_ != today || !query.Active() ||
-                               query.SQL() != recentSql_;
-            if (fresh) {
-                int ly = 0, lm = 0, ld = 0, leap = 0;
-                DateToLunar(ly, lm, ld, leap, today);
-                // The recent list keeps the statement's order until the next title click.
-                query.Close();
-                query.SetFilter(nullptr);
-                query.SetSort("");
-                dm_.GetGSCLNBirthdayQuery(query, ly, NowDateValue(), lm, ld, leap,
-                                          settings_.NotifyDays, filterable ? "" : kw, "");
-                recentDay_ = filterable ? today : -1;
-                recentSql_ = query.SQL();
-            }
-            if (filterable) listSearch_.Filter(query, kw, fresh, store::kUpcomingSearchColumns);
-            ShowRecordCount();
-            if (query.IsEmpty() && !quietRequery_) dialogs_.ShowInformation("最近没有人过生日！");
-            return;
-        }
-        recentDay_ = -1;
-        listSearch_.Show(query, kw, sort_.SortText(), reread);
-    } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + store::DescribeError(e));
-    }
-    ShowRecordCount();
+    listMode_.Requery({SearchBarShown() ? keyword.toStdString() : std::string(),
+                       RecentAction->isChecked(), reread, quietRequery_, settings_.NotifyDays,
+                       sort_.SortText()},
+                      [this] { ShowRecordCount(); });
 }
 
 void TMainF::N62Click() {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ListSearch.h"
+#include "ListMode.h"
 #include "ListSort.h"
 
 class QAction;
@@ -163,13 +163,11 @@ private:
     UserDialogs& dialogs_;
     const std::string versionText_;
     ListSort sort_;
+    ListMode listMode_;
     BirthdayListModel* model_ = nullptr;
     CalendarTab* calendarTab_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
-    store::ListSearch listSearch_;
-    double recentDay_ = -1;        // the day the recent list was read for without a keyword
-    std::string recentSql_;        // the statement it was read with
     int searchBarHeight_ = 50;
     bool syncingSelection_ = false;
     bool shownOnce_ = false;

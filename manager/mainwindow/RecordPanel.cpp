@@ -22,9 +22,11 @@
 #include "InputAccountForm.h"
 #include "Maintenance.h"
 #include "NewBthDayF.h"
+#include "NewRecord.h"
 #include "NewRecordChecks.h"
 #include "QtText.h"
 #include "RecordForm.h"
+#include "RecordLookups.h"
 #include "RecordFormControls.h"
 #include "Settings.h"
 #include "SexFromName.h"
@@ -419,34 +421,10 @@ void RecordPanel::AskSaveBeforeCancel(store::Query& dataSet) {
 void RecordPanel::NewActionExecute() {
     TNewBthDayF dialog(dialogs_, owner_);
     if (dialog.exec() != QDialog::Accepted) return;
-    const store::RecordFormValues values = dialog.Values();
-    try {
-        // The same finder as every other way of adding: names that differ in case are the same.
-        store::TPersonInfoRecord stored;
-        if (dm_.FindDuplicate(values.name, store::TPersonInfoRecord{}, stored) != 0 &&
-            dialogs_.Confirm(FormatS("%s已经存在，确认要添加吗?", values.name)) !=
-                DialogButton::Yes)
-            return;
-    } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("查找同名记录失败：\r") + store::DescribeError(e));
-        return;
-    }
-    store::Query& list = dm_.BtdNtyADOQuery;
-    try {
-        list.Insert();
-        store::StoreFormToRecord(list, values, store::LocalNow());
-        list.Post();
-    } catch (const std::exception& e) {
-        // The row never reached the file: drop it without the save question, repair the file's
-        // rights (which tells the user what it does) and say that nothing was added.
-        editing_ = false;
-        if (list.State() == store::DataSetState::Insert) list.Cancel();
-        store::RepairDatabaseRights(dm_);
-        emit RecordsChanged();
-        dialogs_.ShowInformation(FormatS("记录“%s”没有添加成功！\r", values.name) + store::DescribeError(e));
-        return;
-    }
-    ShowCurrentRecord(list);
+    const NewRecordHooks hooks{.dropping = [this] { editing_ = false; },
+                               .changed = [this] { emit RecordsChanged(); }};
+    if (AddNewRecord(dm_, dialogs_, dialog.Values(), hooks) != NewRecordResult::Added) return;
+    ShowCurrentRecord(dm_.BtdNtyADOQuery);
     emit RecordsChanged();
 }
 
@@ -524,10 +502,9 @@ bool RecordPanel::FormCloseQuery() {
     }
 
     try {
-        store::WorkQuery work(dm_);
-        if (work.Run("SELECT COUNT(*) FROM BirthDay") && !work.query().IsEmpty()) {
-            const long long count = store::ValueAsInteger(work.query().ValueAt(0, 0));
-            if (std::llabs(count - settings_.lastsaverecordcount) > 1 &&
+        const std::optional<std::int64_t> count = store::CountRecords(dm_);
+        if (count) {
+            if (std::llabs(*count - settings_.lastsaverecordcount) > 1 &&
                 dialogs_.Confirm(FormatS("为了您的数据安全,%s建议您进行一次数据备份(最好备份到比较"
                                          "安全的地方),确认吗?",
                                          ApplicationTitle)) == DialogButton::Yes) {

@@ -344,11 +344,17 @@ void TMainF::AboutActionExecute() {
 
 void TMainF::N25Click() {
     TOptionsForm form(settings_, dm_, *companions_, this);
+    // Nothing of the window reads the file while maintenance has it closed: the list lets go of
+    // its rows and the calendar's worker of its connection.
+    connect(&form, &TOptionsForm::databaseClosing, this, [this] {
+        dm_.BtdNtyADOQuery.Close();
+        calendarTab_->HoldMarks();
+    });
     // Maintenance may have moved, compacted or re-keyed the file: the list and the calendar's
     // marks are read again from it.
     connect(&form, &TOptionsForm::databaseReopened, this, [this] {
         RequeryList(Edit1->text());
-        calendarTab_->InvalidateMarks();
+        calendarTab_->ResumeMarks();
     });
     form.exec();
 }

@@ -76,11 +76,8 @@ void RecordPanel::changeEvent(QEvent* event) {
 }
 
 void RecordPanel::BuildControls() {
-    // Each label is tied to its field, which a screen reader then names after it.
     const auto label = [this](const char* text, QWidget* field) {
-        auto* caption = new QLabel(QString::fromUtf8(text), this);
-        caption->setBuddy(field);
-        return caption;
+        return FieldLabel(QString::fromUtf8(text), field, this);
     };
 
     Label3 = new QLabel(QStringLiteral("当前没有数据，请点击“添加”按钮添加新记录!"), this);
@@ -89,42 +86,26 @@ void RecordPanel::BuildControls() {
     Label3->setWordWrap(true);
     Label3->hide();
 
-    Edit1a = new QLineEdit(this);
-    Edit1a->setObjectName("Edit1a");
-    QMVDatePicker1 = new datectl::TQMVDatePicker(this);
-    QMVDatePicker1->setObjectName("QMVDatePicker1");
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName("Edit2");
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName("Edit3");
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName("Edit4");
+    const BuiltRecordForm form =
+        BuildRecordForm(this, QStringLiteral("阳历"), QStringLiteral("农历"));
+    Edit1a = form.controls.name;
+    QMVDatePicker1 = form.controls.picker;
+    Edit2 = form.controls.phone;
+    Edit3 = form.controls.card;
+    Edit4 = form.controls.points;
     Edit4->setReadOnly(settings_.m_total_count_readonly);
+    GroupBox2 = form.mode;
+    RadioButton1 = form.controls.gregorian;
+    RadioButton2 = form.lunar;
+    SexLabel = form.sexLabel;
+    ComboBox1 = form.controls.sex;
+    Memo1 = form.controls.memo;
+    Memo1->setAccessibleName(QStringLiteral("提醒备注"));
+
     Button1 = new QPushButton(QStringLiteral("增添积分"), this);
     Button1->setObjectName("Button1");
-
-    GroupBox2 = new QGroupBox(QStringLiteral("提醒模式"), this);
-    GroupBox2->setObjectName("GroupBox2");
-    RadioButton1 = new QRadioButton(QStringLiteral("阳历"), GroupBox2);
-    RadioButton1->setObjectName("RadioButton1");
-    RadioButton2 = new QRadioButton(QStringLiteral("农历"), GroupBox2);
-    RadioButton2->setObjectName("RadioButton2");
-    auto* modeLayout = new QHBoxLayout(GroupBox2);
-    modeLayout->addWidget(RadioButton1);
-    modeLayout->addWidget(RadioButton2);
-    modeLayout->addStretch(1);
-
-    // The sex is filled and read but not shown, so a stored sex survives every save.
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("不关心")});
-    SexLabel = label("性别", ComboBox1);
-    SexLabel->hide();
-    ComboBox1->hide();
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setAccessibleName(QStringLiteral("提醒备注"));
+    // Tab goes from the total to its button, as they stand side by side.
+    setTabOrder(Edit4, Button1);
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");

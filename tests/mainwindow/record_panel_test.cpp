@@ -27,6 +27,7 @@
 #include "ModalDialog.h"
 #include "PaintedContrast.h"
 #include "RecordPanel.h"
+#include "NewBthDayF.h"
 #include "SexFromName.h"
 #include "StoreFixture.h"
 #include "TQMVDatePicker.h"
@@ -98,6 +99,32 @@ protected:
 
     std::unique_ptr<TMainF> window;
 };
+
+// The names of the controls Tab reaches in `form`, in the order it reaches them from `first`.
+std::vector<std::string> TabOrder(QWidget* form, QWidget* first) {
+    std::vector<std::string> names;
+    QWidget* w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) && w->isEnabled() &&
+            !w->objectName().isEmpty() && form->isAncestorOf(w))
+            names.push_back(w->objectName().toStdString());
+        w = w->nextInFocusChain();
+    } while (w != first);
+    return names;
+}
+
+// The panel and the new-birthday dialog share their controls' making; each keeps its own order.
+TEST_F(RecordPanelTest, TabGoesThroughBothFormsInTheirOrder) {
+    OpenWith({Person("甲", 1990, 1, 2, true)});
+    EXPECT_EQ(TabOrder(Panel(), InPanel<QLineEdit>("Edit1a")),
+              (std::vector<std::string>{"Edit1a", "QMVDatePicker1", "Edit2", "Edit3", "Edit4",
+                                        "Button1", "RadioButton1", "RadioButton2", "Memo1"}));
+    TNewBthDayF dialog(ui, window.get());
+    EXPECT_EQ(TabOrder(&dialog, dialog.findChild<QLineEdit*>("Edit1a")),
+              (std::vector<std::string>{"Edit1a", "QMVDatePicker1", "Edit2", "Edit3", "Edit4",
+                                        "RadioButton1", "RadioButton2", "Memo1", "Button1",
+                                        "Button2"}));
+}
 
 TEST_F(RecordPanelTest, EmptyListShowsTheHintAndDisablesInputs) {
     OpenWith({});

@@ -159,10 +159,12 @@ void TMainF::BuildList() {
     Panel3->setObjectName("Panel3");
     auto* barLayout = new QHBoxLayout(Panel3);
     Label1 = new QLabel(QStringLiteral("关键字"), Panel3);
+    Label1->setObjectName("Label1");
     Edit1 = new QLineEdit(Panel3);
     Edit1->setObjectName("Edit1");
     Label1->setBuddy(Edit1);
     Label2 = new QLabel(QStringLiteral("<-在此输入"), Panel3);
+    Label2->setObjectName("Label2");
     // The link colour: blue in light palettes, a light blue that reads on dark ones.
     Label2->setForegroundRole(QPalette::Link);
     barLayout->addWidget(Label1);

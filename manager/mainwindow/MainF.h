@@ -99,24 +99,7 @@ public:
     // Today's text of the status bar, from the local date.
     static QString CurrentTodayText();
 
-    QTabWidget* PageControl1;
-    QTableView* DBGrid1;
-    QWidget* Panel3;
-    QLabel* Label1;  // "关键字"
-    QLineEdit* Edit1;
-    QLabel* Label2;  // "<-在此输入"
-    QLabel* StatusPanels[3];
-    QAction* RecentAction;
-    QAction* SearchAction;
-    QAction* FileExit1;
-    QTimer* Timer1 = nullptr;
-
-    // The record panel and its commands (RecordPanel does the work).
-    RecordPanel* GroupBox1 = nullptr;
-    QAction* NewAction;
-    QAction* SaveAction;
-    QAction* DelAction;
-    QAction* CheckAction;
+    // The record panel's commands (RecordPanel does the work).
     void NewActionExecute();
     void SaveActionExecute();
     void DelActionExecute();
@@ -157,6 +140,24 @@ private:
     void SavePlacement();
     // Shrinks and moves the window so that all of it, status bar included, lies on the work area.
     void KeepOnWorkArea();
+
+    // The widgets, found by the checks through their object names.
+    QTabWidget* PageControl1;
+    QTableView* DBGrid1;
+    QWidget* Panel3;
+    QLabel* Label1;  // "关键字"
+    QLineEdit* Edit1;
+    QLabel* Label2;  // "<-在此输入"
+    QLabel* StatusPanels[3];
+    QAction* RecentAction;
+    QAction* SearchAction;
+    QAction* FileExit1;
+    QTimer* Timer1 = nullptr;
+    RecordPanel* GroupBox1 = nullptr;
+    QAction* NewAction;
+    QAction* SaveAction;
+    QAction* DelAction;
+    QAction* CheckAction;
 
     TAppSettings& settings_;
     store::TDM1& dm_;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "FindChild.h"
 #include "CalendarTab.h"
 #include "DateRange.h"
 #include "DesktopPalettes.h"
@@ -348,15 +349,15 @@ TEST_F(CalendarTabTest, DayNumbersReadUnderLightAndDarkPalettes) {
 
 TEST_F(CalendarTabTest, MainWindowShowsTheTabAndDisablesListCommandsThere) {
     TMainF window(*settings, Dm(), ui, "1.2.3.4");
-    ASSERT_EQ(window.PageControl1->count(), 2);
-    EXPECT_EQ(window.PageControl1->tabText(1), "月历视图");
+    ASSERT_EQ(test::Child<QTabWidget>(window, "PageControl1")->count(), 2);
+    EXPECT_EQ(test::Child<QTabWidget>(window, "PageControl1")->tabText(1), "月历视图");
     EXPECT_NE(window.findChild<CalendarTab*>("CalendarTab"), nullptr);
-    window.PageControl1->setCurrentIndex(1);
-    EXPECT_FALSE(window.RecentAction->isEnabled());
-    EXPECT_FALSE(window.SearchAction->isEnabled());
-    window.PageControl1->setCurrentIndex(0);
-    EXPECT_TRUE(window.RecentAction->isEnabled());
-    EXPECT_TRUE(window.SearchAction->isEnabled());
+    test::Child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+    EXPECT_FALSE(test::Child<QAction>(window, "RecentAction")->isEnabled());
+    EXPECT_FALSE(test::Child<QAction>(window, "SearchAction")->isEnabled());
+    test::Child<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
+    EXPECT_TRUE(test::Child<QAction>(window, "RecentAction")->isEnabled());
+    EXPECT_TRUE(test::Child<QAction>(window, "SearchAction")->isEnabled());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 
+#include "FindChild.h"
 #include "BirthdayListModel.h"
 #include "DesktopPalettes.h"
 #include "FieldValue.h"
@@ -78,9 +79,9 @@ TEST_F(MainWindowTest, WindowTitleStatusBarAndFirstSort) {
     EXPECT_TRUE(window->StatusText(2).startsWith("今天是 ")) << window->StatusText(2).toStdString();
     EXPECT_EQ(window->StatusText(2), "今天是 " + TMainF::CurrentTodayText());
     EXPECT_EQ(Title(0), "姓名▲");
-    EXPECT_TRUE(window->DBGrid1->isColumnHidden(BirthdayListModel::kHiddenColumn));
-    EXPECT_EQ(window->DBGrid1->columnWidth(0), 100);
-    EXPECT_EQ(window->DBGrid1->columnWidth(6), 63);
+    EXPECT_TRUE(test::Child<QTableView>(*window, "DBGrid1")->isColumnHidden(BirthdayListModel::kHiddenColumn));
+    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->columnWidth(0), 100);
+    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->columnWidth(6), 63);
     EXPECT_EQ(window->font().pixelSize(), 15);
 }
 
@@ -90,14 +91,14 @@ TEST_F(MainWindowTest, ListRowsReadUnderLightAndDarkPalettes) {
               Person("丙", 1980, 3, 4, true)});
     window->resize(900, 600);
     window->show();
-    window->DBGrid1->selectRow(2);
+    test::Child<QTableView>(*window, "DBGrid1")->selectRow(2);
     for (const QPalette& palette : {AdwaitaPalette(), AdwaitaDarkPalette()}) {
         SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
         window->setPalette(palette);
-        QWidget* view = window->DBGrid1->viewport();
+        QWidget* view = test::Child<QTableView>(*window, "DBGrid1")->viewport();
         const QImage picture = view->grab().toImage();
         const auto cell = [&](int row) {
-            return window->DBGrid1->visualRect(window->Model()->index(row, 0)).adjusted(1, 1, -1, -1);
+            return test::Child<QTableView>(*window, "DBGrid1")->visualRect(window->Model()->index(row, 0)).adjusted(1, 1, -1, -1);
         };
         EXPECT_GE(test::PaintedContrast(picture, cell(0)), 4.5);
         EXPECT_GE(test::PaintedContrast(picture, cell(1)), 4.5);
@@ -109,7 +110,7 @@ TEST_F(MainWindowTest, ListRowsReadUnderLightAndDarkPalettes) {
 TEST_F(MainWindowTest, TitleClicksSortAndAreStoredAtOnce) {
     OpenWith({Person("乙", 1990, 1, 2, true), Person("甲", 1985, 6, 3, false),
               Person("丙", 2000, 2, 3, true)});
-    QHeaderView* header = window->DBGrid1->horizontalHeader();
+    QHeaderView* header = test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader();
     const auto click = [&](int column) { emit header->sectionClicked(column); };
 
     click(2);
@@ -139,7 +140,7 @@ TEST_F(MainWindowTest, NamesSortByPinyinAndLeapMonthsAfterTheirMonth) {
               Person("Bob", 1990, 12, 5, true), Person("alice", 1990, -12, 6, false)});
     EXPECT_EQ(Names(), (QStringList{"alice", "Bob", "阿明", "李四", "王五", "张三"}));
 
-    emit window->DBGrid1->horizontalHeader()->sectionClicked(3);
+    emit test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader()->sectionClicked(3);
     EXPECT_EQ(Title(3), "月▲");
     EXPECT_EQ(Names(), (QStringList{"阿明", "王五", "李四", "张三", "Bob", "alice"}));
     EXPECT_EQ(window->Model()->CellText(2, 3), "闰4");
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, SortThatCannotBeStoredIsReportedInChinese) {
     OpenWith({Person("甲", 1990, 1, 2, true)});
     std::filesystem::remove(sandbox.hivePath());
     std::filesystem::create_directories(sandbox.hivePath()); // a folder cannot hold the hive
-    emit window->DBGrid1->horizontalHeader()->sectionClicked(2);
+    emit test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader()->sectionClicked(2);
     EXPECT_EQ(Title(2), "年▲");
     ASSERT_EQ(ui.Texts().size(), 1u);
     EXPECT_TRUE(ui.Texts()[0].starts_with("保存排序设置失败：\r")) << ui.Texts()[0];
@@ -195,26 +196,26 @@ TEST_F(MainWindowTest, SearchBarFiltersWithQuotesAndWildcards) {
     OpenWith({Person("O'Brien", 1990, 1, 2, true), Person("张三", 1985, 6, 3, false, "同事'老张'"),
               Person("李四", 1970, 2, 3, true, "打九折 50%")});
     // With the bar hidden the edit does not filter.
-    window->Edit1->setText("张");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("张");
     EXPECT_EQ(window->Model()->rowCount(), 3);
 
     ToggleSearchBar();
     EXPECT_TRUE(window->SearchBarShown());
-    EXPECT_EQ(window->Panel3->height(), 50);
+    EXPECT_EQ(test::Child<QWidget>(*window, "Panel3")->height(), 50);
     EXPECT_EQ(Names(), (QStringList{"张三"}));  // the text still in the edit applies at once
-    EXPECT_TRUE(window->Label2->isHidden());
+    EXPECT_TRUE(test::Child<QLabel>(*window, "Label2")->isHidden());
 
-    window->Edit1->setText("'");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("'");
     EXPECT_EQ(window->Model()->rowCount(), 2);
-    window->Edit1->setText("O'B");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("O'B");
     EXPECT_EQ(Names(), (QStringList{"O'Brien"}));
-    window->Edit1->setText("%");  // a wildcard keeps its meaning
+    test::Child<QLineEdit>(*window, "Edit1")->setText("%");  // a wildcard keeps its meaning
     EXPECT_EQ(window->Model()->rowCount(), 3);
-    window->Edit1->setText("九%");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("九%");
     EXPECT_EQ(Names(), (QStringList{"李四"}));
-    window->Edit1->setText("");
-    EXPECT_FALSE(window->Label2->isHidden());
-    window->Edit1->setText("没有这个人");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("");
+    EXPECT_FALSE(test::Child<QLabel>(*window, "Label2")->isHidden());
+    test::Child<QLineEdit>(*window, "Edit1")->setText("没有这个人");
     EXPECT_EQ(window->Model()->rowCount(), 0);
     EXPECT_EQ(window->StatusText(1), "当前记录数:0");
 
@@ -239,7 +240,7 @@ TEST_F(MainWindowTest, SearchShowsWhatTheSearchStatementFinds) {
     statement.SetSQL(store::kListSearchSql);
     for (const char* keyword : {"张", "张三", "张三丰", "张", "三", "tom", "TOMA", "380", "1380", "家",
                                 "38001", ""}) {
-        window->Edit1->setText(QString::fromUtf8(keyword));
+        test::Child<QLineEdit>(*window, "Edit1")->setText(QString::fromUtf8(keyword));
         statement.SetParameters({store::SqlValue(std::string("%") + keyword + "%")});
         statement.SetSort(Dm().BtdNtyADOQuery.Sort());
         statement.Open();
@@ -260,13 +261,13 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
     DecodeMinuteTime(far.asUInt64(), &fy, &fm, &fd, nullptr, nullptr, nullptr);
     OpenWith({Person("远", 1990, fm, fd, true)});
 
-    window->RecentAction->trigger();
-    EXPECT_TRUE(window->RecentAction->isChecked());
+    test::Child<QAction>(*window, "RecentAction")->trigger();
+    EXPECT_TRUE(test::Child<QAction>(*window, "RecentAction")->isChecked());
     EXPECT_EQ(window->Model()->rowCount(), 0);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"最近没有人过生日！"}));
 
-    window->RecentAction->trigger();
-    EXPECT_FALSE(window->RecentAction->isChecked());
+    test::Child<QAction>(*window, "RecentAction")->trigger();
+    EXPECT_FALSE(test::Child<QAction>(*window, "RecentAction")->isChecked());
     EXPECT_EQ(Names(), (QStringList{"远"}));
 
     // Stored in the order 乙, 甲: the recent list keeps the statement's order, not the name sort.
@@ -275,15 +276,15 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
         ASSERT_TRUE(Dm().InsertPersonRecord(today));
     }
     ui.Clear();
-    window->RecentAction->trigger();
+    test::Child<QAction>(*window, "RecentAction")->trigger();
     EXPECT_EQ(Names(), (QStringList{"乙", "甲"}));
     EXPECT_EQ(Title(0), "姓名▲");
     EXPECT_TRUE(ui.Texts().empty());
 
     // A title click (姓名 turns descending) sorts the recent list; leaving recent mode keeps it.
-    emit window->DBGrid1->horizontalHeader()->sectionClicked(0);
+    emit test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(Names(), (QStringList{"乙", "甲"})); // yi, jia
-    window->RecentAction->trigger();
+    test::Child<QAction>(*window, "RecentAction")->trigger();
     EXPECT_EQ(Names(), (QStringList{"远", "乙", "甲"})); // 姓名▼: yuan, yi, jia
 }
 
@@ -299,12 +300,12 @@ TEST_F(MainWindowTest, RecentSearchShowsWhatTheUpcomingStatementFinds) {
     people[3].TelNum1 = "张"; // not searched in recent mode
     OpenWith(people);
     ToggleSearchBar();
-    window->RecentAction->trigger();
+    test::Child<QAction>(*window, "RecentAction")->trigger();
     int ly = 0, lm = 0, ld = 0, leap = 0;
     DateToLunar(ly, lm, ld, leap, static_cast<double>(EncodeDate(y, m, d)));
     store::Query statement(&Dm().TotalADOConnection);
     for (const char* keyword : {"张", "张三", "张三丰", "张", "TOM", "家", "%", "0%", ""}) {
-        window->Edit1->setText(QString::fromUtf8(keyword));
+        test::Child<QLineEdit>(*window, "Edit1")->setText(QString::fromUtf8(keyword));
         Dm().GetGSCLNBirthdayQuery(statement, ly, static_cast<double>(EncodeDate(y, m, d)), lm, ld,
                                    leap, settings->NotifyDays, keyword, "");
         EXPECT_EQ(Names(), NamesOf(statement)) << keyword;

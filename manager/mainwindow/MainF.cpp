@@ -27,7 +27,6 @@
 #include "BirthdayListModel.h"
 #include "Companions.h"
 #include "CalendarTab.h"
-#include "ErrorText.h"
 #include "GuiFont.h"
 #include "ListCommands.h"
 #include "OptionsForm.h"

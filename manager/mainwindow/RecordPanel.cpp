@@ -20,7 +20,6 @@
 #include "ErrorText.h"
 #include "FieldValue.h"
 #include "InputAccountForm.h"
-#include "Maintenance.h"
 #include "NewBthDayF.h"
 #include "NewRecord.h"
 #include "NewRecordChecks.h"

@@ -1,5 +1,6 @@
 #include "ListMode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <utility>
@@ -65,6 +66,15 @@ void ListMode::Requery(const Request& request, const std::function<void()>& show
         dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + store::DescribeError(e));
     }
     shown();
+}
+
+void ListMode::RequeryKeepingRow(const Request& request, const std::function<void()>& shown) {
+    store::Query& list = dm_.BtdNtyADOQuery;
+    const auto current = list.GetBookmark();
+    const int row = list.RecNo();
+    Requery(request, shown);
+    if (!(current && list.GotoBookmark(*current)) && !list.IsEmpty())
+        list.MoveTo(std::min(row, list.RecordCount() - 1));
 }
 
 }  // namespace tessaly

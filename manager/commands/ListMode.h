@@ -32,6 +32,8 @@ public:
     // Fills the data module's list query for `request`. `shown` runs once the rows are in place,
     // before anything is said about them (the window shows the count there).
     void Requery(const Request& request, const std::function<void()>& shown);
+    // The same, keeping the current record current; one that is gone gives way to its neighbour.
+    void RequeryKeepingRow(const Request& request, const std::function<void()>& shown);
 
 private:
     store::TDM1& dm_;

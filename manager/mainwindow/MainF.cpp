@@ -1,8 +1,6 @@
 #include "MainF.h"
 #include "QtText.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -219,7 +217,7 @@ void TMainF::FormCreate() {
         ShowState();
         GroupBox1->DataStateChanged();
         // A refresh put off by an edit follows once the edit has ended.
-        if (refreshPending_ && !GroupBox1->Editing())
+        if (fileChanges_.Pending() && !GroupBox1->Editing())
             QMetaObject::invokeMethod(this, &TMainF::CheckFileChanged, Qt::QueuedConnection);
     };
     dm_.BeforeCancelHook = [this](store::Query& q) { GroupBox1->AskSaveBeforeCancel(q); };
@@ -288,10 +286,12 @@ void TMainF::DBGrid1TitleClick(int column) {
 }
 
 void TMainF::RequeryList(const QString& keyword, bool reread) {
-    listMode_.Requery({SearchBarShown() ? keyword.toStdString() : std::string(),
-                       RecentAction->isChecked(), reread, quietRequery_, settings_.NotifyDays,
-                       sort_.SortText()},
-                      [this] { ShowRecordCount(); });
+    listMode_.Requery(ListRequest(keyword, reread, false), [this] { ShowRecordCount(); });
+}
+
+ListMode::Request TMainF::ListRequest(const QString& keyword, bool reread, bool quiet) const {
+    return {SearchBarShown() ? keyword.toStdString() : std::string(), RecentAction->isChecked(),
+            reread, quiet, settings_.NotifyDays, sort_.SortText()};
 }
 
 void TMainF::N62Click() {
@@ -463,29 +463,13 @@ void TMainF::ShowState() {
 QString TMainF::StatusText(int panel) const { return StatusPanels[panel]->text(); }
 
 void TMainF::CheckFileChanged() {
-    store::Query& list = dm_.BtdNtyADOQuery;
     // Not while a dialog of ours waits for an answer: the command that opened it is midway.
-    if (!dm_.TotalADOConnection.Connected() || QApplication::activeModalWidget()) return;
-    std::int64_t version = 0;
-    try {
-        version = dm_.TotalADOConnection.DataVersion();
-    } catch (const std::exception&) {
-        // A file busy with another program's write is looked at again at the next tick.
+    if (QApplication::activeModalWidget()) return;
+    if (!fileChanges_.Look(dm_.TotalADOConnection,
+                           !GroupBox1->Editing() && dm_.BtdNtyADOQuery.Active()))
         return;
-    }
-    const bool first = dataVersion_ < 0;
-    if (version != dataVersion_) refreshPending_ = !first;
-    dataVersion_ = version;
-    if (!refreshPending_ || GroupBox1->Editing() || !list.Active()) return;
-    refreshPending_ = false;
-    const auto current = list.GetBookmark();
-    const int row = list.RecNo();
-    quietRequery_ = true;
-    RequeryList(Edit1->text(), true);
-    quietRequery_ = false;
-    // The same record stays current; one that was deleted gives way to its neighbour.
-    if (!(current && list.GotoBookmark(*current)) && !list.IsEmpty())
-        list.MoveTo(std::min(row, list.RecordCount() - 1));
+    listMode_.RequeryKeepingRow(ListRequest(Edit1->text(), true, true),
+                                [this] { ShowRecordCount(); });
     calendarTab_->InvalidateMarks();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "FileChangeWatch.h"
 #include "ListMode.h"
 #include "ListSort.h"
 
@@ -132,6 +133,9 @@ private:
     void BuildList();
     void ApplySortTitles();
     void SearchStep();
+    // The list's mode and search as the window shows them; `quiet`: an empty recent list is not
+    // announced (a refresh nobody asked for).
+    ListMode::Request ListRequest(const QString& keyword, bool reread, bool quiet) const;
     void ShowRecordCount();
     void ShowState();
     void SelectCurrentRow(int row);
@@ -174,9 +178,7 @@ private:
     bool shownOnce_ = false;
     bool resizing_ = false;
     QTimer* fileWatch_ = nullptr;
-    std::int64_t dataVersion_ = -1;
-    bool refreshPending_ = false;
-    bool quietRequery_ = false; // a refresh nobody asked for says nothing of an empty list
+    FileChangeWatch fileChanges_;
     std::unique_ptr<CompanionContext> companions_;
     MidnightTimer* midnight_ = nullptr;
     std::unique_ptr<platform::MessagePort> closePort_;

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "FileChangeWatch.h"
 #include "FieldValue.h"
 #include "ListMode.h"
+#include "SqlCipher.h"
 #include "StoreFixture.h"
 #include "lunacore.h"
 
@@ -112,6 +114,64 @@ TEST_F(ListModeTest, AListThatCannotBeReadIsSaidAndStillShown) {
         ASSERT_EQ(ui.Texts().size(), 1u);
         EXPECT_EQ(ui.Texts()[0].rfind("读取生日列表失败：\r", 0), 0u) << ui.Texts()[0];
     }
+}
+
+// Another program's writes through a connection of its own, as the window's watch sees them.
+TEST_F(ListModeTest, ChangesOfAnotherProgramAreSeenOnceTheListCanBeRefilled) {
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    store::SqlDatabase other;
+    other.Open(DbPath(), "");
+    int added = 0;
+    const auto write = [&] {
+        other.Exec("INSERT INTO BirthDay(FName,BYear,BMonth,BDay,FGregorian) VALUES('外" +
+                   std::to_string(++added) + "',1990,1,1,1)");
+    };
+    FileChangeWatch watch;
+    const struct {
+        const char* what;
+        bool writes, refillable, refill, pending;
+    } looks[] = {
+        {"the first look learns the version", true, true, false, false},
+        {"nothing changed", false, true, false, false},
+        {"another program wrote", true, true, true, false},
+        {"a write during an edit waits", true, false, false, true},
+        {"and is refilled once the edit ended", false, true, true, false},
+        {"once only", false, true, false, false},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.what);
+        if (l.writes) write();
+        EXPECT_EQ(watch.Look(Dm().TotalADOConnection, l.refillable), l.refill);
+        EXPECT_EQ(watch.Pending(), l.pending);
+    }
+    write();
+    Dm().TotalADOConnection.Close();
+    EXPECT_FALSE(watch.Look(Dm().TotalADOConnection, true)); // a closed file is not looked at
+}
+
+TEST_F(ListModeTest, ARefillKeepsTheCurrentRecordOrItsNeighbour) {
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    for (const char* name : {"甲", "乙", "丙"}) Add(name, 9, 1);
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ListMode mode(Dm(), ui, [] { return At(3, 10); });
+    store::Query& list = Dm().BtdNtyADOQuery;
+    const auto current = [&] { return list.FieldByName("FName").AsString(); };
+    mode.Requery({"", false, true, false, 5, ""}, [] {});
+    list.MoveTo(1);
+    ASSERT_EQ(current(), "乙");
+    store::SqlDatabase& db = Dm().TotalADOConnection.Database();
+    db.Exec("INSERT INTO BirthDay(FName,BYear,BMonth,BDay,FGregorian) VALUES('丁',1990,9,1,1)");
+    mode.RequeryKeepingRow({"", false, true, true, 5, ""}, [] {});
+    EXPECT_EQ(list.RecordCount(), 4);
+    EXPECT_EQ(current(), "乙");
+    db.Exec("DELETE FROM BirthDay WHERE FName='乙'");
+    mode.RequeryKeepingRow({"", false, true, true, 5, ""}, [] {});
+    EXPECT_EQ(current(), "丙"); // the next row took its place
+    list.Last();
+    db.Exec("DELETE FROM BirthDay WHERE FName='丁'");
+    mode.RequeryKeepingRow({"", false, true, true, 5, ""}, [] {});
+    EXPECT_EQ(current(), "丙"); // the last row gone: the new last one
+    EXPECT_TRUE(ui.Texts().empty());
 }
 
 }  // namespace

@@ -276,13 +276,7 @@ void TMainF::DBGrid1TitleClick(int column) {
     if (!sort_.Click(column)) return;
     dm_.BtdNtyADOQuery.SetSort(sort_.SortText());
     ApplySortTitles();
-    settings_.orderindex = sort_.column();
-    settings_.orderasc = sort_.ascending();
-    try {
-        settings_.Save();
-    } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("保存排序设置失败：\r") + e.what());
-    }
+    RememberSort(sort_, settings_, dialogs_);
 }
 
 void TMainF::RequeryList(const QString& keyword, bool reread) {

@@ -76,7 +76,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     const char* keys[] = {"张1", "张12", "张1", "备注9"};
     int i = 0;
     for (auto _ : state) {
-        window.Edit1->setText(QString::fromUtf8(keys[i++ % 4]));
+        window.findChild<QLineEdit*>("Edit1")->setText(QString::fromUtf8(keys[i++ % 4]));
         QApplication::processEvents();
     }
 }

@@ -44,26 +44,21 @@ TNewBthDayF::TNewBthDayF(UserDialogs& dialogs, QWidget* parent,
 }
 
 void TNewBthDayF::BuildControls() {
-    // A label tied to its field names it for a screen reader.
     const auto label = [this](const char* text, QWidget* field = nullptr) {
-        auto* caption = new QLabel(QString::fromUtf8(text), this);
-        caption->setBuddy(field);
-        return caption;
+        return FieldLabel(QString::fromUtf8(text), field, this);
     };
-    Edit1a = new QLineEdit(this);
-    Edit1a->setObjectName("Edit1a");
-    QMVDatePicker1 = new datectl::TQMVDatePicker(dialogs_, this);
-    QMVDatePicker1->setObjectName("QMVDatePicker1");
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName("Edit2");
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    SexLabel = label("性别", ComboBox1);
-    ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("不关心")});
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName("Edit3");
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName("Edit4");
+    const BuiltRecordForm form =
+        BuildRecordForm(this, dialogs_, QStringLiteral("公历生日"), QStringLiteral("农历生日"));
+    Edit1a = form.controls.name;
+    QMVDatePicker1 = form.controls.picker;
+    Edit2 = form.controls.phone;
+    Edit3 = form.controls.card;
+    Edit4 = form.controls.points;
+    ComboBox1 = form.controls.sex;
+    SexLabel = form.sexLabel;
+    RadioButton1 = form.controls.gregorian;
+    RadioButton2 = form.lunar;
+    Memo1 = form.controls.memo;
 
     auto* fields = new QGridLayout;
     fields->addWidget(label("姓名", Edit1a), 0, 0);
@@ -81,21 +76,8 @@ void TNewBthDayF::BuildControls() {
     fields->setColumnStretch(1, 3);
     fields->setColumnStretch(3, 2);
 
-    auto* mode = new QGroupBox(QStringLiteral("提醒模式"), this);
-    mode->setObjectName("GroupBox2");
-    RadioButton1 = new QRadioButton(QStringLiteral("公历生日"), mode);
-    RadioButton1->setObjectName("RadioButton1");
-    RadioButton2 = new QRadioButton(QStringLiteral("农历生日"), mode);
-    RadioButton2->setObjectName("RadioButton2");
-    auto* modeLayout = new QHBoxLayout(mode);
-    modeLayout->addWidget(RadioButton1);
-    modeLayout->addWidget(RadioButton2);
-    modeLayout->addStretch(1);
-
     auto* note = new QGroupBox(QStringLiteral("提醒备注"), this);
     note->setObjectName("GroupBox3");
-    Memo1 = new QPlainTextEdit(note);
-    Memo1->setObjectName("Memo1");
     auto* noteLayout = new QVBoxLayout(note);
     noteLayout->addWidget(Memo1);
     auto* hint = label("提示：提醒备注是在生日提醒的时候显示在生日提醒对话框的辅助说明");
@@ -103,7 +85,7 @@ void TNewBthDayF::BuildControls() {
 
     auto* left = new QVBoxLayout;
     left->addLayout(fields);
-    left->addWidget(mode);
+    left->addWidget(form.mode);
     left->addWidget(note, 1);
     left->addWidget(hint);
 
@@ -140,8 +122,6 @@ void TNewBthDayF::FormCreate() {
         edit->clear();
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setCurrentIndex(kSexUnknown);
-    ComboBox1->hide();
-    SexLabel->hide();
     // Today 25 years back; a 29 February without its counterpart takes today itself.
     const store::ClockTime now = now_();
     const int year = GDateIsValid(now.year - 25, now.month, now.day) ? now.year - 25 : now.year;

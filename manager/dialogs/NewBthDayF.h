@@ -34,6 +34,8 @@ public:
 
     void reject() override;
 
+private:
+    // The controls, found by the checks through their object names.
     QLineEdit* Edit1a;
     datectl::TQMVDatePicker* QMVDatePicker1;
     QLineEdit* Edit2;
@@ -47,7 +49,6 @@ public:
     QPushButton* Button1; // "确定(&O)"
     QPushButton* Button2; // "取消(&C)"
 
-private:
     void BuildControls();
     void FormCreate();
     void Edit1aChange();

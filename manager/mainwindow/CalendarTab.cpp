@@ -82,6 +82,21 @@ void CalendarTab::InvalidateMarks() {
     XCalendar1->update();
 }
 
+void CalendarTab::HoldMarks() {
+    held_ = true;
+    pending_ = 0;
+    // A number no request carries: the computation under way stops at its next record, and
+    // those queued behind it end at their first.
+    latest_.store(latest_.load() + 1);
+    // Returns once the worker has handled everything queued before it, connections closed.
+    QMetaObject::invokeMethod(worker_, [] {}, Qt::BlockingQueuedConnection);
+}
+
+void CalendarTab::ResumeMarks() {
+    held_ = false;
+    InvalidateMarks();
+}
+
 void CalendarTab::DrawCalendarDay(datectl::TXCalendar& sender, QPainter& canvas, const QRect& rect,
                                   double date) {
     if (sender.ViewCurrentYear() != marksYear_) {
@@ -132,6 +147,7 @@ void CalendarTab::ShowDayNames(double date) {
 }
 
 void CalendarTab::RequestMarks() {
+    if (held_) return;
     marksValid_ = true;
     // A computation still running for older data stops; this one is queued behind it.
     pending_ = latest_.load() + 1;

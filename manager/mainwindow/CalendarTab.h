@@ -34,6 +34,12 @@ public:
 
     // The records changed: the next paint asks for new marks.
     void InvalidateMarks();
+    // The database is about to close for maintenance: a computation under way stops and has
+    // closed its connection when this returns, and none starts until ResumeMarks.
+    void HoldMarks();
+    // The database is open again: the marks are computed anew.
+    void ResumeMarks();
+    bool MarksHeld() const { return held_; }
 
     // The marks shown, the year they belong to (0 before the first arrive) and whether a
     // computation is under way.
@@ -69,6 +75,7 @@ private:
     QString dayNames_;
     std::atomic<int> latest_{0};
     int pending_ = 0; // the request awaited, 0 when none
+    bool held_ = false; // no computation may open the file (HoldMarks)
     QThread thread_;
     CalendarMarksWorker* worker_;
 };

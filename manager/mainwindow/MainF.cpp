@@ -1,8 +1,6 @@
 #include "MainF.h"
 #include "guisupport/QtText.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
@@ -27,10 +25,8 @@
 #include "BirthdayListModel.h"
 #include "Companions.h"
 #include "CalendarTab.h"
-#include "ErrorText.h"
 #include "guisupport/GuiFont.h"
 #include "ListCommands.h"
-#include "ListSearch.h"
 #include "OptionsForm.h"
 #include "ListTexts.h"
 #include "MainActions.h"
@@ -41,7 +37,6 @@
 #include "SoftwareUpdates.h"
 #include "SupportPage.h"
 #include "TDM1.h"
-#include "TextSearch.h"
 #include "UserDialogs.h"
 #include "WindowPlacement.h"
 #include "lunacore.h"
@@ -61,15 +56,6 @@ constexpr int kFileWatchMs = 5000;
 
 constexpr int kColumnWidths[BirthdayListModel::kColumns] = {100, 124, 52, 30, 30, 80, 63, 120};
 
-// The present local date and time as a date value.
-double NowDateValue() {
-    TMinuteTime now;
-    now.loadcurrentlocal();
-    int y = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
-    DecodeMinuteTime(now.asUInt64(), &y, &m, &d, &h, &mi, &s);
-    return static_cast<double>(EncodeDate(y, m, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
-}
-
 // Today's Gregorian year and lunar date.
 struct TodayForTitles {
     int year;
@@ -88,7 +74,7 @@ TodayForTitles Today() {
 TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
                const std::string& versionText, QWidget* parent)
     : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs), versionText_(versionText),
-      sort_(settings.orderindex, settings.orderasc),
+      sort_(settings.orderindex, settings.orderasc), listMode_(dm, dialogs),
       companions_(new CompanionContext{dm.ProgramFolder, settings.registry.Backend(),
                                        dm.Launcher(), dialogs}) {
     setObjectName("MainF");
@@ -170,10 +156,12 @@ void TMainF::BuildList() {
     Panel3->setObjectName("Panel3");
     auto* barLayout = new QHBoxLayout(Panel3);
     Label1 = new QLabel(QStringLiteral("关键字"), Panel3);
+    Label1->setObjectName("Label1");
     Edit1 = new QLineEdit(Panel3);
     Edit1->setObjectName("Edit1");
     Label1->setBuddy(Edit1);
     Label2 = new QLabel(QStringLiteral("<-在此输入"), Panel3);
+    Label2->setObjectName("Label2");
     // The link colour: blue in light palettes, a light blue that reads on dark ones.
     Label2->setForegroundRole(QPalette::Link);
     barLayout->addWidget(Label1);
@@ -229,7 +217,7 @@ void TMainF::FormCreate() {
         ShowState();
         GroupBox1->DataStateChanged();
         // A refresh put off by an edit follows once the edit has ended.
-        if (refreshPending_ && !GroupBox1->Editing())
+        if (fileChanges_.Pending() && !GroupBox1->Editing())
             QMetaObject::invokeMethod(this, &TMainF::CheckFileChanged, Qt::QueuedConnection);
     };
     dm_.BeforeCancelHook = [this](store::Query& q) { GroupBox1->AskSaveBeforeCancel(q); };
@@ -288,50 +276,16 @@ void TMainF::DBGrid1TitleClick(int column) {
     if (!sort_.Click(column)) return;
     dm_.BtdNtyADOQuery.SetSort(sort_.SortText());
     ApplySortTitles();
-    settings_.orderindex = sort_.column();
-    settings_.orderasc = sort_.ascending();
-    try {
-        settings_.Save();
-    } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("保存排序设置失败：\r") + e.what());
-    }
+    RememberSort(sort_, settings_, dialogs_);
 }
 
 void TMainF::RequeryList(const QString& keyword, bool reread) {
-    const std::string kw = SearchBarShown() ? keyword.toStdString() : std::string();
-    store::Query& query = dm_.BtdNtyADOQuery;
-    // LIKE's wildcards in the keyword leave the search to the statements.
-    const bool filterable = store::TextSearch::Searchable(kw);
-    try {
-        // Refilling drops the rows: an edit in the record panel is offered for saving first.
-        query.Cancel();
-        if (RecentAction->isChecked()) {
-            const TodayInBothCalendars today = TodayLunar();
-            const bool fresh = reread || !filterable || recentDay_ != today.date ||
-                               !query.Active() || query.SQL() != recentSql_;
-            if (fresh) {
-                const LunarDate lunar = today.lunar.value_or(kBeforeLunarRange);
-                // The recent list keeps the statement's order until the next title click.
-                query.Close();
-                query.SetFilter(nullptr);
-                query.SetSort("");
-                dm_.GetGSCLNBirthdayQuery(query, lunar.year, NowDateValue(), lunar.month, lunar.day,
-                                          lunar.leap, settings_.NotifyDays, filterable ? "" : kw,
-                                          "");
-                recentDay_ = filterable ? today.date : -1;
-                recentSql_ = query.SQL();
-            }
-            if (filterable) listSearch_.Filter(query, kw, fresh, store::kUpcomingSearchColumns);
-            ShowRecordCount();
-            if (query.IsEmpty() && !quietRequery_) dialogs_.ShowInformation("最近没有人过生日！");
-            return;
-        }
-        recentDay_ = -1;
-        listSearch_.Show(query, kw, sort_.SortText(), reread);
-    } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("读取生日列表失败：\r") + store::DescribeError(e));
-    }
-    ShowRecordCount();
+    listMode_.Requery(ListRequest(keyword, reread, false), [this] { ShowRecordCount(); });
+}
+
+ListMode::Request TMainF::ListRequest(const QString& keyword, bool reread, bool quiet) const {
+    return {SearchBarShown() ? keyword.toStdString() : std::string(), RecentAction->isChecked(),
+            reread, quiet, settings_.NotifyDays, sort_.SortText()};
 }
 
 void TMainF::N62Click() {
@@ -385,11 +339,17 @@ void TMainF::AboutActionExecute() {
 
 void TMainF::N25Click() {
     TOptionsForm form(settings_, dm_, *companions_, this);
+    // Nothing of the window reads the file while maintenance has it closed: the list lets go of
+    // its rows and the calendar's worker of its connection.
+    connect(&form, &TOptionsForm::databaseClosing, this, [this] {
+        dm_.BtdNtyADOQuery.Close();
+        calendarTab_->HoldMarks();
+    });
     // Maintenance may have moved, compacted or re-keyed the file: the list and the calendar's
     // marks are read again from it.
     connect(&form, &TOptionsForm::databaseReopened, this, [this] {
         RequeryList(Edit1->text());
-        calendarTab_->InvalidateMarks();
+        calendarTab_->ResumeMarks();
     });
     form.exec();
 }
@@ -497,29 +457,13 @@ void TMainF::ShowState() {
 QString TMainF::StatusText(int panel) const { return StatusPanels[panel]->text(); }
 
 void TMainF::CheckFileChanged() {
-    store::Query& list = dm_.BtdNtyADOQuery;
     // Not while a dialog of ours waits for an answer: the command that opened it is midway.
-    if (!dm_.TotalADOConnection.Connected() || QApplication::activeModalWidget()) return;
-    std::int64_t version = 0;
-    try {
-        version = dm_.TotalADOConnection.DataVersion();
-    } catch (const std::exception&) {
-        // A file busy with another program's write is looked at again at the next tick.
+    if (QApplication::activeModalWidget()) return;
+    if (!fileChanges_.Look(dm_.TotalADOConnection,
+                           !GroupBox1->Editing() && dm_.BtdNtyADOQuery.Active()))
         return;
-    }
-    const bool first = dataVersion_ < 0;
-    if (version != dataVersion_) refreshPending_ = !first;
-    dataVersion_ = version;
-    if (!refreshPending_ || GroupBox1->Editing() || !list.Active()) return;
-    refreshPending_ = false;
-    const auto current = list.GetBookmark();
-    const int row = list.RecNo();
-    quietRequery_ = true;
-    RequeryList(Edit1->text(), true);
-    quietRequery_ = false;
-    // The same record stays current; one that was deleted gives way to its neighbour.
-    if (!(current && list.GotoBookmark(*current)) && !list.IsEmpty())
-        list.MoveTo(std::min(row, list.RecordCount() - 1));
+    listMode_.RequeryKeepingRow(ListRequest(Edit1->text(), true, true),
+                                [this] { ShowRecordCount(); });
     calendarTab_->InvalidateMarks();
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ListSearch.h"
+#include "FileChangeWatch.h"
+#include "ListMode.h"
 #include "ListSort.h"
 
 class QAction;
@@ -99,24 +100,7 @@ public:
     // Today's text of the status bar, from the local date.
     static QString CurrentTodayText();
 
-    QTabWidget* PageControl1;
-    QTableView* DBGrid1;
-    QWidget* Panel3;
-    QLabel* Label1;  // "关键字"
-    QLineEdit* Edit1;
-    QLabel* Label2;  // "<-在此输入"
-    QLabel* StatusPanels[3];
-    QAction* RecentAction;
-    QAction* SearchAction;
-    QAction* FileExit1;
-    QTimer* Timer1 = nullptr;
-
-    // The record panel and its commands (RecordPanel does the work).
-    RecordPanel* GroupBox1 = nullptr;
-    QAction* NewAction;
-    QAction* SaveAction;
-    QAction* DelAction;
-    QAction* CheckAction;
+    // The record panel's commands (RecordPanel does the work).
     void NewActionExecute();
     void SaveActionExecute();
     void DelActionExecute();
@@ -149,6 +133,9 @@ private:
     void BuildList();
     void ApplySortTitles();
     void SearchStep();
+    // The list's mode and search as the window shows them; `quiet`: an empty recent list is not
+    // announced (a refresh nobody asked for).
+    ListMode::Request ListRequest(const QString& keyword, bool reread, bool quiet) const;
     void ShowRecordCount();
     void ShowState();
     void SelectCurrentRow(int row);
@@ -158,26 +145,40 @@ private:
     // Shrinks and moves the window so that all of it, status bar included, lies on the work area.
     void KeepOnWorkArea();
 
+    // The widgets, found by the checks through their object names.
+    QTabWidget* PageControl1;
+    QTableView* DBGrid1;
+    QWidget* Panel3;
+    QLabel* Label1;  // "关键字"
+    QLineEdit* Edit1;
+    QLabel* Label2;  // "<-在此输入"
+    QLabel* StatusPanels[3];
+    QAction* RecentAction;
+    QAction* SearchAction;
+    QAction* FileExit1;
+    QTimer* Timer1 = nullptr;
+    RecordPanel* GroupBox1 = nullptr;
+    QAction* NewAction;
+    QAction* SaveAction;
+    QAction* DelAction;
+    QAction* CheckAction;
+
     TAppSettings& settings_;
     store::TDM1& dm_;
     UserDialogs& dialogs_;
     const std::string versionText_;
     ListSort sort_;
+    ListMode listMode_;
     BirthdayListModel* model_ = nullptr;
     CalendarTab* calendarTab_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
-    store::ListSearch listSearch_;
-    double recentDay_ = -1;        // the day the recent list was read for without a keyword
-    std::string recentSql_;        // the statement it was read with
     int searchBarHeight_ = 50;
     bool syncingSelection_ = false;
     bool shownOnce_ = false;
     bool resizing_ = false;
     QTimer* fileWatch_ = nullptr;
-    std::int64_t dataVersion_ = -1;
-    bool refreshPending_ = false;
-    bool quietRequery_ = false; // a refresh nobody asked for says nothing of an empty list
+    FileChangeWatch fileChanges_;
     std::unique_ptr<CompanionContext> companions_;
     MidnightTimer* midnight_ = nullptr;
     std::unique_ptr<platform::MessagePort> closePort_;

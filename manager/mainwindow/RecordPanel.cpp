@@ -20,12 +20,13 @@
 #include "ErrorText.h"
 #include "FieldValue.h"
 #include "InputAccountForm.h"
-#include "Maintenance.h"
 #include "NewBthDayF.h"
+#include "NewRecord.h"
 #include "NewRecordChecks.h"
 #include "PersonRows.h"
 #include "guisupport/QtText.h"
 #include "RecordForm.h"
+#include "RecordLookups.h"
 #include "RecordFormControls.h"
 #include "Settings.h"
 #include "SexFromName.h"
@@ -75,11 +76,8 @@ void RecordPanel::changeEvent(QEvent* event) {
 }
 
 void RecordPanel::BuildControls() {
-    // Each label is tied to its field, which a screen reader then names after it.
     const auto label = [this](const char* text, QWidget* field) {
-        auto* caption = new QLabel(QString::fromUtf8(text), this);
-        caption->setBuddy(field);
-        return caption;
+        return FieldLabel(QString::fromUtf8(text), field, this);
     };
 
     Label3 = new QLabel(QStringLiteral("当前没有数据，请点击“添加”按钮添加新记录!"), this);
@@ -88,42 +86,26 @@ void RecordPanel::BuildControls() {
     Label3->setWordWrap(true);
     Label3->hide();
 
-    Edit1a = new QLineEdit(this);
-    Edit1a->setObjectName("Edit1a");
-    QMVDatePicker1 = new datectl::TQMVDatePicker(dialogs_, this);
-    QMVDatePicker1->setObjectName("QMVDatePicker1");
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName("Edit2");
-    Edit3 = new QLineEdit(this);
-    Edit3->setObjectName("Edit3");
-    Edit4 = new QLineEdit(this);
-    Edit4->setObjectName("Edit4");
+    const BuiltRecordForm form =
+        BuildRecordForm(this, dialogs_, QStringLiteral("阳历"), QStringLiteral("农历"));
+    Edit1a = form.controls.name;
+    QMVDatePicker1 = form.controls.picker;
+    Edit2 = form.controls.phone;
+    Edit3 = form.controls.card;
+    Edit4 = form.controls.points;
     Edit4->setReadOnly(settings_.m_total_count_readonly);
+    GroupBox2 = form.mode;
+    RadioButton1 = form.controls.gregorian;
+    RadioButton2 = form.lunar;
+    SexLabel = form.sexLabel;
+    ComboBox1 = form.controls.sex;
+    Memo1 = form.controls.memo;
+    Memo1->setAccessibleName(QStringLiteral("提醒备注"));
+
     Button1 = new QPushButton(QStringLiteral("增添积分"), this);
     Button1->setObjectName("Button1");
-
-    GroupBox2 = new QGroupBox(QStringLiteral("提醒模式"), this);
-    GroupBox2->setObjectName("GroupBox2");
-    RadioButton1 = new QRadioButton(QStringLiteral("阳历"), GroupBox2);
-    RadioButton1->setObjectName("RadioButton1");
-    RadioButton2 = new QRadioButton(QStringLiteral("农历"), GroupBox2);
-    RadioButton2->setObjectName("RadioButton2");
-    auto* modeLayout = new QHBoxLayout(GroupBox2);
-    modeLayout->addWidget(RadioButton1);
-    modeLayout->addWidget(RadioButton2);
-    modeLayout->addStretch(1);
-
-    // The sex is filled and read but not shown, so a stored sex survives every save.
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->addItems({QStringLiteral("男"), QStringLiteral("女"), QStringLiteral("不关心")});
-    SexLabel = label("性别", ComboBox1);
-    SexLabel->hide();
-    ComboBox1->hide();
-
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setAccessibleName(QStringLiteral("提醒备注"));
+    // Tab goes from the total to its button, as they stand side by side.
+    setTabOrder(Edit4, Button1);
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName("SpeedButton1");
@@ -419,34 +401,10 @@ void RecordPanel::AskSaveBeforeCancel(store::Query& dataSet) {
 void RecordPanel::NewActionExecute() {
     TNewBthDayF dialog(dialogs_, owner_);
     if (dialog.exec() != QDialog::Accepted) return;
-    const store::RecordFormValues values = dialog.Values();
-    try {
-        // The same finder as every other way of adding: names that differ in case are the same.
-        store::TPersonInfoRecord stored;
-        if (dm_.FindDuplicate(values.name, store::TPersonInfoRecord{}, stored) != 0 &&
-            dialogs_.Confirm(FormatS("%s已经存在，确认要添加吗?", values.name)) !=
-                DialogButton::Yes)
-            return;
-    } catch (const std::exception& e) {
-        dialogs_.ShowInformation(std::string("查找同名记录失败：\r") + store::DescribeError(e));
-        return;
-    }
-    store::Query& list = dm_.BtdNtyADOQuery;
-    try {
-        list.Insert();
-        store::StoreFormToRecord(list, values, store::LocalNow());
-        list.Post();
-    } catch (const std::exception& e) {
-        // The row never reached the file: drop it without the save question, repair the file's
-        // rights (which tells the user what it does) and say that nothing was added.
-        editing_ = false;
-        if (list.State() == store::DataSetState::Insert) list.Cancel();
-        store::RepairDatabaseRights(dm_);
-        emit RecordsChanged();
-        dialogs_.ShowInformation(FormatS("记录“%s”没有添加成功！\r", values.name) + store::DescribeError(e));
-        return;
-    }
-    ShowCurrentRecord(list);
+    const NewRecordHooks hooks{.dropping = [this] { editing_ = false; },
+                               .changed = [this] { emit RecordsChanged(); }};
+    if (AddNewRecord(dm_, dialogs_, dialog.Values(), hooks) != NewRecordResult::Added) return;
+    ShowCurrentRecord(dm_.BtdNtyADOQuery);
     emit RecordsChanged();
 }
 
@@ -524,10 +482,9 @@ bool RecordPanel::FormCloseQuery() {
     }
 
     try {
-        store::WorkQuery work(dm_);
-        if (work.Run("SELECT COUNT(*) FROM BirthDay") && !work.query().IsEmpty()) {
-            const long long count = store::ValueAsInteger(work.query().ValueAt(0, 0));
-            if (std::llabs(count - settings_.lastsaverecordcount) > 1 &&
+        const std::optional<std::int64_t> count = store::CountRecords(dm_);
+        if (count) {
+            if (std::llabs(*count - settings_.lastsaverecordcount) > 1 &&
                 dialogs_.Confirm(FormatS("为了您的数据安全,%s建议您进行一次数据备份(最好备份到比较"
                                          "安全的地方),确认吗?",
                                          ApplicationTitle)) == DialogButton::Yes) {

@@ -2,6 +2,7 @@
 // bound parameter; no record text ever becomes part of a statement.
 #include "FieldValue.h"
 #include "Maintenance.h"
+#include "RecordLookups.h"
 #include "TDM1.h"
 #include "WorkQuery.h"
 
@@ -10,9 +11,6 @@
 namespace tessaly::store {
 
 namespace {
-
-// The rows of a person's name: NOCASE folds ASCII letters only, as NameKey does.
-constexpr char kSameName[] = "FName=? COLLATE NOCASE";
 
 // Numeric fields travel as texts; one that is no integer fails the statement like the engine
 // would refuse the value.

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "FindChild.h"
 #include "TypeText.h"
 
 #include "NewBthDayF.h"
@@ -39,17 +40,17 @@ protected:
 TEST_F(NewBirthdayDialogTest, StartsTwentyFiveYearsBackUnlessThatDayDoesNotExist) {
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), "添加新生日");
-    EXPECT_EQ(dialog->QMVDatePicker1->Date(), Day(2001, 3, 5));
-    EXPECT_TRUE(dialog->RadioButton1->isChecked());
-    EXPECT_EQ(dialog->ComboBox1->currentText(), "不关心");
-    EXPECT_FALSE(dialog->ComboBox1->isVisible());
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->Date(), Day(2001, 3, 5));
+    EXPECT_TRUE(test::Child<QRadioButton>(*dialog, "RadioButton1")->isChecked());
+    EXPECT_EQ(test::Child<QComboBox>(*dialog, "ComboBox1")->currentText(), "不关心");
+    EXPECT_FALSE(test::Child<QComboBox>(*dialog, "ComboBox1")->isVisible());
     EXPECT_FALSE(dialog->Modified());
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
 
     auto leapDay = Open({2024, 2, 29, 8, 0});
-    EXPECT_EQ(leapDay->QMVDatePicker1->Date(), Day(2024, 2, 29));
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*leapDay, "QMVDatePicker1")->Date(), Day(2024, 2, 29));
     auto leapCentury = Open({2000, 2, 29, 8, 0}); // 1975 is no leap year either
-    EXPECT_EQ(leapCentury->QMVDatePicker1->Date(), Day(2000, 2, 29));
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*leapCentury, "QMVDatePicker1")->Date(), Day(2000, 2, 29));
 }
 
 TEST_F(NewBirthdayDialogTest, OkChecksTheInputAndWarnsWithoutBlocking) {
@@ -83,26 +84,26 @@ TEST_F(NewBirthdayDialogTest, OkChecksTheInputAndWarnsWithoutBlocking) {
     for (const Case& c : cases) {
         auto dialog = Open();
         ui.Clear();
-        TypeText(dialog->Edit1a, QString::fromUtf8(c.name));
-        TypeText(dialog->Edit2, QString::fromUtf8(c.phone));
-        TypeText(dialog->Edit4, QString::fromUtf8(c.points));
-        dialog->QMVDatePicker1->SetDate(c.date);
-        QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+        TypeText(test::Child<QLineEdit>(*dialog, "Edit1a"), QString::fromUtf8(c.name));
+        TypeText(test::Child<QLineEdit>(*dialog, "Edit2"), QString::fromUtf8(c.phone));
+        TypeText(test::Child<QLineEdit>(*dialog, "Edit4"), QString::fromUtf8(c.points));
+        test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->SetDate(c.date);
+        QTest::mouseClick(test::Child<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
         EXPECT_EQ(ui.Texts(), c.messages) << c.name << "/" << c.phone << "/" << c.points;
         EXPECT_EQ(dialog->result() == QDialog::Accepted, c.accepted) << c.name << c.phone;
         EXPECT_EQ(dialog->isVisible(), !c.accepted);
         // A refused OK keeps every input as typed.
         if (!c.accepted) {
-            EXPECT_EQ(dialog->Edit2->text(), QString::fromUtf8(c.phone));
+            EXPECT_EQ(test::Child<QLineEdit>(*dialog, "Edit2")->text(), QString::fromUtf8(c.phone));
         }
     }
 }
 
 TEST_F(NewBirthdayDialogTest, PickerWithoutADateIsRefusedInChinese) {
     auto dialog = Open();
-    TypeText(dialog->Edit1a, "甲");
-    dialog->QMVDatePicker1->SetIsNull(true);
-    QTest::mouseClick(dialog->Button1, Qt::LeftButton);
+    TypeText(test::Child<QLineEdit>(*dialog, "Edit1a"), "甲");
+    test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->SetIsNull(true);
+    QTest::mouseClick(test::Child<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"请输入生日日期！"});
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -110,16 +111,16 @@ TEST_F(NewBirthdayDialogTest, PickerWithoutADateIsRefusedInChinese) {
 TEST_F(NewBirthdayDialogTest, ClosingTypedInputAsksFirst) {
     const std::string question = "您尚未保存刚才编辑输入的内容，退出后无法恢复，确认要退出吗?";
     auto untouched = Open();
-    QTest::mouseClick(untouched->Button2, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(*untouched, "Button2"), Qt::LeftButton);
     EXPECT_FALSE(untouched->isVisible());
     EXPECT_TRUE(ui.Texts().empty());
 
     auto typed = Open();
-    TypeText(typed->Edit1a, "甲");
+    TypeText(test::Child<QLineEdit>(*typed, "Edit1a"), "甲");
     ui.Answer(DialogButton::Cancel);
-    QTest::mouseClick(typed->Button2, Qt::LeftButton);
+    QTest::mouseClick(test::Child<QPushButton>(*typed, "Button2"), Qt::LeftButton);
     EXPECT_TRUE(typed->isVisible());
-    EXPECT_EQ(typed->Edit1a->text(), "甲");
+    EXPECT_EQ(test::Child<QLineEdit>(*typed, "Edit1a")->text(), "甲");
     ASSERT_EQ(ui.Log().size(), 1u);
     EXPECT_EQ(ui.Log()[0].text, question);
     EXPECT_EQ(ui.Log()[0].buttons,
@@ -133,10 +134,10 @@ TEST_F(NewBirthdayDialogTest, ClosingTypedInputAsksFirst) {
 TEST_F(NewBirthdayDialogTest, LunarChoiceShowsTheSameDayAsALunarDate) {
     auto dialog = Open();
     const double day = Day(2023, 3, 22); // lunar 2023, leap second month, day 1
-    dialog->QMVDatePicker1->SetDate(day);
-    QTest::mouseClick(dialog->RadioButton2, Qt::LeftButton);
-    EXPECT_EQ(dialog->QMVDatePicker1->ShowMode(), datectl::smLunar);
-    EXPECT_EQ(dialog->QMVDatePicker1->Date(), day);
+    test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->SetDate(day);
+    QTest::mouseClick(test::Child<QRadioButton>(*dialog, "RadioButton2"), Qt::LeftButton);
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->ShowMode(), datectl::smLunar);
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->Date(), day);
     EXPECT_TRUE(dialog->Modified());
     const store::RecordFormValues v = dialog->Values();
     EXPECT_TRUE(v.lunarShown);

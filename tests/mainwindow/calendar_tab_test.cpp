@@ -2,6 +2,7 @@
 // recomputation after a record was added, and what the user sees of them.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QImage>
 #include <QSignalSpy>
@@ -11,10 +12,13 @@
 #include <memory>
 #include <set>
 
+#include "FindChild.h"
 #include "CalendarTab.h"
 #include "DateRange.h"
 #include "guisupport/DesktopPalettes.h"
 #include "MainF.h"
+#include "ModalDialog.h"
+#include "OptionsForm.h"
 #include "PaintedContrast.h"
 #include "StoreFixture.h"
 #include "TXCalendar.h"
@@ -244,6 +248,62 @@ TEST_F(CalendarTabTest, ClosingWhileComputingEndsTheWorkerAndLetsGoOfTheFile) {
               platform::FileLock::Outcome::Taken);
 }
 
+// Maintenance needs the file to itself: a held tab stops its computation, lets go of the file
+// and opens it for no paint until it is resumed.
+TEST_F(CalendarTabTest, HeldMarksLetGoOfTheFileUntilResumed) {
+    AddMany(20000);
+    Add(3, 12, true);
+    Open();
+    tab->InvalidateMarks();
+    Calendar().repaint();
+    ASSERT_TRUE(tab->Computing());
+    tab->HoldMarks();
+    EXPECT_FALSE(tab->Computing());
+    Dm().TotalADOConnection.Close();
+    {
+        std::unique_ptr<platform::FileLock> maintenance;
+        EXPECT_EQ(platform::FileLock::TakeExclusive(DbPath(), maintenance),
+                  platform::FileLock::Outcome::Taken);
+        tab->InvalidateMarks();
+        Calendar().repaint();
+        EXPECT_FALSE(tab->Computing());
+    }
+    tab->ResumeMarks();
+    Calendar().repaint();
+    EXPECT_TRUE(tab->Computing());
+    WaitForMarks(Calendar().ViewCurrentYear());
+    EXPECT_TRUE(tab->Marks().Marked(3, 12));
+    EXPECT_TRUE(ui.Texts().empty());
+}
+
+// The window holds the list and the marks while the options dialog compacts the file.
+TEST_F(CalendarTabTest, MainWindowLetsGoOfTheFileDuringMaintenance) {
+    Add(3, 12, true);
+    ASSERT_TRUE(Dm().LoadDB("", ""));
+    TMainF window(*settings, Dm(), ui, "1.2.3.4");
+    auto* calendar = window.findChild<CalendarTab*>("CalendarTab");
+    ASSERT_NE(calendar, nullptr);
+    bool listHeld = false, marksHeld = false;
+    test::WhenModalOpens([&](QWidget* dialog) {
+        auto* form = qobject_cast<TOptionsForm*>(dialog);
+        ASSERT_NE(form, nullptr);
+        QObject::connect(form, &TOptionsForm::databaseClosing, [&] {
+            listHeld = !Dm().BtdNtyADOQuery.Active();
+            marksHeld = calendar->MarksHeld();
+        });
+        form->findChild<QAbstractButton*>("Button1")->click(); // compaction
+        form->findChild<QAbstractButton*>("btnCancel")->click();
+    });
+    window.N25Click();
+    EXPECT_TRUE(listHeld);
+    EXPECT_TRUE(marksHeld);
+    EXPECT_FALSE(calendar->MarksHeld());
+    EXPECT_TRUE(Dm().BtdNtyADOQuery.Active());
+    EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 1);
+    ASSERT_FALSE(ui.Texts().empty());
+    EXPECT_EQ(ui.Texts().back(), "好像成功了！");
+}
+
 TEST_F(CalendarTabTest, UnreadableFileIsToldOnce) {
     Add(3, 12, true);
     DatabaseOpenParams wrong = settings->GetConnectionParams("");
@@ -289,15 +349,15 @@ TEST_F(CalendarTabTest, DayNumbersReadUnderLightAndDarkPalettes) {
 
 TEST_F(CalendarTabTest, MainWindowShowsTheTabAndDisablesListCommandsThere) {
     TMainF window(*settings, Dm(), ui, "1.2.3.4");
-    ASSERT_EQ(window.PageControl1->count(), 2);
-    EXPECT_EQ(window.PageControl1->tabText(1), "月历视图");
+    ASSERT_EQ(test::Child<QTabWidget>(window, "PageControl1")->count(), 2);
+    EXPECT_EQ(test::Child<QTabWidget>(window, "PageControl1")->tabText(1), "月历视图");
     EXPECT_NE(window.findChild<CalendarTab*>("CalendarTab"), nullptr);
-    window.PageControl1->setCurrentIndex(1);
-    EXPECT_FALSE(window.RecentAction->isEnabled());
-    EXPECT_FALSE(window.SearchAction->isEnabled());
-    window.PageControl1->setCurrentIndex(0);
-    EXPECT_TRUE(window.RecentAction->isEnabled());
-    EXPECT_TRUE(window.SearchAction->isEnabled());
+    test::Child<QTabWidget>(window, "PageControl1")->setCurrentIndex(1);
+    EXPECT_FALSE(test::Child<QAction>(window, "RecentAction")->isEnabled());
+    EXPECT_FALSE(test::Child<QAction>(window, "SearchAction")->isEnabled());
+    test::Child<QTabWidget>(window, "PageControl1")->setCurrentIndex(0);
+    EXPECT_TRUE(test::Child<QAction>(window, "RecentAction")->isEnabled());
+    EXPECT_TRUE(test::Child<QAction>(window, "SearchAction")->isEnabled());
 }
 
 } // namespace

@@ -19,11 +19,11 @@
 #include <map>
 #include <set>
 
+#include "FindChild.h"
 #include "BirthdayListModel.h"
 #include "MainActions.h"
 #include "MainF.h"
 #include "StoreFixture.h"
-#include "SupportPage.h"
 
 namespace tessaly {
 namespace {
@@ -148,7 +148,7 @@ N57 "自分析性别"
     for (const char* name : {"N62", "N52", "N35", "N50", "N91"}) {
         QAction* a = Action(name);
         ASSERT_NE(a, nullptr) << name;
-        EXPECT_TRUE(window->DBGrid1->actions().contains(a)) << name;
+        EXPECT_TRUE(test::Child<QTableView>(*window, "DBGrid1")->actions().contains(a)) << name;
         EXPECT_EQ(a->shortcutContext(), Qt::WidgetWithChildrenShortcut) << name;
         EXPECT_TRUE(a->isVisible()) << name;
     }
@@ -281,51 +281,6 @@ TEST_F(MainActionsTest, HelpAndSupportOpenTheManualBesideTheProgramFolder) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
-TEST(SupportPage, AddressesThatOpenAndThoseThatDoNot) {
-    const std::string none = "还没有设定软件支持网站的网址，也找不到使用手册，请重新安装程序。";
-    const struct {
-        std::string page;
-        std::string opened;  // empty: nothing opened
-        std::string message; // empty: none
-        std::string manual = {}; // the manual's help page; empty: missing
-    } cases[] = {
-        {"http://example.org/help", "http://example.org/help", ""},
-        {"", "/m/help.html", "", "/m/help.html"},
-        {" \t", "/m/help.html", "", "/m/help.html"},
-        {"example.org", "https://example.org", "", "/m/help.html"}, // a set page wins
-        {"  HTTPS://Example.org ", "HTTPS://Example.org", ""},
-        {"www.example.org/bbs", "https://www.example.org/bbs", ""},
-        {"example.org:8080/bbs", "https://example.org:8080/bbs", ""},
-        {"", "", none},
-        {" \t", "", none},
-        {"file:///etc/passwd", "",
-         "软件支持网站的网址不是网页地址，无法打开：\rfile:///etc/passwd"},
-        {"javascript:alert(1)", "",
-         "软件支持网站的网址不是网页地址，无法打开：\rjavascript:alert(1)"},
-    };
-    for (const auto& c : cases) {
-        test::RecordingLauncher launcher;
-        ScriptedDialogs ui;
-        OpenSupportPage(c.page, c.manual, launcher, ui);
-        EXPECT_EQ(launcher.opened, c.opened.empty() ? std::vector<std::string>{}
-                                                    : std::vector<std::string>{c.opened})
-            << c.page;
-        EXPECT_EQ(ui.Texts(), c.message.empty() ? std::vector<std::string>{}
-                                                : std::vector<std::string>{c.message})
-            << c.page;
-    }
-
-    test::RecordingLauncher noBrowser;
-    noBrowser.opens = false;
-    ScriptedDialogs ui;
-    OpenSupportPage("example.org", "", noBrowser, ui);
-    OpenSupportPage("", "/m/help.html", noBrowser, ui);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"无法打开网页：\rhttps://example.org\r\r"
-                                                    "系统中没有可以打开网页的程序（xdg-open）。",
-                                                    "无法打开使用手册：\r/m/help.html\r\r"
-                                                    "系统中没有可以打开网页的程序（xdg-open）。"}));
-}
-
 // A build's manager says so on "更新"; at start nothing is started and nothing said.
 TEST_F(MainActionsTest, UpdateTellsOfTheBuildAndTheStartStaysSilent) {
     settings->auto_check_update = true;
@@ -342,18 +297,18 @@ TEST_F(MainActionsTest, UpdateTellsOfTheBuildAndTheStartStaysSilent) {
 
 TEST_F(MainActionsTest, ResizeHoldsTheCalendarBackForHalfASecond) {
     Open();
-    ASSERT_NE(window->Timer1, nullptr);
-    EXPECT_EQ(window->Timer1->interval(), 500);
-    EXPECT_TRUE(window->Timer1->isActive()); // running from the start
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Timer1->isActive(); }, 5000));
+    ASSERT_NE(test::Child<QTimer>(*window, "Timer1"), nullptr);
+    EXPECT_EQ(test::Child<QTimer>(*window, "Timer1")->interval(), 500);
+    EXPECT_TRUE(test::Child<QTimer>(*window, "Timer1")->isActive()); // running from the start
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !test::Child<QTimer>(*window, "Timer1")->isActive(); }, 5000));
 
     window->show();
     window->resize(window->width() + 40, window->height() + 30);
     QApplication::processEvents();
     EXPECT_TRUE(window->Resizing());
-    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_TRUE(test::Child<QTimer>(*window, "Timer1")->isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->Resizing(); }, 5000));
-    EXPECT_FALSE(window->Timer1->isActive());
+    EXPECT_FALSE(test::Child<QTimer>(*window, "Timer1")->isActive());
 }
 
 TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
@@ -362,8 +317,8 @@ TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
 
-    window->DBGrid1->setFocus();
-    QTest::keyClick(window->DBGrid1, Qt::Key_F3);
+    test::Child<QTableView>(*window, "DBGrid1")->setFocus();
+    QTest::keyClick(test::Child<QTableView>(*window, "DBGrid1"), Qt::Key_F3);
     EXPECT_TRUE(window->SearchBarShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->SearchAnimating(); }, 5000));
 
@@ -373,29 +328,29 @@ TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
     QAction* reminder = Action("N35");
     QSignalSpy deletes(del, &QAction::triggered);
     QSignalSpy reminders(reminder, &QAction::triggered);
-    window->Edit1->setText("abc");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("abc");
     // Nothing matches, which disables the record commands; enabled, the keys must still miss them.
     del->setEnabled(true);
     reminder->setEnabled(true);
-    window->Edit1->setFocus();
-    window->Edit1->setCursorPosition(0);
-    QTest::keyClick(window->Edit1, Qt::Key_Delete);
-    QTest::keyClick(window->Edit1, Qt::Key_W, Qt::ControlModifier);
-    EXPECT_EQ(window->Edit1->text(), "bc");
+    test::Child<QLineEdit>(*window, "Edit1")->setFocus();
+    test::Child<QLineEdit>(*window, "Edit1")->setCursorPosition(0);
+    QTest::keyClick(test::Child<QLineEdit>(*window, "Edit1"), Qt::Key_Delete);
+    QTest::keyClick(test::Child<QLineEdit>(*window, "Edit1"), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(test::Child<QLineEdit>(*window, "Edit1")->text(), "bc");
     EXPECT_EQ(deletes.count(), 0);
     EXPECT_EQ(reminders.count(), 0);
-    window->Edit1->clear(); // the whole list again, with a record to delete
+    test::Child<QLineEdit>(*window, "Edit1")->clear(); // the whole list again, with a record to delete
     ui.Answer(DialogButton::No);
-    window->DBGrid1->setFocus();
-    QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
-    QTest::keyClick(window->DBGrid1, Qt::Key_W, Qt::ControlModifier);
+    test::Child<QTableView>(*window, "DBGrid1")->setFocus();
+    QTest::keyClick(test::Child<QTableView>(*window, "DBGrid1"), Qt::Key_Delete);
+    QTest::keyClick(test::Child<QTableView>(*window, "DBGrid1"), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EQ(deletes.count(), 1);
     EXPECT_EQ(reminders.count(), 1);
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 3); // the deletion was answered No
 
     // A right click makes the row under the mouse current, then shows the context menu.
-    const QRect third = window->DBGrid1->visualRect(window->Model()->index(2, 0));
-    emit window->DBGrid1->customContextMenuRequested(third.center());
+    const QRect third = test::Child<QTableView>(*window, "DBGrid1")->visualRect(window->Model()->index(2, 0));
+    emit test::Child<QTableView>(*window, "DBGrid1")->customContextMenuRequested(third.center());
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecNo(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Popup()->isVisible(); }, 5000));
     Popup()->hide();

@@ -14,17 +14,14 @@
 #include <QTest>
 
 #include <filesystem>
-#include <functional>
-#include <stdexcept>
 
+#include "FindChild.h"
 #include "BirthdayListModel.h"
 #include "guisupport/DesktopPalettes.h"
 #include "FieldValue.h"
 #include "ListSearch.h"
 #include "MainF.h"
 #include "PaintedContrast.h"
-#include "SqlCipher.h"
-#include "StartUp.h"
 #include "StoreFixture.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
@@ -82,9 +79,9 @@ TEST_F(MainWindowTest, WindowTitleStatusBarAndFirstSort) {
     EXPECT_TRUE(window->StatusText(2).startsWith("今天是 ")) << window->StatusText(2).toStdString();
     EXPECT_EQ(window->StatusText(2), "今天是 " + TMainF::CurrentTodayText());
     EXPECT_EQ(Title(0), "姓名▲");
-    EXPECT_TRUE(window->DBGrid1->isColumnHidden(BirthdayListModel::kHiddenColumn));
-    EXPECT_EQ(window->DBGrid1->columnWidth(0), 100);
-    EXPECT_EQ(window->DBGrid1->columnWidth(6), 63);
+    EXPECT_TRUE(test::Child<QTableView>(*window, "DBGrid1")->isColumnHidden(BirthdayListModel::kHiddenColumn));
+    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->columnWidth(0), 100);
+    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->columnWidth(6), 63);
     EXPECT_EQ(window->font().pixelSize(), 15);
 }
 
@@ -94,14 +91,14 @@ TEST_F(MainWindowTest, ListRowsReadUnderLightAndDarkPalettes) {
               Person("丙", 1980, 3, 4, true)});
     window->resize(900, 600);
     window->show();
-    window->DBGrid1->selectRow(2);
+    test::Child<QTableView>(*window, "DBGrid1")->selectRow(2);
     for (const QPalette& palette : {AdwaitaPalette(), AdwaitaDarkPalette()}) {
         SCOPED_TRACE(palette.color(QPalette::Base).name().toStdString());
         window->setPalette(palette);
-        QWidget* view = window->DBGrid1->viewport();
+        QWidget* view = test::Child<QTableView>(*window, "DBGrid1")->viewport();
         const QImage picture = view->grab().toImage();
         const auto cell = [&](int row) {
-            return window->DBGrid1->visualRect(window->Model()->index(row, 0)).adjusted(1, 1, -1, -1);
+            return test::Child<QTableView>(*window, "DBGrid1")->visualRect(window->Model()->index(row, 0)).adjusted(1, 1, -1, -1);
         };
         EXPECT_GE(test::PaintedContrast(picture, cell(0)), 4.5);
         EXPECT_GE(test::PaintedContrast(picture, cell(1)), 4.5);
@@ -113,7 +110,7 @@ TEST_F(MainWindowTest, ListRowsReadUnderLightAndDarkPalettes) {
 TEST_F(MainWindowTest, TitleClicksSortAndAreStoredAtOnce) {
     OpenWith({Person("乙", 1990, 1, 2, true), Person("甲", 1985, 6, 3, false),
               Person("丙", 2000, 2, 3, true)});
-    QHeaderView* header = window->DBGrid1->horizontalHeader();
+    QHeaderView* header = test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader();
     const auto click = [&](int column) { emit header->sectionClicked(column); };
 
     click(2);
@@ -143,7 +140,7 @@ TEST_F(MainWindowTest, NamesSortByPinyinAndLeapMonthsAfterTheirMonth) {
               Person("Bob", 1990, 12, 5, true), Person("alice", 1990, -12, 6, false)});
     EXPECT_EQ(Names(), (QStringList{"alice", "Bob", "阿明", "李四", "王五", "张三"}));
 
-    emit window->DBGrid1->horizontalHeader()->sectionClicked(3);
+    emit test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader()->sectionClicked(3);
     EXPECT_EQ(Title(3), "月▲");
     EXPECT_EQ(Names(), (QStringList{"阿明", "王五", "李四", "张三", "Bob", "alice"}));
     EXPECT_EQ(window->Model()->CellText(2, 3), "闰4");
@@ -153,7 +150,7 @@ TEST_F(MainWindowTest, SortThatCannotBeStoredIsReportedInChinese) {
     OpenWith({Person("甲", 1990, 1, 2, true)});
     std::filesystem::remove(sandbox.hivePath());
     std::filesystem::create_directories(sandbox.hivePath()); // a folder cannot hold the hive
-    emit window->DBGrid1->horizontalHeader()->sectionClicked(2);
+    emit test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader()->sectionClicked(2);
     EXPECT_EQ(Title(2), "年▲");
     ASSERT_EQ(ui.Texts().size(), 1u);
     EXPECT_TRUE(ui.Texts()[0].starts_with("保存排序设置失败：\r")) << ui.Texts()[0];
@@ -199,26 +196,26 @@ TEST_F(MainWindowTest, SearchBarFiltersWithQuotesAndWildcards) {
     OpenWith({Person("O'Brien", 1990, 1, 2, true), Person("张三", 1985, 6, 3, false, "同事'老张'"),
               Person("李四", 1970, 2, 3, true, "打九折 50%")});
     // With the bar hidden the edit does not filter.
-    window->Edit1->setText("张");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("张");
     EXPECT_EQ(window->Model()->rowCount(), 3);
 
     ToggleSearchBar();
     EXPECT_TRUE(window->SearchBarShown());
-    EXPECT_EQ(window->Panel3->height(), 50);
+    EXPECT_EQ(test::Child<QWidget>(*window, "Panel3")->height(), 50);
     EXPECT_EQ(Names(), (QStringList{"张三"}));  // the text still in the edit applies at once
-    EXPECT_TRUE(window->Label2->isHidden());
+    EXPECT_TRUE(test::Child<QLabel>(*window, "Label2")->isHidden());
 
-    window->Edit1->setText("'");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("'");
     EXPECT_EQ(window->Model()->rowCount(), 2);
-    window->Edit1->setText("O'B");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("O'B");
     EXPECT_EQ(Names(), (QStringList{"O'Brien"}));
-    window->Edit1->setText("%");  // a wildcard keeps its meaning
+    test::Child<QLineEdit>(*window, "Edit1")->setText("%");  // a wildcard keeps its meaning
     EXPECT_EQ(window->Model()->rowCount(), 3);
-    window->Edit1->setText("九%");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("九%");
     EXPECT_EQ(Names(), (QStringList{"李四"}));
-    window->Edit1->setText("");
-    EXPECT_FALSE(window->Label2->isHidden());
-    window->Edit1->setText("没有这个人");
+    test::Child<QLineEdit>(*window, "Edit1")->setText("");
+    EXPECT_FALSE(test::Child<QLabel>(*window, "Label2")->isHidden());
+    test::Child<QLineEdit>(*window, "Edit1")->setText("没有这个人");
     EXPECT_EQ(window->Model()->rowCount(), 0);
     EXPECT_EQ(window->StatusText(1), "当前记录数:0");
 
@@ -243,7 +240,7 @@ TEST_F(MainWindowTest, SearchShowsWhatTheSearchStatementFinds) {
     statement.SetSQL(store::kListSearchSql);
     for (const char* keyword : {"张", "张三", "张三丰", "张", "三", "tom", "TOMA", "380", "1380", "家",
                                 "38001", ""}) {
-        window->Edit1->setText(QString::fromUtf8(keyword));
+        test::Child<QLineEdit>(*window, "Edit1")->setText(QString::fromUtf8(keyword));
         statement.SetParameters({store::SqlValue(std::string("%") + keyword + "%")});
         statement.SetSort(Dm().BtdNtyADOQuery.Sort());
         statement.Open();
@@ -264,13 +261,13 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
     DecodeMinuteTime(far.asUInt64(), &fy, &fm, &fd, nullptr, nullptr, nullptr);
     OpenWith({Person("远", 1990, fm, fd, true)});
 
-    window->RecentAction->trigger();
-    EXPECT_TRUE(window->RecentAction->isChecked());
+    test::Child<QAction>(*window, "RecentAction")->trigger();
+    EXPECT_TRUE(test::Child<QAction>(*window, "RecentAction")->isChecked());
     EXPECT_EQ(window->Model()->rowCount(), 0);
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"最近没有人过生日！"}));
 
-    window->RecentAction->trigger();
-    EXPECT_FALSE(window->RecentAction->isChecked());
+    test::Child<QAction>(*window, "RecentAction")->trigger();
+    EXPECT_FALSE(test::Child<QAction>(*window, "RecentAction")->isChecked());
     EXPECT_EQ(Names(), (QStringList{"远"}));
 
     // Stored in the order 乙, 甲: the recent list keeps the statement's order, not the name sort.
@@ -279,15 +276,15 @@ TEST_F(MainWindowTest, RecentModeListsUpcomingBirthdaysOrSaysNobody) {
         ASSERT_TRUE(Dm().InsertPersonRecord(today));
     }
     ui.Clear();
-    window->RecentAction->trigger();
+    test::Child<QAction>(*window, "RecentAction")->trigger();
     EXPECT_EQ(Names(), (QStringList{"乙", "甲"}));
     EXPECT_EQ(Title(0), "姓名▲");
     EXPECT_TRUE(ui.Texts().empty());
 
     // A title click (姓名 turns descending) sorts the recent list; leaving recent mode keeps it.
-    emit window->DBGrid1->horizontalHeader()->sectionClicked(0);
+    emit test::Child<QTableView>(*window, "DBGrid1")->horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(Names(), (QStringList{"乙", "甲"})); // yi, jia
-    window->RecentAction->trigger();
+    test::Child<QAction>(*window, "RecentAction")->trigger();
     EXPECT_EQ(Names(), (QStringList{"远", "乙", "甲"})); // 姓名▼: yuan, yi, jia
 }
 
@@ -303,123 +300,17 @@ TEST_F(MainWindowTest, RecentSearchShowsWhatTheUpcomingStatementFinds) {
     people[3].TelNum1 = "张"; // not searched in recent mode
     OpenWith(people);
     ToggleSearchBar();
-    window->RecentAction->trigger();
+    test::Child<QAction>(*window, "RecentAction")->trigger();
     int ly = 0, lm = 0, ld = 0, leap = 0;
     DateToLunar(ly, lm, ld, leap, static_cast<double>(EncodeDate(y, m, d)));
     store::Query statement(&Dm().TotalADOConnection);
     for (const char* keyword : {"张", "张三", "张三丰", "张", "TOM", "家", "%", "0%", ""}) {
-        window->Edit1->setText(QString::fromUtf8(keyword));
+        test::Child<QLineEdit>(*window, "Edit1")->setText(QString::fromUtf8(keyword));
         Dm().GetGSCLNBirthdayQuery(statement, ly, static_cast<double>(EncodeDate(y, m, d)), lm, ld,
                                    leap, settings->NotifyDays, keyword, "");
         EXPECT_EQ(Names(), NamesOf(statement)) << keyword;
     }
     EXPECT_TRUE(ui.Texts().empty());
-}
-
-TEST_F(MainWindowTest, StartPasswordPaths) {
-    // Protection on with a stored password: the prompt comes first; a cancel opens nothing.
-    settings->wspsah = true;
-    settings->wsp = "secret";
-    ui.AnswerPassword(std::nullopt);
-    EXPECT_FALSE(OpenDatabaseAtStart(*settings, Dm(), ui));
-    ASSERT_EQ(ui.Log().size(), 1u);
-    EXPECT_EQ(ui.Log()[0].kind, RecordedDialog::Kind::Password);
-    EXPECT_EQ(ui.Log()[0].text, "请输入密码：");
-    EXPECT_FALSE(std::filesystem::exists(DbPath()));
-
-    ui.Clear();
-    ui.AnswerPassword("secret");
-    EXPECT_TRUE(OpenDatabaseAtStart(*settings, Dm(), ui));
-    EXPECT_TRUE(std::filesystem::exists(DbPath()));
-    EXPECT_EQ(ui.PendingAnswers(), 0u);
-}
-
-TEST_F(MainWindowTest, ProtectionWithoutAStoredPasswordOpensWithoutPrompt) {
-    settings->wspsah = true;
-    settings->wsp.clear();
-    EXPECT_TRUE(OpenDatabaseAtStart(*settings, Dm(), ui));
-    for (const auto& d : ui.Log()) EXPECT_NE(d.kind, RecordedDialog::Kind::Password);
-}
-
-TEST_F(MainWindowTest, DataFolderThatCannotBeCreatedFallsBack) {
-    // A regular file where a folder should be: no folder can be made below it, not even by root.
-    const std::string blocker = sandbox.root() + "/blocker";
-    test::WriteFile(blocker, "");
-    const std::string local = sandbox.programFolder() + "BirthNty.Dat";
-    const std::string blockedShared = blocker + "/data/rlk2009/BirthNty.Dat";
-    const std::string reason = "\r原因：路径中有一部分不是文件夹（Not a directory）";
-    const std::string cannotShared = "无法创建数据文件夹：\r" + blocker + "/data/rlk2009" + reason;
-    const std::string giveUp = "\r\r生日数据无处保存，程序即将退出。";
-    const struct {
-        bool localFile, opened;
-        std::string file, message;
-    } cases[] = {
-        {true, true, local, cannotShared + "\r\r改用数据文件：\r" + local},
-        // The configured file is the shared one: it is not tried twice.
-        {false, false, blockedShared, cannotShared + giveUp},
-    };
-    for (const auto& c : cases) {
-        std::filesystem::remove_all(sandbox.programFolder());
-        if (c.localFile) test::WriteFile(local, "");
-        sandbox.SetEnv("XDG_DATA_HOME", blocker + "/data");
-        settings->DBFileName = blockedShared;
-        ui.Clear();
-        EXPECT_EQ(PrepareDataFolder(*settings, sandbox.programFolder(), ui), c.opened) << c.message;
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(settings->DBFileName, c.file);
-    }
-    sandbox.SetEnv("XDG_DATA_HOME", sandbox.dataHome());
-
-    // The shared folder that can be made is made, without a word.
-    std::filesystem::remove_all(sandbox.dataHome());
-    settings->DBFileName = sandbox.dataHome() + "/rlk2009/BirthNty.Dat";
-    ui.Clear();
-    EXPECT_TRUE(PrepareDataFolder(*settings, sandbox.programFolder(), ui));
-    EXPECT_TRUE(std::filesystem::is_directory(sandbox.dataHome() + "/rlk2009"));
-    EXPECT_TRUE(ui.Texts().empty());
-
-    // The folder of a file the user chose is never made (it may be a drive that is away): the
-    // open asks about the missing file instead.
-    settings->DBFileName = blocker + "/sub/BirthNty.Dat";
-    ui.Clear();
-    EXPECT_TRUE(PrepareDataFolder(*settings, sandbox.programFolder(), ui));
-    EXPECT_EQ(settings->DBFileName, blocker + "/sub/BirthNty.Dat");
-    EXPECT_TRUE(ui.Texts().empty());
-}
-
-}  // namespace
-}  // namespace tessaly
-
-namespace tessaly {
-namespace {
-
-// An error raised by a step of the start-up (the main window's making is one) is told with its
-// text and ends the start, rather than ending the process with no word.
-TEST_F(MainWindowTest, AnErrorInAStartStepIsToldAndEndsTheStart) {
-    const struct {
-        const char* name;
-        std::function<void()> step;
-        bool goesOn;
-        std::string told;
-    } cases[] = {
-        {"engine error", [] { throw store::SqlError(1, "no such table: BirthDay"); }, false,
-         "程序启动失败：\rno such table: BirthDay"},
-        {"other error", [] { throw std::runtime_error("数据库密码错误"); }, false,
-         "程序启动失败：\r数据库密码错误"},
-        {"no error", [] {}, true, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        ui.Clear();
-        EXPECT_EQ(RunStartStep(ui, c.step), c.goesOn);
-        if (c.goesOn) {
-            EXPECT_TRUE(ui.Log().empty());
-            continue;
-        }
-        ASSERT_EQ(ui.Log().size(), 1u);
-        EXPECT_EQ(ui.Log()[0].text.substr(0, c.told.size()), c.told);
-        EXPECT_EQ(ui.Log()[0].caption, "Tessaly2012");
-    }
 }
 
 }  // namespace

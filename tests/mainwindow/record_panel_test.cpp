@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "FindChild.h"
 #include "AuxiliaryReminders.h"
 #include "BirthdayListModel.h"
 #include "Connection.h"
@@ -27,6 +28,7 @@
 #include "ModalDialog.h"
 #include "PaintedContrast.h"
 #include "RecordPanel.h"
+#include "NewBthDayF.h"
 #include "SexFromName.h"
 #include "StoreFixture.h"
 #include "TQMVDatePicker.h"
@@ -59,7 +61,7 @@ protected:
         EXPECT_NE(w, nullptr) << name;
         return w;
     }
-    RecordPanel* Panel() const { return window->GroupBox1; }
+    RecordPanel* Panel() const { return test::Child<RecordPanel>(*window, "GroupBox1"); }
     template <typename T> T* InPanel(const char* name) const {
         T* w = Panel()->findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(w, nullptr) << name;
@@ -69,7 +71,7 @@ protected:
         return test::RecordLines(Dm().TotalADOConnection.Database());
     }
     store::DataSetState State() { return Dm().BtdNtyADOQuery.State(); }
-    void SelectRow(int row) { window->DBGrid1->setCurrentIndex(window->Model()->index(row, 0)); }
+    void SelectRow(int row) { test::Child<QTableView>(*window, "DBGrid1")->setCurrentIndex(window->Model()->index(row, 0)); }
     // Replaces the text of an edit by typing, as a user does.
     static void Retype(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -99,6 +101,32 @@ protected:
     std::unique_ptr<TMainF> window;
 };
 
+// The names of the controls Tab reaches in `form`, in the order it reaches them from `first`.
+std::vector<std::string> TabOrder(QWidget* form, QWidget* first) {
+    std::vector<std::string> names;
+    QWidget* w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(form) && w->isEnabled() &&
+            !w->objectName().isEmpty() && form->isAncestorOf(w))
+            names.push_back(w->objectName().toStdString());
+        w = w->nextInFocusChain();
+    } while (w != first);
+    return names;
+}
+
+// The panel and the new-birthday dialog share their controls' making; each keeps its own order.
+TEST_F(RecordPanelTest, TabGoesThroughBothFormsInTheirOrder) {
+    OpenWith({Person("甲", 1990, 1, 2, true)});
+    EXPECT_EQ(TabOrder(Panel(), InPanel<QLineEdit>("Edit1a")),
+              (std::vector<std::string>{"Edit1a", "QMVDatePicker1", "Edit2", "Edit3", "Edit4",
+                                        "Button1", "RadioButton1", "RadioButton2", "Memo1"}));
+    TNewBthDayF dialog(ui, window.get());
+    EXPECT_EQ(TabOrder(&dialog, dialog.findChild<QLineEdit*>("Edit1a")),
+              (std::vector<std::string>{"Edit1a", "QMVDatePicker1", "Edit2", "Edit3", "Edit4",
+                                        "RadioButton1", "RadioButton2", "Memo1", "Button1",
+                                        "Button2"}));
+}
+
 TEST_F(RecordPanelTest, EmptyListShowsTheHintAndDisablesInputs) {
     OpenWith({});
     EXPECT_EQ(Panel()->width(), RecordPanel::kWidth);
@@ -118,8 +146,8 @@ TEST_F(RecordPanelTest, EmptyListShowsTheHintAndDisablesInputs) {
         EXPECT_FALSE(InPanel<QWidget>(name)->isEnabled()) << name;
     EXPECT_TRUE(InPanel<QWidget>("Edit3")->isEnabled());
     EXPECT_TRUE(InPanel<QWidget>("Edit4")->isEnabled());
-    EXPECT_FALSE(window->DelAction->isEnabled());
-    EXPECT_FALSE(window->SaveAction->isEnabled());
+    EXPECT_FALSE(test::Child<QAction>(*window, "DelAction")->isEnabled());
+    EXPECT_FALSE(test::Child<QAction>(*window, "SaveAction")->isEnabled());
     // Typing a card number into an empty list starts no record.
     TypeText(InPanel<QLineEdit>("Edit3"), "77");
     EXPECT_EQ(State(), store::DataSetState::Browse);
@@ -139,7 +167,7 @@ TEST_F(RecordPanelTest, AddsGregorianAndLunarLeapMonthBirthdaysThroughTheDialog)
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1|张三|1990|5|3|1| 13800138000 |||"}));
     EXPECT_EQ(InPanel<QLineEdit>("Edit1a")->text(), "张三");
     EXPECT_FALSE(InPanel<QLabel>("Label3")->isVisible());
-    EXPECT_TRUE(window->DelAction->isEnabled());
+    EXPECT_TRUE(test::Child<QAction>(*window, "DelAction")->isEnabled());
 
     // Lunar 2023, the leap second month, day 15: typed as month 2, then Up steps into the leap
     // month. The name exists already: No adds nothing, Yes adds the record.
@@ -197,7 +225,7 @@ TEST_F(RecordPanelTest, EditAndSaveWithThePhoneAndNameRules) {
     TypeText(phone, "1");
     EXPECT_EQ(State(), store::DataSetState::Edit);
     EXPECT_EQ(window->StatusText(0), "编辑");
-    EXPECT_TRUE(window->SaveAction->isEnabled());
+    EXPECT_TRUE(test::Child<QAction>(*window, "SaveAction")->isEnabled());
     EXPECT_TRUE(InPanel<QToolButton>("SpeedButton1")->isVisible());
 
     struct Case {
@@ -220,7 +248,7 @@ TEST_F(RecordPanelTest, EditAndSaveWithThePhoneAndNameRules) {
     EXPECT_EQ(Rows(), std::vector<std::string>{"1|乙|1990|1|2|1| +86-138 |||0"});
     EXPECT_EQ(State(), store::DataSetState::Browse);
     EXPECT_EQ(window->StatusText(0), "浏览");
-    EXPECT_FALSE(window->SaveAction->isEnabled());
+    EXPECT_FALSE(test::Child<QAction>(*window, "SaveAction")->isEnabled());
     EXPECT_FALSE(InPanel<QToolButton>("SpeedButton1")->isVisible());
 }
 
@@ -296,10 +324,10 @@ TEST_F(RecordPanelTest, DeleteAsksFirst) {
     OpenWith({Person("甲", 1990, 1, 2, true), Person("乙", 1991, 3, 4, true)});
     QSignalSpy changed(Panel(), &RecordPanel::RecordsChanged);
     ui.Answer(DialogButton::No).Answer(DialogButton::Yes);
-    window->DBGrid1->setFocus();
-    QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
+    test::Child<QTableView>(*window, "DBGrid1")->setFocus();
+    QTest::keyClick(test::Child<QTableView>(*window, "DBGrid1"), Qt::Key_Delete);
     EXPECT_EQ(Rows().size(), 2u);
-    QTest::keyClick(window->DBGrid1, Qt::Key_Delete);
+    QTest::keyClick(test::Child<QTableView>(*window, "DBGrid1"), Qt::Key_Delete);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>(
                               2, "你选择了删除\"甲\"的记录，记录删除后无法恢复，确认要删除吗?"));
     EXPECT_EQ(Rows(), std::vector<std::string>{"2|乙|1991|3|4|1||||0"});
@@ -480,7 +508,7 @@ TEST_F(RecordPanelTest, TypedDateIsAnEditThatEveryWayOfSavingTakes) {
         TypeText(picker, c.day);
         EXPECT_EQ(State(), store::DataSetState::Edit);
         EXPECT_EQ(window->StatusText(0), "编辑");
-        EXPECT_TRUE(window->SaveAction->isEnabled());
+        EXPECT_TRUE(test::Child<QAction>(*window, "SaveAction")->isEnabled());
         EXPECT_TRUE(saveButton->isVisible());
         c.end();
         EXPECT_EQ(ui.Texts(), c.questions);
@@ -574,7 +602,7 @@ TEST_F(RecordPanelTest, AddedRecordGoesWhereTheSortPutsItAndIsShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Dm().BtdNtyADOQuery.RecNo() == 0; }, 2000));
     EXPECT_EQ(CurrentName(), "阿明");
     EXPECT_EQ(window->Model()->index(0, 0).data().toString(), "阿明");
-    EXPECT_EQ(window->DBGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->currentIndex().row(), 0);
     EXPECT_EQ(InPanel<QLineEdit>("Edit1a")->text(), "阿明");
 }
 
@@ -626,7 +654,7 @@ TEST_F(RecordPanelTest, ChangesOfTheFileByAnotherProgramAreRead) {
     // Noticed with no command of the user: at the window's activation or by the slow timer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Dm().BtdNtyADOQuery.RecordCount() == 3; }, 10000));
     EXPECT_EQ(CurrentName(), "乙");
-    EXPECT_EQ(window->DBGrid1->currentIndex().row(), Dm().BtdNtyADOQuery.RecNo());
+    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->currentIndex().row(), Dm().BtdNtyADOQuery.RecNo());
 
     Retype(InPanel<QLineEdit>("Edit2"), "110");
     other.Database().Exec("DELETE FROM BirthDay WHERE FName='阿'");
@@ -645,7 +673,7 @@ TEST_F(RecordPanelTest, CheckNowStartsTheNotifierOrSaysItIsMissing) {
     OpenWith({});
     // The window may have started the updater's silent check; the command adds one start.
     const std::size_t before = launcher.started.size();
-    window->CheckAction->trigger();
+    test::Child<QAction>(*window, "CheckAction")->trigger();
     ASSERT_EQ(launcher.started.size(), before + 1);
     EXPECT_EQ(launcher.started.back(),
               (std::vector<std::string>{sandbox.programFolder() + "WendelNtyP", "msg"}));

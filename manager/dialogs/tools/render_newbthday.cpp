@@ -27,14 +27,14 @@ int main(int argc, char** argv) {
     QApplication::setFont(SongFont(15));
     QtUserDialogs dialogs;
     TNewBthDayF dialog(dialogs);
-    dialog.Edit1a->setText(QStringLiteral("李娜"));
-    dialog.RadioButton2->setChecked(true);
-    dialog.QMVDatePicker1->SetShowMode(datectl::smLunar);
-    dialog.QMVDatePicker1->SetDate(LunarToDate(1987, 6, 18, 1));
-    dialog.Edit2->setText(QStringLiteral("13912345678"));
-    dialog.Edit3->setText(QStringLiteral("VIP0102"));
-    dialog.Edit4->setText(QStringLiteral("50"));
-    dialog.Memo1->setPlainText(QStringLiteral("记得提前订蛋糕"));
+    dialog.findChild<QLineEdit*>("Edit1a")->setText(QStringLiteral("李娜"));
+    dialog.findChild<QRadioButton*>("RadioButton2")->setChecked(true);
+    dialog.findChild<datectl::TQMVDatePicker*>("QMVDatePicker1")->SetShowMode(datectl::smLunar);
+    dialog.findChild<datectl::TQMVDatePicker*>("QMVDatePicker1")->SetDate(LunarToDate(1987, 6, 18, 1));
+    dialog.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("13912345678"));
+    dialog.findChild<QLineEdit*>("Edit3")->setText(QStringLiteral("VIP0102"));
+    dialog.findChild<QLineEdit*>("Edit4")->setText(QStringLiteral("50"));
+    dialog.findChild<QPlainTextEdit*>("Memo1")->setPlainText(QStringLiteral("记得提前订蛋糕"));
     dialog.show();
     QTimer::singleShot(200, &dialog, [&] {
         const bool saved = dialog.grab().save(QString::fromLocal8Bit(argv[1]), "PNG");

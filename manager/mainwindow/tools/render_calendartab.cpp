@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     TMainF window(machine.settings, dm, machine.dialogs,
                   platform::GetFileVersionText(platform::GetModuleFilePath()));
     window.resize(900, 640);
-    window.PageControl1->setCurrentIndex(1);
+    window.findChild<QTabWidget*>("PageControl1")->setCurrentIndex(1);
     auto* tab = window.findChild<CalendarTab*>("CalendarTab");
     if (!tab) return 1;
     window.show();

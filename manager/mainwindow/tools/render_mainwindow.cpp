@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         if (argc == 4) {
             // A window of a whole year holds every sample, each on its next birthday.
             machine.settings.NotifyDays = 365;
-            window.RecentAction->trigger();
+            window.findChild<QAction*>("RecentAction")->trigger();
             saved = window.grab().save(QString::fromLocal8Bit(argv[3]), "PNG") && saved;
         }
         QApplication::exit(saved ? 0 : 1);

@@ -1,5 +1,10 @@
 #include "ListSort.h"
 
+#include <exception>
+
+#include "Settings.h"
+#include "UserDialogs.h"
+
 namespace tessaly {
 
 const std::array<const char*, 8> ListSort::kTitles = {"姓名", "生日", "年", "月", "日",
@@ -34,6 +39,16 @@ std::string ListSort::Title(int column) const {
     std::string title = kTitles[column];
     if (column == column_) title += ascending() ? "▲" : "▼";
     return title;
+}
+
+void RememberSort(const ListSort& sort, TAppSettings& settings, UserDialogs& dialogs) {
+    settings.orderindex = sort.column();
+    settings.orderasc = sort.ascending();
+    try {
+        settings.Save();
+    } catch (const std::exception& e) {
+        dialogs.ShowInformation(std::string("保存排序设置失败：\r") + e.what());
+    }
 }
 
 }  // namespace tessaly

@@ -7,6 +7,9 @@
 
 namespace tessaly {
 
+class TAppSettings;
+class UserDialogs;
+
 class ListSort {
 public:
     static constexpr int kSortableColumns = 6;
@@ -33,5 +36,9 @@ private:
     int column_ = 0;
     std::array<bool, kSortableColumns> ascending_{};
 };
+
+// Keeps the sort in the settings and stores them at once; a store that fails is told in Chinese
+// and the sort stays in force for this run.
+void RememberSort(const ListSort& sort, TAppSettings& settings, UserDialogs& dialogs);
 
 }  // namespace tessaly

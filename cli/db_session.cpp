@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "CalendarExport.h"
 #include "ErrorText.h"
 #include "Maintenance.h"
 #include "Settings.h"
@@ -122,7 +123,11 @@ int DbSession::Open(tessaly::store::TDM1::ListLoad list,
             "找不到数据库文件：" + missing +
             "（它可能在一个没有连接的磁盘上，或者已被移动、改名或删除）。设置没有改动。");
     try {
-        if (p.dm->LoadDB(password, "", list)) return 0;
+        if (p.dm->LoadDB(password, "", list)) {
+            // The feed of the settings belongs to the configured database, not to one named here.
+            if (!otherFile) tessaly::interchange::KeepCalendarFeed(*p.dm);
+            return 0;
+        }
     } catch (const std::exception& e) {
         return failWith("打开数据库失败: " + tessaly::store::DescribeError(e));
     }

@@ -92,6 +92,7 @@ TEST_F(MainActionsTest, MainMenuShowsTheCommandsInOrder) {
   LoadAction "导入生日..."
   ---
   CSV1 "以CSV导出所有生日(逗号分隔文件)"
+  IcsExportAction "导出到日历(.ics)..."
   ---
   FileExit1 "退出"
 编辑

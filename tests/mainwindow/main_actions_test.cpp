@@ -206,7 +206,7 @@ TEST_F(MainActionsTest, ActionListAndItsIcons) {
     EXPECT_EQ(list, (QStringList{"NewAction", "SaveAction", "FileExit1", "HelpAction",
                                  "AboutAction", "DelAction", "SaveAllToAction", "SaveSingToAction",
                                  "LoadAction", "SendSelAction", "SendAllAction", "SaveAsXLSAction",
-                                 "RecentAction", "CheckAction", "UpdateAction", "SearchAction"}));
+                                 "IcsExportAction", "RecentAction", "CheckAction", "UpdateAction", "SearchAction"}));
     // Every action with an image finds it, here in the packaged theme (no desktop runs).
     for (const QAction* a : window->actions()) {
         const bool imageless =

@@ -25,6 +25,7 @@ OptionsCalendarPage::OptionsCalendarPage(UserDialogs& dialogs, QWidget* parent)
     CalendarYearsEdit->setObjectName("CalendarYearsEdit");
     CalendarYearsEdit->setRange(interchange::kMinCalendarYears, interchange::kMaxCalendarYears);
     CalendarYearsEdit->setSuffix(QStringLiteral(" 年"));
+    CalendarYearsEdit->setAccessibleName(QStringLiteral("从今年起导出的年数"));
     CalendarRscaleBox =
         new QCheckBox(QStringLiteral("农历生日另加一个按农历重复的日程（RSCALE）"), events);
     CalendarRscaleBox->setObjectName("CalendarRscaleBox");
@@ -44,11 +45,12 @@ OptionsCalendarPage::OptionsCalendarPage(UserDialogs& dialogs, QWidget* parent)
     CalendarFeedEdit = new QLineEdit(feed);
     CalendarFeedEdit->setObjectName("CalendarFeedEdit");
     CalendarFeedEdit->setPlaceholderText(QStringLiteral("不写订阅文件"));
-    CalendarFeedEdit->setClearButtonEnabled(true);
+    CalendarFeedEdit->setAccessibleName(QStringLiteral("日历订阅文件"));
     feedBrowse_ = new QToolButton(feed);
     feedBrowse_->setObjectName("CalendarFeedButton");
     feedBrowse_->setText(QStringLiteral("..."));
     feedBrowse_->setToolTip(QStringLiteral("选择日历订阅文件"));
+    feedBrowse_->setAccessibleName(QStringLiteral("选择日历订阅文件"));
     connect(feedBrowse_, &QToolButton::clicked, this, &OptionsCalendarPage::ChooseFeed);
     auto* path = new QHBoxLayout;
     path->addWidget(CalendarFeedEdit);

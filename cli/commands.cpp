@@ -45,6 +45,11 @@ std::span<const Command> allCommands() {
                 runExportRecords},
         Command{"phones", "FILE [--csv]",
                 "把全部电话号码导出为文本文件，或用 --csv 导出为 CSV 文件", runPhones},
+        Command{"ical", "FILE|- [--years N] [--from YEAR] [--rscale] [--search KW]",
+                "把生日导出为 iCalendar 日历文件（.ics），“-”表示标准输出：每人每年一个全天日程，"
+                "从 --from 年（默认今年）起共 --years 年（默认为设置中的年数），带提醒；"
+                "--rscale 另为农历生日各写一个按农历重复的日程",
+                runIcal},
         Command{"help", "[COMMAND]", "显示全部命令，或一个命令的用法", runHelp},
     };
     return table;

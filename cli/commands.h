@@ -52,5 +52,6 @@ int runPasswd(const GlobalOptions& options, CommandArgs args);
 int runImport(const GlobalOptions& options, CommandArgs args);
 int runExportRecords(const GlobalOptions& options, CommandArgs args);
 int runPhones(const GlobalOptions& options, CommandArgs args);
+int runIcal(const GlobalOptions& options, CommandArgs args);
 
 } // namespace tessaly::cli

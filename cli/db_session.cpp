@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "CalendarExport.h"
 #include "ErrorText.h"
 #include "Maintenance.h"
 #include "Settings.h"
@@ -125,6 +126,8 @@ int DbSession::Open(store::TDM1::ListLoad list,
         if (const auto opened = p.dm->LoadDB(store::DatabaseKey(password), "", list)) {
             // In memory only: the maintenance commands rewrite and reopen the file with it.
             p.settings->wsp = opened->Reveal();
+            // The feed of the settings belongs to the configured database, not to one named here.
+            if (!otherFile) interchange::KeepCalendarFeed(*p.dm);
             return 0;
         }
     } catch (const std::exception& e) {

@@ -87,6 +87,9 @@ void TAppSettings::Load(LoadMode mode) {
         UpdateServer1.clear();
         UpdateServer2.clear();
         SupportPage.clear();
+        CalendarYears = 10;
+        CalendarFeed.clear();
+        CalendarRscale = false;
         FirstRun = true;
         return;
     }
@@ -137,6 +140,9 @@ void TAppSettings::ReadValues() {
     UpdateServer1 = registry.ReadStringDef("UpdateServer1", "");
     UpdateServer2 = registry.ReadStringDef("UpdateServer2", "");
     SupportPage = registry.ReadStringDef("SupportPage", "");
+    CalendarYears = registry.ReadIntegerDef("CalendarYears", 10);
+    CalendarFeed = registry.ReadStringDef("CalendarFeed", "");
+    CalendarRscale = registry.ReadBoolDef("CalendarRscale", false);
 }
 
 bool TAppSettings::Save(SavePassword password) {
@@ -169,6 +175,9 @@ bool TAppSettings::Save(SavePassword password) {
     values.push_back({"UpdateServer1", UpdateServer1});
     values.push_back({"UpdateServer2", UpdateServer2});
     values.push_back({"SupportPage", SupportPage});
+    values.push_back({"CalendarYears", number(CalendarYears)});
+    values.push_back({"CalendarFeed", CalendarFeed});
+    values.push_back({"CalendarRscale", flag(CalendarRscale)});
     registry.WriteValues(values);
 
     const bool passwordKept = password == SavePassword::No || KeepPassword();

@@ -42,6 +42,12 @@ public:
     bool FirstRun = false;
     bool auto_check_update = true;
     std::int32_t lastsaverecordcount = 0;
+    // The birthday calendar: how many years its events cover (1-50), the feed file rewritten
+    // after every change of the records (empty: none), and whether it carries the repeating
+    // Chinese-calendar events.
+    std::int32_t CalendarYears = 10;
+    std::string CalendarFeed;
+    bool CalendarRscale = false;
     bool m_total_count_readonly = false;
     // The maker's two update servers (each holds /update/rlk2009/updateconfig.ini) and the
     // support web page opened after a failed update; empty: none.

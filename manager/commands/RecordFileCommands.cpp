@@ -36,7 +36,8 @@ std::string HourMinute(const char* format, const Moment& now) {
     return text;
 }
 
-// The save dialog with a proposed name in the start folder; nothing when cancelled.
+} // namespace
+
 std::optional<FileChoice> AskSaveFile(CommandContext& c, const char* filters, int filterIndex,
                                       const std::string& proposed) {
     FileDialogRequest request;
@@ -50,7 +51,6 @@ std::optional<FileChoice> AskSaveFile(CommandContext& c, const char* filters, in
     return c.ui.ChooseFile(request);
 }
 
-// False when the file exists and the user does not want it replaced.
 bool MayWrite(CommandContext& c, const std::string& fileName) {
     std::error_code ec;
     if (!std::filesystem::exists(fileName, ec)) return true;
@@ -62,6 +62,8 @@ std::string WithExtension(std::string name, const std::string& extension,
     if (!EndsWithNoCase(name, extension)) name += appended;
     return name;
 }
+
+namespace {
 
 void KeepSavedRecordCount(CommandContext& c, long long rows) {
     c.settings.lastsaverecordcount = static_cast<std::int32_t>(rows);

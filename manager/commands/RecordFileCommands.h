@@ -7,8 +7,10 @@
 
 #include "ProgressRowSource.h"
 #include "RecordImport.h"
+#include "UserDialogs.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace tessaly {
@@ -51,6 +53,15 @@ inline constexpr char kOverwriteQuestion[] =
 std::string ShortDateText(int year, int month, int day);
 // True when `name` ends in `extension` (".ntd") in any letter case.
 bool EndsWithNoCase(const std::string& name, const std::string& extension);
+
+// The save dialog with a proposed name in the start folder; nothing when cancelled.
+std::optional<FileChoice> AskSaveFile(CommandContext& c, const char* filters, int filterIndex,
+                                      const std::string& proposed);
+// False when the file exists and the user does not want it replaced.
+bool MayWrite(CommandContext& c, const std::string& fileName);
+// `name`, with `appended` added unless it ends in `extension` in any letter case.
+std::string WithExtension(std::string name, const std::string& extension,
+                          const std::string& appended);
 
 // The proposed names of the save dialogs.
 std::string ProposedAllRecordsName(const Moment& now);

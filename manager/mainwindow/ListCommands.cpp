@@ -8,6 +8,7 @@
 
 #include "AboutForm.h"
 #include "AuxiliaryReminders.h"
+#include "CalendarExportCommand.h"
 #include "ErrorText.h"
 #include "ListTexts.h"
 #include "Manual.h"
@@ -171,6 +172,13 @@ void ListCommands::N56Click() {
 void ListCommands::N49Click() {
     RunLong(QStringLiteral("正在导出电话号码..."), [](CommandContext& c) {
         ExportPhoneListCommand(c);
+        return false;
+    });
+}
+
+void ListCommands::IcsExportActionExecute() {
+    RunLong(QStringLiteral("正在导出到日历..."), [](CommandContext& c) {
+        ExportCalendarCommand(c);
         return false;
     });
 }

@@ -55,6 +55,7 @@ const MainCommand kCommands[] = {
      .icon = "mail-send",
      .altIcon = "mail-reply-all", .handler = &TMainF::SendAllActionExecute},
     {.name = "SaveAsXLSAction", .caption = "以CSV导出当前所有生日(逗号分隔文件)", .handler = &TMainF::SaveAsXLSActionExecute},
+    {.name = "IcsExportAction", .caption = "导出到日历(.ics)...", .icon = "x-office-calendar", .handler = &TMainF::IcsExportActionExecute},
     {.name = "RecentAction",
      .caption = "最近生日",
      .icon = "x-office-calendar",
@@ -117,6 +118,7 @@ const MenuItem kFileMenu[] = {
     {"LoadAction"},
     kSeparator,
     {"SaveAsXLSAction", "以CSV导出所有生日(逗号分隔文件)", "CSV1"},
+    {"IcsExportAction"},
     kSeparator,
     {"FileExit1"},
 };

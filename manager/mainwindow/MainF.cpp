@@ -324,6 +324,9 @@ void TMainF::N56Click() {
 void TMainF::N49Click() {
     listCommands_->N49Click();
 }
+void TMainF::IcsExportActionExecute() {
+    listCommands_->IcsExportActionExecute();
+}
 void TMainF::LoadActionExecute() {
     listCommands_->LoadActionExecute();
 }

@@ -89,6 +89,7 @@ public:
     void SaveAsXLSActionExecute();
     void N56Click();
     void N49Click();
+    void IcsExportActionExecute();
     void LoadActionExecute();
     void SendSelActionExecute();
     void SendAllActionExecute();

@@ -5,6 +5,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <mutex>
 #include <type_traits>
@@ -63,6 +64,13 @@ private:
     std::vector<std::pair<std::string, sqlite3_stmt*>> entries_;
 };
 
+struct TableWatch {
+    std::string table;
+    std::function<void()> committed;
+    bool changed = false; // rows of the table changed in the transaction running now
+    bool telling = false; // `committed` runs (and reads, which changes nothing)
+};
+
 namespace {
 
 std::atomic<std::uint64_t> prepareCount{0};
@@ -100,6 +108,27 @@ bool IsKeyText(std::string_view key) {
     return key.starts_with("x'");
 }
 
+void NoteChange(void* data, int, const char* database, const char* table, sqlite3_int64) {
+    auto* watch = static_cast<TableWatch*>(data);
+    if (std::strcmp(database, "main") == 0 && watch->table == table) watch->changed = true;
+}
+
+void ForgetChanges(void* data) {
+    static_cast<TableWatch*>(data)->changed = false;
+}
+
+// After a statement: once its changes of the watched table are committed, tells of them.
+void TellCommitted(sqlite3* db, TableWatch* watch) {
+    if (!watch || !watch->changed || watch->telling || !sqlite3_get_autocommit(db)) return;
+    watch->changed = false;
+    watch->telling = true;
+    struct Told {
+        TableWatch* watch;
+        ~Told() { watch->telling = false; }
+    } told{watch};
+    watch->committed();
+}
+
 } // namespace
 
 void SqlDatabase::SetBusyTimeout(int milliseconds) {
@@ -135,7 +164,7 @@ SqlDatabase::~SqlDatabase() {
 SqlDatabase::SqlDatabase(SqlDatabase&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       oldCipherFormat_(std::exchange(other.oldCipherFormat_, false)),
-      cache_(std::move(other.cache_)) {}
+      cache_(std::move(other.cache_)), watch_(std::move(other.watch_)) {}
 
 SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
     if (this != &other) {
@@ -143,6 +172,7 @@ SqlDatabase& SqlDatabase::operator=(SqlDatabase&& other) noexcept {
         db_ = std::exchange(other.db_, nullptr);
         oldCipherFormat_ = std::exchange(other.oldCipherFormat_, false);
         cache_ = std::move(other.cache_);
+        watch_ = std::move(other.watch_);
     }
     return *this;
 }
@@ -208,6 +238,7 @@ void SqlDatabase::OpenWithCompatibility(const std::string& path, std::string_vie
     db_ = db;
     oldCipherFormat_ = oldCipherFormat;
     cache_ = std::make_shared<StatementCache>(db_);
+    InstallWatch();
     try {
         sqlite3_extended_result_codes(db_, 0);
         sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -266,18 +297,33 @@ void SqlDatabase::Exec(const std::string& sql) {
         sqlite3_free(message);
         throw SqlError(rc & 0xff, text);
     }
+    TellCommitted(db_, watch_.get());
+}
+
+void SqlDatabase::WatchTable(std::string table, std::function<void()> committed) {
+    watch_ = std::make_shared<TableWatch>();
+    watch_->table = std::move(table);
+    watch_->committed = std::move(committed);
+    if (db_) InstallWatch();
+}
+
+void SqlDatabase::InstallWatch() {
+    if (!watch_) return;
+    sqlite3_update_hook(db_, NoteChange, watch_.get());
+    sqlite3_rollback_hook(db_, ForgetChanges, watch_.get());
 }
 
 SqlStatement SqlDatabase::Prepare(const std::string& sql) {
     if (!db_) throw SqlError(SQLITE_MISUSE, "database is not open");
-    if (sqlite3_stmt* kept = cache_->Take(sql)) return SqlStatement(db_, kept, cache_, sql);
+    if (sqlite3_stmt* kept = cache_->Take(sql))
+        return SqlStatement(db_, kept, cache_, sql, watch_);
     sqlite3_stmt* stmt = nullptr;
     ++prepareCount;
     const int rc =
         sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) Fail(db_, rc);
     if (!stmt) throw SqlError(SQLITE_MISUSE, "empty statement");
-    return SqlStatement(db_, stmt, cache_, sql);
+    return SqlStatement(db_, stmt, cache_, sql, watch_);
 }
 
 std::int64_t SqlDatabase::LastInsertRowId() const {
@@ -289,8 +335,9 @@ int SqlDatabase::Changes() const {
 }
 
 SqlStatement::SqlStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementCache> cache,
-                           std::string sql)
-    : db_(db), stmt_(stmt), cache_(std::move(cache)), sql_(std::move(sql)) {}
+                           std::string sql, std::shared_ptr<TableWatch> watch)
+    : db_(db), stmt_(stmt), cache_(std::move(cache)), sql_(std::move(sql)),
+      watch_(std::move(watch)) {}
 
 SqlStatement::~SqlStatement() {
     if (!stmt_) return;
@@ -307,7 +354,7 @@ SqlStatement::~SqlStatement() {
 
 SqlStatement::SqlStatement(SqlStatement&& other) noexcept
     : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)), cache_(std::move(other.cache_)),
-      sql_(std::move(other.sql_)) {}
+      sql_(std::move(other.sql_)), watch_(std::move(other.watch_)) {}
 
 void SqlStatement::Bind(int index, const SqlValue& value) {
     int rc = SQLITE_OK;
@@ -332,7 +379,10 @@ int SqlStatement::ParameterCount() const {
 bool SqlStatement::Step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) {
+        TellCommitted(db_, watch_.get());
+        return false;
+    }
     Fail(db_, rc);
 }
 

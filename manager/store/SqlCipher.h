@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,7 @@ SqlValueView ViewOf(const SqlValue& value);
 
 class SqlStatement;
 class StatementCache;
+struct TableWatch;
 
 // One open database file. A connection belongs to one thread at a time; a worker thread opens
 // its own.
@@ -82,6 +84,14 @@ public:
 
     sqlite3* Handle() const { return db_; }
 
+    // Calls `committed` after each commit that inserted, updated or deleted rows of `table` in
+    // the main file (a statement outside a transaction commits by itself), once the connection is
+    // outside a transaction again, so that it may read the committed rows. Every change of the
+    // records passes here, whichever part of the program made it. Holds across Close and Open.
+    // SQLite does not report a DELETE without WHERE (it empties the table in one step); no
+    // statement of ours is one.
+    void WatchTable(std::string table, std::function<void()> committed);
+
     // The wait for another program's lock, for every database opened afterwards (default 5 s).
     static void SetBusyTimeout(int milliseconds);
     // The page cache, in KiB, for a database of this many bytes: the whole file and a quarter
@@ -100,15 +110,18 @@ private:
     void SizePageCacheToFile();
 
     sqlite3* db_ = nullptr;
+    void InstallWatch();
+
     bool oldCipherFormat_ = false;
     std::shared_ptr<StatementCache> cache_;
+    std::shared_ptr<TableWatch> watch_;
 };
 
 class SqlStatement {
 public:
     // The statement goes back to the cache, under its text, when it is destroyed.
     SqlStatement(sqlite3* db, sqlite3_stmt* stmt, std::shared_ptr<StatementCache> cache,
-                 std::string sql);
+                 std::string sql, std::shared_ptr<TableWatch> watch = {});
     ~SqlStatement();
     SqlStatement(const SqlStatement&) = delete;
     SqlStatement& operator=(const SqlStatement&) = delete;
@@ -131,6 +144,7 @@ private:
     sqlite3_stmt* stmt_;
     std::shared_ptr<StatementCache> cache_;
     std::string sql_;
+    std::shared_ptr<TableWatch> watch_;
 };
 
 } // namespace tessaly::store

@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(ListModeTest, RecentSearchAndWholeListTransitions) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     Add("甲", 3, 11);
     Add("乙", 3, 12, "老同学");
     Add("丙", 9, 1);
@@ -102,7 +102,7 @@ TEST_F(ListModeTest, RecentSearchAndWholeListTransitions) {
 }
 
 TEST_F(ListModeTest, AListThatCannotBeReadIsSaidAndStillShown) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     ListMode mode(Dm(), ui, [] { return At(3, 10); });
     Dm().TotalADOConnection.Database().Exec("DROP TABLE BirthDay");
     for (const bool recent : {true, false}) {
@@ -118,7 +118,7 @@ TEST_F(ListModeTest, AListThatCannotBeReadIsSaidAndStillShown) {
 
 // Another program's writes through a connection of its own, as the window's watch sees them.
 TEST_F(ListModeTest, ChangesOfAnotherProgramAreSeenOnceTheListCanBeRefilled) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     store::SqlDatabase other;
     other.Open(DbPath(), "");
     int added = 0;
@@ -150,9 +150,9 @@ TEST_F(ListModeTest, ChangesOfAnotherProgramAreSeenOnceTheListCanBeRefilled) {
 }
 
 TEST_F(ListModeTest, ARefillKeepsTheCurrentRecordOrItsNeighbour) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     for (const char* name : {"甲", "乙", "丙"}) Add(name, 9, 1);
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     ListMode mode(Dm(), ui, [] { return At(3, 10); });
     store::Query& list = Dm().BtdNtyADOQuery;
     const auto current = [&] { return list.FieldByName("FName").AsString(); };

@@ -20,12 +20,12 @@ using test::Person;
 class NewRecordTest : public test::StoreFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (const char* name : {"Tom", "张三"}) {
             store::TPersonInfoRecord r = Person(name, 1990, 1, 2, true);
             ASSERT_TRUE(Dm().InsertPersonRecord(r));
         }
-        ASSERT_TRUE(Dm().LoadDB("", ""));
+        ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     }
     static store::RecordFormValues Values(const std::string& name) {
         store::RecordFormValues v;

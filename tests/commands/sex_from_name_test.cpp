@@ -29,13 +29,13 @@ TEST(SexFromName, MaleCharactersAreTriedFirst) {
 class AnalyseSexTest : public test::StoreFixture {};
 
 TEST_F(AnalyseSexTest, RowsWithAGuessAreWrittenTheOthersKeepTheirs) {
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     for (const char* name : {"王丽强", "李娜", "张三"}) {
         store::TPersonInfoRecord r = Person(name, 1990, 1, 2, true);
         ASSERT_TRUE(Dm().InsertPersonRecord(r));
     }
     Dm().TotalADOConnection.Database().Exec("UPDATE BirthDay SET EMail2='女' WHERE FName='张三'");
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     EXPECT_EQ(AnalyseSexOfList(Dm()), 2);
     EXPECT_EQ(test::RecordLines(Dm().TotalADOConnection.Database()),
               (std::vector<std::string>{"1|王丽强|1990|1|2|1|||男|0", "2|李娜|1990|1|2|1|||女|0",

@@ -167,6 +167,39 @@ TEST_F(OptionsDialog, EveryControlLoadsAndSavesItsSetting) {
     EXPECT_TRUE(QTest::qWaitFor([] { return !KeeperDaemonRunning() && !NotifierRunning(); }, 5000));
 }
 
+// The page 日历: its settings are stored, and a feed set or changed here is written at once from
+// the records (a failure told), not only at the next change of the records.
+TEST_F(OptionsDialog, CalendarPageStoresItsSettingsAndWritesTheFeedAtOnce) {
+    const std::string feed = sandbox.root() + "/生日.ics";
+    auto form = Open();
+    EXPECT_EQ(Find<QSpinBox>(*form, "CalendarYearsEdit")->value(), 10);
+    EXPECT_EQ(Find<QSpinBox>(*form, "CalendarYearsEdit")->maximum(), 50);
+    Find<QSpinBox>(*form, "CalendarYearsEdit")->setValue(3);
+    Find<QLineEdit>(*form, "CalendarFeedEdit")->setText(QString::fromStdString(feed));
+    Find<QAbstractButton>(*form, "CalendarRscaleBox")->click();
+    Click(*form, "btnOk");
+    const auto stored = Stored();
+    EXPECT_EQ(stored->CalendarYears, 3);
+    EXPECT_EQ(stored->CalendarFeed, feed);
+    EXPECT_TRUE(stored->CalendarRscale);
+    const std::string text = test::ReadFile(feed);
+    EXPECT_NE(text.find("X-WR-CALNAME:生日"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("BEGIN:VEVENT"), std::string::npos);
+    EXPECT_TRUE(ui.Texts().empty());
+
+    // Unchanged settings write nothing; a feed that cannot be written is told.
+    std::filesystem::remove(feed);
+    form = Open();
+    Click(*form, "btnOk");
+    EXPECT_FALSE(Exists(feed));
+    form = Open();
+    const std::string gone = sandbox.root() + "/gone/生日.ics";
+    Find<QLineEdit>(*form, "CalendarFeedEdit")->setText(QString::fromStdString(gone));
+    Click(*form, "btnOk");
+    ASSERT_EQ(ui.Texts().size(), 1u);
+    EXPECT_EQ(ui.Texts()[0].rfind("日历订阅文件“" + gone + "”没有更新", 0), 0u) << ui.Texts()[0];
+}
+
 TEST_F(OptionsDialog, CancelSavesNothingAndHelpOpensTheManualsPageOnOptions) {
     auto form = Open();
     Find<QSpinBox>(*form, "SpinEdit1")->setValue(30);

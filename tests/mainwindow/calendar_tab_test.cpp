@@ -279,7 +279,7 @@ TEST_F(CalendarTabTest, HeldMarksLetGoOfTheFileUntilResumed) {
 // The window holds the list and the marks while the options dialog compacts the file.
 TEST_F(CalendarTabTest, MainWindowLetsGoOfTheFileDuringMaintenance) {
     Add(3, 12, true);
-    ASSERT_TRUE(Dm().LoadDB("", ""));
+    ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     TMainF window(*settings, Dm(), ui, "1.2.3.4");
     auto* calendar = window.findChild<CalendarTab*>("CalendarTab");
     ASSERT_NE(calendar, nullptr);

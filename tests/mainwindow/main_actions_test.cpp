@@ -92,6 +92,7 @@ TEST_F(MainActionsTest, MainMenuShowsTheCommandsInOrder) {
   LoadAction "导入生日..."
   ---
   CSV1 "以CSV导出所有生日(逗号分隔文件)"
+  IcsExportAction "导出到日历(.ics)..."
   ---
   FileExit1 "退出"
 编辑
@@ -205,7 +206,7 @@ TEST_F(MainActionsTest, ActionListAndItsIcons) {
     EXPECT_EQ(list, (QStringList{"NewAction", "SaveAction", "FileExit1", "HelpAction",
                                  "AboutAction", "DelAction", "SaveAllToAction", "SaveSingToAction",
                                  "LoadAction", "SendSelAction", "SendAllAction", "SaveAsXLSAction",
-                                 "RecentAction", "CheckAction", "UpdateAction", "SearchAction"}));
+                                 "IcsExportAction", "RecentAction", "CheckAction", "UpdateAction", "SearchAction"}));
     // Every action with an image finds it, here in the packaged theme (no desktop runs).
     for (const QAction* a : window->actions()) {
         const bool imageless =

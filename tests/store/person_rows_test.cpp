@@ -17,7 +17,7 @@ class PersonRowsTest : public StoreFixture {
 protected:
     PersonRowsTest() {
         MakeDatabaseFile(DbPath(), 4);
-        EXPECT_TRUE(Dm().LoadDB("", ""));
+        EXPECT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         for (const store::TPersonInfoRecord& r :
              {Person("张三", 1990, 3, 9, true), Person("O'Brien 50%", 1988, -4, 12, false),
               Person("Abc", 2001, 1, 2, true)}) {

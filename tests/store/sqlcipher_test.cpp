@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace tessaly::store {
 namespace {
@@ -205,6 +206,52 @@ TEST_F(SqlCipherTest, AnotherProgramsWriteLockIsReportedAsBusy) {
     }
     writer.Exec("COMMIT");
     other.Exec("insert into t values(1)");
+}
+
+} // namespace
+} // namespace tessaly::store
+
+namespace tessaly::store {
+namespace {
+
+// The watch of a table tells of each commit that changed it, once the transaction is over, and
+// of nothing else: not a change of another table, not a rolled-back change, not a read.
+TEST_F(SqlCipherTest, WatchedTableTellsOfEachCommittedChange) {
+    SqlDatabase db;
+    db.Open(path, "", SqlDatabase::OpenMode::ReadWriteCreate);
+    db.Exec("create table BirthDay(a); create table other(a)");
+    std::vector<long long> rowsSeen;
+    db.WatchTable("BirthDay", [&] {
+        // The committed rows can be read from within.
+        SqlStatement count = db.Prepare("select count(*) from BirthDay");
+        count.Step();
+        rowsSeen.push_back(std::get<std::int64_t>(count.Column(0)));
+    });
+    const auto run = [&](const std::string& sql) {
+        SqlStatement s = db.Prepare(sql);
+        while (s.Step()) {
+        }
+    };
+    run("insert into BirthDay values(1)");
+    EXPECT_EQ(rowsSeen, (std::vector<long long>{1}));
+    run("insert into other values(1)");
+    run("select * from BirthDay");
+    db.Exec("begin");
+    run("insert into BirthDay values(2)");
+    run("update BirthDay set a=3 where a=2");
+    EXPECT_EQ(rowsSeen.size(), 1u); // not before the commit
+    db.Exec("commit");
+    EXPECT_EQ(rowsSeen, (std::vector<long long>{1, 2}));
+    db.Exec("begin");
+    run("delete from BirthDay where a=3");
+    db.Exec("rollback");
+    run("update BirthDay set a=4 where a=100"); // no row changes
+    EXPECT_EQ(rowsSeen.size(), 2u);
+    // The watch holds across a new open.
+    db.Close();
+    db.Open(path, "");
+    run("delete from BirthDay where a=1");
+    EXPECT_EQ(rowsSeen, (std::vector<long long>{1, 2, 1}));
 }
 
 } // namespace

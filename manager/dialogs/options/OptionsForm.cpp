@@ -1,11 +1,14 @@
 #include "OptionsForm.h"
 
 #include "BackgroundStep.h"
+#include "CalendarExport.h"
 #include "Companions.h"
 #include "guisupport/GuiFont.h"
 #include "KeeperDaemon.h"
+#include "ErrorText.h"
 #include "Maintenance.h"
 #include "Manual.h"
+#include "OptionsCalendarPage.h"
 #include "OptionsDataPage.h"
 #include "OptionsDisplayPage.h"
 #include "OptionsGeneralPage.h"
@@ -26,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <tuple>
 
 namespace tessaly {
 
@@ -36,6 +40,11 @@ constexpr char kPasswordNotKept[] =
     "数据库密码已修改，但新密码未能保存到密钥环（没有可用的密钥环，或密钥环已锁定），"
     "下次启动时需要输入新密码。";
 
+// The settings the feed file's content depends on.
+auto FeedSettings(const TAppSettings& s) {
+    return std::tuple(s.CalendarFeed, s.CalendarYears, s.CalendarRscale, s.NotifyDays);
+}
+
 } // namespace
 
 TOptionsForm::TOptionsForm(TAppSettings& settings, store::TDM1& dm, CompanionContext& companions,
@@ -44,6 +53,7 @@ TOptionsForm::TOptionsForm(TAppSettings& settings, store::TDM1& dm, CompanionCon
       dialogs_(companions.dialogs), pgcTabs(new QTabWidget(this)),
       general_(new OptionsGeneralPage(pgcTabs)), display_(new OptionsDisplayPage(pgcTabs)),
       data_(new OptionsDataPage(pgcTabs)), update_(new OptionsUpdatePage(pgcTabs)),
+      calendar_(new OptionsCalendarPage(companions.dialogs, pgcTabs)),
       btnOk(new QPushButton(QStringLiteral("确定"), this)),
       btnCancel(new QPushButton(QStringLiteral("取消"), this)),
       Button2(new QPushButton(QStringLiteral("帮助"), this)), busyText_(new QLabel(this)),
@@ -56,6 +66,7 @@ TOptionsForm::TOptionsForm(TAppSettings& settings, store::TDM1& dm, CompanionCon
     pgcTabs->addTab(display_, QStringLiteral("显示"));
     pgcTabs->addTab(data_, QStringLiteral("数据管理"));
     pgcTabs->addTab(update_, QStringLiteral("升级设置"));
+    pgcTabs->addTab(calendar_, QStringLiteral("日历"));
     btnOk->setObjectName("btnOk");
     btnOk->setDefault(true);
     btnCancel->setObjectName("btnCancel");
@@ -104,6 +115,7 @@ void TOptionsForm::FormCreate() {
     fileEditChanging_ = false;
     display_->Load(settings_);
     update_->Load(settings_);
+    calendar_->Load(settings_);
     data_->Load(settings_);
     // Loading a checked protection box runs its click handling.
     if (settings_.wspsah) CheckBox3Click(true);
@@ -141,16 +153,29 @@ void TOptionsForm::ChooseDatabaseFolder() {
 
 void TOptionsForm::btnOkClick() {
     if (!options::AcceptNotifyDays(general_->NotifyDays(), dialogs_)) return;
+    const auto feedBefore = FeedSettings(settings_);
     general_->Save(settings_);
     display_->Save(settings_);
     data_->Save(settings_);
     update_->Save(settings_);
+    calendar_->Save(settings_);
     options::WarnIfUpdateCheckOff(settings_.auto_check_update, dialogs_);
     options::AlignAutostart(settings_.AutoStartup, companions_);
     const std::string destination = data_->DatabaseFile().toStdString();
     if (destination != ConfiguredFile()) MoveDatabase(destination);
     SaveSettings();
+    if (FeedSettings(settings_) != feedBefore) RewriteFeed();
     accept();
+}
+
+void TOptionsForm::RewriteFeed() {
+    try {
+        if (interchange::WriteCalendarFeed(dm_.TotalADOConnection.Database(), settings_)) return;
+        dialogs_.ShowInformation(interchange::FeedWriteFailed(settings_.CalendarFeed));
+    } catch (const std::exception& e) {
+        dialogs_.ShowInformation(interchange::FeedWriteFailed(settings_.CalendarFeed) + "\r" +
+                                 store::DescribeError(e));
+    }
 }
 
 void TOptionsForm::MoveDatabase(const std::string& destination) {

@@ -15,6 +15,7 @@ class QTabWidget;
 
 namespace tessaly {
 
+class OptionsCalendarPage;
 class OptionsDataPage;
 class OptionsDisplayPage;
 class OptionsGeneralPage;
@@ -68,6 +69,8 @@ private:
     std::string ConfiguredFile() const;
     // Moves the database file on OK; the old path stays configured when it fails.
     void MoveDatabase(const std::string& destination);
+    // Writes the feed file again after its settings changed; a failure is told.
+    void RewriteFeed();
     // Runs one maintenance operation with the dialog locked and the busy indicator shown; its
     // file work runs off the GUI thread. The owner is told before and after. An exception out
     // of the reopen counts as failure with its text.
@@ -89,6 +92,7 @@ private:
     OptionsDisplayPage* display_;
     OptionsDataPage* data_;
     OptionsUpdatePage* update_;
+    OptionsCalendarPage* calendar_;
     QPushButton* btnOk;
     QPushButton* btnCancel;
     QPushButton* Button2;

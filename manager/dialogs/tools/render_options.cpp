@@ -1,4 +1,4 @@
-// Renders each page of the options dialog to options-1.png .. options-4.png in the folder given,
+// Renders each page of the options dialog to options-1.png .. options-5.png in the folder given,
 // for the README. Runs in the environment it is given: point HOME and the XDG variables at a
 // scratch folder first.
 #include <QApplication>

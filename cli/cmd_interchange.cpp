@@ -28,6 +28,7 @@ std::string lines(std::string text) {
 struct FileArgs {
     std::string file;
     bool csv = false;
+    bool csvStandard = false;
     std::optional<tessaly::TReplaceAction> onConflict;
 };
 
@@ -46,6 +47,8 @@ std::optional<std::string> parseArgs(CommandArgs args, bool importing, FileArgs&
         const std::string& a = args[i];
         if (!importing && a == "--csv") {
             out.csv = true;
+        } else if (!importing && a == "--csv-standard") {
+            out.csvStandard = true;
         } else if (importing && a == "--on-conflict") {
             if (++i == args.size()) return "--on-conflict 需要 add|replace|append-note|skip|cancel";
             out.onConflict = conflictAnswer(args[i]);
@@ -59,6 +62,7 @@ std::optional<std::string> parseArgs(CommandArgs args, bool importing, FileArgs&
         }
     }
     if (out.file.empty()) return std::string("缺少文件名");
+    if (out.csv && out.csvStandard) return std::string("--csv 和 --csv-standard 只能选一个");
     return std::nullopt;
 }
 
@@ -105,7 +109,13 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
     DbSession session(options);
     // The export reads the table row by row; the list is not needed.
     if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
-    const FileKind kind = a.csv ? FileKind::Csv : tessaly::interchange::FileKindOf(a.file);
+    // Phone lists are text or CSV; records also go to the standard CSV and to vCards.
+    const FileKind named = tessaly::interchange::FileKindOf(a.file);
+    if (a.csvStandard && csvCounts) return failWith("未知选项: --csv-standard");
+    const FileKind kind = a.csv           ? FileKind::Csv
+                          : a.csvStandard ? FileKind::StandardCsv
+                          : csvCounts && named == FileKind::VCard ? FileKind::RecordFile
+                                                                  : named;
     std::string message;
     long long rows = 0;
     try {

@@ -35,11 +35,13 @@ std::span<const Command> allCommands() {
         Command{"passwd", "", "修改数据库密码：新密码在标准输入的下一行，空行表示取消密码",
                 runPasswd},
         Command{"import", "FILE [--on-conflict add|replace|append-note|skip|cancel]",
-                "从记录文件（.ntd）或 CSV 文件导入生日记录；同名而内容不同的记录按 --on-conflict "
-                "处理，默认跳过，并报告跳过了几个",
+                "从记录文件（.ntd）、CSV 文件、标准CSV(UTF-8)文件或电子名片（.vcf）导入生日记录"
+                "（文件种类按内容识别）；同名而内容不同的记录按 --on-conflict 处理，默认跳过，并"
+                "报告跳过了几个；名片中没有生日或没有出生年份的人按姓名列出",
                 runImport},
-        Command{"export", "FILE [--csv]",
-                "把全部生日记录导出为记录文件（.ntd），或用 --csv 导出为 CSV 文件",
+        Command{"export", "FILE [--csv|--csv-standard]",
+                "把全部生日记录导出为记录文件（.ntd）；用 --csv 导出为 CSV 文件，用 --csv-standard "
+                "导出为标准CSV(UTF-8)文件，文件名以 .vcf 结尾时导出为电子名片",
                 runExportRecords},
         Command{"phones", "FILE [--csv]",
                 "把全部电话号码导出为文本文件，或用 --csv 导出为 CSV 文件", runPhones},

@@ -220,10 +220,15 @@ bool VCardProperty::HasType(std::string_view type) const {
 
 std::vector<VCard> ReadVCards(std::string_view bytes) {
     if (bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
-    const std::string text = AsUtf8(bytes);
+    // Unfolded on bytes: a fold may cut a character in two, and CR, LF, space and tab are never
+    // part of a UTF-8 or GB18030 character. The file's encoding is then told from all its lines.
+    std::vector<std::string> lines = ContentLines(bytes);
+    const bool utf8 = std::all_of(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return IsValidUtf8(line); });
     std::vector<VCard> cards;
     int depth = 0;
-    for (const std::string& line : ContentLines(text)) {
+    for (std::string& raw : lines) {
+        const std::string line = utf8 ? std::move(raw) : AsUtf8(raw);
         VCardProperty property;
         std::size_t colon = 0;
         if (!ReadHead(line, property, colon)) continue;

@@ -106,12 +106,12 @@ using Export = bool (*)(tessaly::store::TDM1&, const std::string&, FileKind, std
 int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool csvCounts) {
     FileArgs a;
     if (const auto error = parseArgs(args, false, a)) return failWith(*error);
+    if (a.csvStandard && csvCounts) return failWith("未知选项: --csv-standard");
     DbSession session(options);
     // The export reads the table row by row; the list is not needed.
     if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
     // Phone lists are text or CSV; records also go to the standard CSV and to vCards.
     const FileKind named = tessaly::interchange::FileKindOf(a.file);
-    if (a.csvStandard && csvCounts) return failWith("未知选项: --csv-standard");
     const FileKind kind = a.csv           ? FileKind::Csv
                           : a.csvStandard ? FileKind::StandardCsv
                           : csvCounts && named == FileKind::VCard ? FileKind::RecordFile

@@ -8,6 +8,7 @@
 
 #include "AboutForm.h"
 #include "AuxiliaryReminders.h"
+#include "ContactFileCommands.h"
 #include "ErrorText.h"
 #include "ListTexts.h"
 #include "Manual.h"
@@ -172,6 +173,13 @@ void ListCommands::N56Click() {
 void ListCommands::N49Click() {
     RunLong(QStringLiteral("正在导出电话号码..."), [](CommandContext& c) {
         ExportPhoneListCommand(c);
+        return false;
+    });
+}
+
+void ListCommands::VCardExportClick() {
+    RunLong(QStringLiteral("正在导出生日记录..."), [](CommandContext& c) {
+        ExportVCardCommand(c);
         return false;
     });
 }

@@ -73,6 +73,7 @@ const MainCommand kCommands[] = {
 
     {.name = "N49", .caption = "导出所有号码列表...", .kind = C::MenuEntry, .handler = &TMainF::N49Click},
     {.name = "N56", .caption = "导出当前结果...", .kind = C::MenuEntry, .handler = &TMainF::N56Click},
+    {.name = "VCardExport", .caption = "导出为电子名片(.vcf)...", .kind = C::MenuEntry, .handler = &TMainF::VCardExportClick},
     {.name = "N58", .caption = "批量删除 ", .kind = C::MenuEntry, .handler = &TMainF::N58Click},
     {.name = "N64", .caption = "删除过期的辅助提醒", .kind = C::MenuEntry, .handler = &TMainF::N64Click},
     {.name = "N25", .caption = "选项...", .kind = C::MenuEntry, .handler = &TMainF::N25Click},
@@ -117,6 +118,7 @@ const MenuItem kFileMenu[] = {
     {"LoadAction"},
     kSeparator,
     {"SaveAsXLSAction", "以CSV导出所有生日(逗号分隔文件)", "CSV1"},
+    {"VCardExport"},
     kSeparator,
     {"FileExit1"},
 };

@@ -367,6 +367,9 @@ void TMainF::SaveAsXLSActionExecute() {
 void TMainF::N56Click() {
     listCommands_->N56Click();
 }
+void TMainF::VCardExportClick() {
+    listCommands_->VCardExportClick();
+}
 void TMainF::N49Click() {
     listCommands_->N49Click();
 }

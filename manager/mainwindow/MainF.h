@@ -88,6 +88,7 @@ public:
     void SaveAsXLSActionExecute();
     void N56Click();
     void N49Click();
+    void VCardExportClick();
     void LoadActionExecute();
     void SendSelActionExecute();
     void SendAllActionExecute();

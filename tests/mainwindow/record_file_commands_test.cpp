@@ -213,8 +213,9 @@ TEST_F(Commands, CancelledExportLeavesNoFile) {
 TEST_F(Commands, ImportOfAMissingFile) {
     ui.AnswerFile(Path("missing.ntd"), 1);
     EXPECT_FALSE(ImportCommand(*context));
-    EXPECT_EQ(ui.Log()[0].request->filter, "纪录文件|*.ntd;*.csv|Tessaly数据文件|*.ntd|"
-                                           "CSV(逗号分隔)(*.csv)|*.csv|所有文件(*.*)|*.*");
+    EXPECT_EQ(ui.Log()[0].request->filter, "纪录文件|*.ntd;*.csv;*.vcf|Tessaly数据文件|*.ntd|"
+                                           "CSV(逗号分隔)(*.csv)|*.csv|电子名片(*.vcf)|*.vcf|"
+                                           "所有文件(*.*)|*.*");
     EXPECT_EQ(ui.Texts().back(), "不好意思，你指定的文件不存在！");
 }
 

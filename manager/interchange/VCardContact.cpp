@@ -158,9 +158,10 @@ std::optional<BirthDate> ReadOwnLunar(const VCardProperty& property) {
 // A number as the store keeps it: the URI form of 4.0 ("tel:+86...") without its scheme.
 std::string PhoneNumber(std::string_view value) {
     std::string number = Trimmed(value);
-    if (number.size() > 4 && std::equal(number.begin(), number.begin() + 4, "tel:",
-                                        [](char a, char b) { return std::tolower(a) == b; }))
-        number.erase(0, 4);
+    // Every scheme prefix goes, so that a number written back as text reads the same again.
+    while (number.size() >= 4 && std::equal(number.begin(), number.begin() + 4, "tel:",
+                                            [](char a, char b) { return std::tolower(a) == b; }))
+        number = Trimmed(std::string_view(number).substr(4));
     return number;
 }
 

@@ -93,6 +93,7 @@ TEST(VCardContactFields, NamesPhonesAndTexts) {
     EXPECT_EQ(c.record.TelNum1, "139");
     EXPECT_EQ(c.record.TelNum2, "010-1");
     EXPECT_EQ(c.record.FCaption, "a\r\nb\\c");
+    EXPECT_EQ(ContactOf("TEL;VALUE=uri:tel:tel:+86-139\r\n").record.TelNum1, "+86-139");
 }
 
 TEST(VCardWriting, FoldsWithoutCuttingCharacters) {

@@ -92,6 +92,7 @@ TEST_F(MainActionsTest, MainMenuShowsTheCommandsInOrder) {
   LoadAction "导入生日..."
   ---
   CSV1 "以CSV导出所有生日(逗号分隔文件)"
+  CalendarSyncAction "同步到日历服务器..."
   ---
   FileExit1 "退出"
 编辑

@@ -1,5 +1,4 @@
 // caldav sync: the birthdays into a CalDAV calendar from the command line.
-#include <cstdint>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -11,8 +10,6 @@
 #include "cli_output.h"
 #include "commands.h"
 #include "db_session.h"
-#include "lunar_helpers.h"
-#include "lunacore.h"
 #include "platform/SecretStore.h"
 #include "sync/BirthdaySync.h"
 
@@ -80,12 +77,6 @@ std::optional<std::string> calendarPassword(const SyncArgs& a) {
         ->Lookup(secret.key, secret.name);
 }
 
-int thisYear() {
-    std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(static_cast<std::int64_t>(TodayDate()), &y, &m, &d);
-    return y;
-}
-
 }  // namespace
 
 int runCalDav(const GlobalOptions& options, CommandArgs args) {
@@ -101,10 +92,7 @@ int runCalDav(const GlobalOptions& options, CommandArgs args) {
                             : "密钥环中没有 " + a.user + " 在 " + a.url +
                                   " 的密码：请在生日管理器的“同步到日历服务器...”中保存密码，"
                                   "或者用 --password-stdin 给出密码");
-    tessaly::interchange::CalendarOptions calendar;
-    calendar.firstYear = a.from ? a.from : thisYear();
-    calendar.years = a.years;
-    calendar.notifyDays = session.Settings().NotifyDays;
+    const auto calendar = tessaly::sync::SyncWindow(session.Settings().NotifyDays, a.years, a.from);
     try {
         const auto events = tessaly::sync::BirthdaySyncEvents(session.Dm(), calendar, std::time(nullptr));
         tessaly::sync::DavClient client(a.url, {a.user, *password, 30, ""});

@@ -16,20 +16,12 @@
 #include "Settings.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
-#include "lunacore.h"
-#include "lunar_helpers.h"
 #include "sync/BirthdaySync.h"
 #include "sync/CalendarAccount.h"
 
 namespace tessaly {
 
 namespace {
-
-int ThisYear() {
-    std::uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(static_cast<std::int64_t>(TodayDate()), &y, &m, &d);
-    return y;
-}
 
 QString Stamped(const QString& text) {
     return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm ") + text;
@@ -127,10 +119,8 @@ void TCalendarSyncForm::StartSync() {
 
     std::vector<sync::SyncEvent> events;
     try {
-        interchange::CalendarOptions options;
-        options.firstYear = ThisYear();
-        options.notifyDays = settings_.NotifyDays;
-        events = sync::BirthdaySyncEvents(dm_, options, std::time(nullptr));
+        events = sync::BirthdaySyncEvents(dm_, sync::SyncWindow(settings_.NotifyDays),
+                                          std::time(nullptr));
         sync::CalendarAccount account = sync::LoadCalendarAccount(settings_.registry);
         account.url = url;
         account.user = user;

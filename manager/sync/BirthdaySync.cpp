@@ -7,9 +7,12 @@
 #include "Settings.h"
 #include "TDM1.h"
 #include "TableRowSource.h"
+#include "lunacore.h"
+#include "lunar_helpers.h"
 
 #include <libical/ical.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -41,6 +44,19 @@ std::string Normalized(const std::string& collectionUrl) {
 }
 
 } // namespace
+
+interchange::CalendarOptions SyncWindow(int notifyDays, int years, int firstYear) {
+    interchange::CalendarOptions options;
+    if (firstYear == 0) {
+        std::uint16_t y = 0, m = 0, d = 0;
+        DecodeDate(static_cast<std::int64_t>(TodayDate()), &y, &m, &d);
+        firstYear = y;
+    }
+    options.firstYear = firstYear;
+    options.years = years;
+    options.notifyDays = notifyDays;
+    return options;
+}
 
 std::vector<SyncEvent> BirthdaySyncEvents(const std::vector<store::TPersonInfoRecord>& records,
                                           const interchange::CalendarOptions& options,

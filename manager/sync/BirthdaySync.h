@@ -22,6 +22,12 @@ namespace tessaly::sync {
 // The property that marks an event as put there by this program.
 inline constexpr char kOwnEventProperty[] = "X-TESSALY-SOURCE";
 
+// The window a sync covers: `years` years from `firstYear` (0: this year), the early alarm
+// `notifyDays` before each birthday.
+interchange::CalendarOptions SyncWindow(int notifyDays,
+                                        int years = interchange::kDefaultCalendarYears,
+                                        int firstYear = 0);
+
 // The calendar objects to put for these records: one VCALENDAR per event, stamped `stamp`.
 std::vector<SyncEvent> BirthdaySyncEvents(const std::vector<store::TPersonInfoRecord>& records,
                                           const interchange::CalendarOptions& options,

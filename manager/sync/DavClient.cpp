@@ -161,9 +161,10 @@ std::vector<DavResource> DavClient::List() {
     return Members(Send(request), request.url);
 }
 
-std::vector<DavResource> DavClient::Report(const std::string& body) {
+std::vector<DavResource> DavClient::Report(const std::string& body, int depth) {
     const Request request{"REPORT", collection_.Text(),
-                          {"Depth: 1", std::string("Content-Type: ") + kXml}, &body};
+                          {"Depth: " + std::to_string(depth), std::string("Content-Type: ") + kXml},
+                          &body};
     return Members(Send(request), request.url);
 }
 

@@ -43,9 +43,9 @@ public:
 
     // The members of the collection (PROPFIND, depth 1), without the collection itself.
     std::vector<DavResource> List();
-    // A REPORT on the collection (depth 1) with an XML body, such as a calendar-query or an
-    // addressbook-multiget; its members with their data.
-    std::vector<DavResource> Report(const std::string& body);
+    // A REPORT on the collection with an XML body, such as a calendar-query (depth 1) or an
+    // addressbook-multiget (depth 0); its members with their data.
+    std::vector<DavResource> Report(const std::string& body, int depth = 1);
     DavObject Get(const std::string& url);
     // Creates the resource only where none is (If-None-Match: *); its new ETag, empty when the
     // server gave none.

@@ -35,9 +35,10 @@ std::string Lunar(int y, int m, int d, bool leap = false) {
 
 class CliCalDav : public tessaly::test::CliFixture {
 protected:
-    Outcome Sync(const std::string& password, const std::string& url = "") {
+    Outcome Sync(const std::string& password, const std::string& url = "", int from = 2027) {
         return Run("caldav sync '" + (url.empty() ? server.CalendarUrl() : url) + "' --user " +
-                       server.User() + " --password-stdin --from 2027 --years 3",
+                       server.User() + " --password-stdin --from " + std::to_string(from) +
+                       " --years 3",
                    password + "\n");
     }
     // The start dates of the events whose summary begins with the person's name.
@@ -120,6 +121,16 @@ TEST_F(CliCalDav, AddedChangedAndDeletedPeopleBetweenTwoSyncs) {
     ASSERT_EQ(events.size(), 7u);
     EXPECT_EQ(events[0].name, "meeting.ics");
     EXPECT_EQ(events[0].summary, "例会");
+}
+
+TEST_F(CliCalDav, AYearLeavingTheWindowIsDeleted) {
+    ASSERT_EQ(Run("add --name 张三 --gregorian 1990-03-12").exitCode, 0);
+    ASSERT_EQ(Sync(server.Password(), "", 2027).exitCode, 0);
+    const Outcome r = Sync(server.Password(), "", 2028);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("新增 1 个，更新 0 个，删除 1 个，未变 2 个"), std::string::npos) << r.out;
+    EXPECT_EQ(StartsOf(server.Events(server.CalendarUrl()), "张三"),
+              (std::vector<std::string>{Solar(2028, 3, 12), Solar(2029, 3, 12), Solar(2030, 3, 12)}));
 }
 
 TEST_F(CliCalDav, WrongPasswordMissingCalendarAndNoPassword) {

@@ -45,6 +45,11 @@ std::span<const Command> allCommands() {
                 runExportRecords},
         Command{"phones", "FILE [--csv]",
                 "把全部电话号码导出为文本文件，或用 --csv 导出为 CSV 文件", runPhones},
+        Command{"caldav", "sync URL --user NAME [--password-stdin] [--years N] [--from YEAR]",
+                "把生日（今年或 YEAR 年起 N 年，默认 10 年）同步到 CalDAV 服务器上的日历 URL：新增、更新、"
+                "删除本程序放入的事件，日历中的其他事件不动；密码在标准输入的下一行"
+                "（--password-stdin），或者取自管理程序保存在密钥环中的密码",
+                runCalDav},
         Command{"help", "[COMMAND]", "显示全部命令，或一个命令的用法", runHelp},
     };
     return table;

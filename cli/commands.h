@@ -50,3 +50,4 @@ int runPasswd(const GlobalOptions& options, CommandArgs args);
 int runImport(const GlobalOptions& options, CommandArgs args);
 int runExportRecords(const GlobalOptions& options, CommandArgs args);
 int runPhones(const GlobalOptions& options, CommandArgs args);
+int runCalDav(const GlobalOptions& options, CommandArgs args);

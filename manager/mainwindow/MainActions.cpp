@@ -71,6 +71,11 @@ const MainCommand kCommands[] = {
      .key = Qt::Key_F3,
      .handler = &TMainF::SearchActionExecute},
 
+    {.name = "CalendarSyncAction",
+     .caption = "同步到日历服务器...",
+     .kind = C::MenuEntry,
+     .icon = "x-office-calendar",
+     .handler = &TMainF::CalendarSyncActionExecute},
     {.name = "N49", .caption = "导出所有号码列表...", .kind = C::MenuEntry, .handler = &TMainF::N49Click},
     {.name = "N56", .caption = "导出当前结果...", .kind = C::MenuEntry, .handler = &TMainF::N56Click},
     {.name = "VCardExport", .caption = "导出为电子名片(.vcf)...", .kind = C::MenuEntry, .handler = &TMainF::VCardExportClick},
@@ -119,6 +124,7 @@ const MenuItem kFileMenu[] = {
     kSeparator,
     {"SaveAsXLSAction", "以CSV导出所有生日(逗号分隔文件)", "CSV1"},
     {"VCardExport"},
+    {"CalendarSyncAction"},
     kSeparator,
     {"FileExit1"},
 };

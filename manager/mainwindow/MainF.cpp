@@ -26,6 +26,7 @@
 #include "BirthdayCellDelegate.h"
 #include "BirthdayListModel.h"
 #include "Companions.h"
+#include "CalendarSyncForm.h"
 #include "CalendarTab.h"
 #include "ErrorText.h"
 #include "GuiFont.h"
@@ -38,6 +39,7 @@
 #include "MidnightTimer.h"
 #include "RecordPanel.h"
 #include "Settings.h"
+#include "platform/SecretStore.h"
 #include "SoftwareUpdates.h"
 #include "SupportPage.h"
 #include "TDM1.h"
@@ -394,6 +396,11 @@ void TMainF::N25Click() {
         RequeryList(Edit1->text());
         calendarTab_->InvalidateMarks();
     });
+    form.exec();
+}
+void TMainF::CalendarSyncActionExecute() {
+    const auto keyring = platform::OpenKeyringSecretStore();
+    TCalendarSyncForm form(settings_, dm_, *keyring, dialogs_, this);
     form.exec();
 }
 void TMainF::ConfirmImportFile(const QString& fileName) {

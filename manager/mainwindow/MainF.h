@@ -94,6 +94,7 @@ public:
     void SendAllActionExecute();
     void AboutActionExecute();
     void N25Click(); // "选项..."
+    void CalendarSyncActionExecute(); // "同步到日历服务器..."
     void ConfirmImportFile(const QString& fileName);
     ListCommands* Commands() const { return listCommands_; }
 

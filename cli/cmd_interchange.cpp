@@ -15,6 +15,8 @@
 #include "cli_output.h"
 #include "commands.h"
 #include "db_session.h"
+#include "import_run.h"
+#include "sync/DavError.h"
 
 namespace {
 
@@ -134,18 +136,23 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
 
 }  // namespace
 
-int runImport(const GlobalOptions& options, CommandArgs args) {
-    FileArgs a;
-    if (const auto error = parseArgs(args, true, a)) return failWith(*error);
-    if (const auto problem = importFileProblem(a.file)) return failWith(*problem);
+std::optional<tessaly::TReplaceAction> parseConflictAnswer(const std::string& word) {
+    return conflictAnswer(word);
+}
+
+int runImportFrom(const GlobalOptions& options, std::optional<tessaly::TReplaceAction> onConflict,
+                  const ImportReader& read, const std::function<std::optional<std::string>()>& ready) {
     DbSession session(options);
     // The import looks names up as it goes; the list is not needed.
     if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
-    ImportDialogs ui(a.onConflict.value_or(tessaly::raSkip));
+    if (ready)
+        if (const auto problem = ready()) return failWith(*problem);
+    ImportDialogs ui(onConflict.value_or(tessaly::raSkip));
     tessaly::interchange::ImportResult result;
     try {
-        // Without a window to keep answering, one commit at the end is the fastest.
-        result = tessaly::interchange::ReadRecordFile(session.Dm(), a.file, ui, {}, {}, 0);
+        result = read(session.Dm(), ui);
+    } catch (const tessaly::sync::DavError& e) {
+        return failWith(e.what());
     } catch (const std::exception& e) {
         return failWith(tessaly::store::DescribeError(e));
     }
@@ -157,6 +164,18 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
                 "个同名但内容不同的记录被跳过（--on-conflict 可以选择添加或替换）";
     std::cout << text << '\n';
     return 0;
+}
+
+int runImport(const GlobalOptions& options, CommandArgs args) {
+    FileArgs a;
+    if (const auto error = parseArgs(args, true, a)) return failWith(*error);
+    if (const auto problem = importFileProblem(a.file)) return failWith(*problem);
+    return runImportFrom(options, a.onConflict,
+                         [&](tessaly::store::TDM1& dm, tessaly::UserDialogs& ui) {
+                             // Without a window to keep answering, one commit at the end is the
+                             // fastest.
+                             return tessaly::interchange::ReadRecordFile(dm, a.file, ui, {}, {}, 0);
+                         });
 }
 
 int runExportRecords(const GlobalOptions& options, CommandArgs args) {

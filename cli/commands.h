@@ -51,3 +51,4 @@ int runImport(const GlobalOptions& options, CommandArgs args);
 int runExportRecords(const GlobalOptions& options, CommandArgs args);
 int runPhones(const GlobalOptions& options, CommandArgs args);
 int runCalDav(const GlobalOptions& options, CommandArgs args);
+int runCardDav(const GlobalOptions& options, CommandArgs args);

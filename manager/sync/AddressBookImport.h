@@ -1,0 +1,22 @@
+// CardDAV import: every card of an address book on a server, read with the shared WebDAV client
+// and merged into the table as a vCard file is (the duplicate question, the summary).
+#pragma once
+
+#include "RecordImport.h"
+#include "sync/DavClient.h"
+
+#include <string>
+
+namespace tessaly::sync {
+
+// The cards of the address book the client's collection is, one vCard text after another. Throws
+// DavError as the client does.
+std::string ReadAddressBook(DavClient& client);
+
+// Reads the address book, then imports its cards; the import's messages go to `ui`.
+interchange::ImportResult ImportAddressBook(store::TDM1& dm, DavClient& client, UserDialogs& ui,
+                                            const std::function<void()>& refreshList,
+                                            const interchange::ImportProgress& progress,
+                                            long long recordsPerCommit);
+
+} // namespace tessaly::sync

@@ -26,6 +26,7 @@
 #include "BirthdayCellDelegate.h"
 #include "BirthdayListModel.h"
 #include "Companions.h"
+#include "AddressBookImportForm.h"
 #include "CalendarSyncForm.h"
 #include "CalendarTab.h"
 #include "ErrorText.h"
@@ -401,6 +402,12 @@ void TMainF::N25Click() {
 void TMainF::CalendarSyncActionExecute() {
     const auto keyring = platform::OpenKeyringSecretStore();
     TCalendarSyncForm form(settings_, dm_, *keyring, dialogs_, this);
+    form.exec();
+}
+void TMainF::AddressBookImportActionExecute() {
+    const auto keyring = platform::OpenKeyringSecretStore();
+    TAddressBookImportForm form(dm_, *keyring, dialogs_, [this] { RequeryList(Edit1->text()); },
+                                this);
     form.exec();
 }
 void TMainF::ConfirmImportFile(const QString& fileName) {

@@ -5,6 +5,7 @@
 #include "RecordImport.h"
 #include "sync/DavClient.h"
 
+#include <optional>
 #include <string>
 
 namespace tessaly::sync {
@@ -18,5 +19,10 @@ interchange::ImportResult ImportAddressBook(store::TDM1& dm, DavClient& client, 
                                             const std::function<void()>& refreshList,
                                             const interchange::ImportProgress& progress,
                                             long long recordsPerCommit);
+
+// What is wrong with an address book's address, user and password, in the words shown to the
+// user; nothing when the import can start. A plain http address is only taken for this machine.
+std::optional<std::string> AddressBookProblem(const std::string& url, const std::string& user,
+                                              const std::string& password);
 
 } // namespace tessaly::sync

@@ -2,13 +2,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/SecretStore.h"
-#include "sync/AddressBookImport.h"
-#include "sync/BirthdaySync.h"
 #include "cli_output.h"
 #include "commands.h"
 #include "db_session.h"
 #include "import_run.h"
+#include "platform/SecretStore.h"
+#include "sync/AddressBookImport.h"
+#include "sync/BirthdaySync.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ std::optional<std::string> addressBookPassword(const ImportArgs& a) {
         ->Lookup(secret.key, secret.name);
 }
 
-}  // namespace
+} // namespace
 
 int runCardDav(const GlobalOptions& options, CommandArgs args) {
     ImportArgs a;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-using ImportReader = std::function<tessaly::interchange::ImportResult(tessaly::store::TDM1&,
-                                                                      tessaly::UserDialogs&)>;
+using ImportReader =
+    std::function<tessaly::interchange::ImportResult(tessaly::store::TDM1&, tessaly::UserDialogs&)>;
 
 // The answer --on-conflict names (add, replace, append-note, skip, cancel); nothing for others.
 std::optional<tessaly::TReplaceAction> parseConflictAnswer(const std::string& word);

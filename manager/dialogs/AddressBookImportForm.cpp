@@ -53,9 +53,10 @@ TAddressBookImportForm::TAddressBookImportForm(store::TDM1& dm, platform::Secret
     form->addRow(QStringLiteral("通讯录地址："), UrlEdit);
     form->addRow(QStringLiteral("用户名："), UserEdit);
     form->addRow(QStringLiteral("密码："), PasswordEdit);
-    auto* hint = new QLabel(QStringLiteral("读入通讯录中每个联系人的生日（农历生日和闰月也一样），"
-                                           "同名的人和导入文件时一样询问。密码保存在系统的密钥环中。"),
-                            this);
+    auto* hint =
+        new QLabel(QStringLiteral("读入通讯录中每个联系人的生日（农历生日和闰月也一样），"
+                                  "同名的人和导入文件时一样询问。密码保存在系统的密钥环中。"),
+                   this);
     hint->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -137,7 +138,8 @@ void TAddressBookImportForm::Merge(bool ok, const QString& cardsOrError) {
         const interchange::ImportResult result =
             interchange::ImportVCards(dm_, cardsOrError.toStdString(), dialogs_, refreshList_, {},
                                       interchange::kWindowRecordsPerCommit);
-        ResultLabel->setText(QStringLiteral("导入完成，一共导入%1个人的生日记录").arg(result.stored));
+        ResultLabel->setText(
+            QStringLiteral("导入完成，一共导入%1个人的生日记录").arg(result.stored));
     } catch (const std::exception& e) {
         ResultLabel->clear();
         dialogs_.ShowMessage("导入失败：\r" + store::DescribeError(e));

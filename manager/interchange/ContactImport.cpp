@@ -47,7 +47,8 @@ ContentKind KindOfContent(std::string_view head) {
     return ContentKind::RecordFile;
 }
 
-std::string ContactImportSummary(const MergeTally& tally, const std::vector<std::string>& noBirthday,
+std::string ContactImportSummary(const MergeTally& tally,
+                                 const std::vector<std::string>& noBirthday,
                                  const std::vector<std::string>& noYear, long long nameless) {
     std::string text = "导入完成！新增" + std::to_string(tally.added) + "人，替换" +
                        std::to_string(tally.replaced) + "人，跳过" +
@@ -78,9 +79,15 @@ ImportResult ImportVCards(store::TDM1& dm, std::string_view bytes, UserDialogs& 
             continue;
         }
         switch (contact.birthday) {
-        case VCardContact::Birthday::Complete: records.push_back(std::move(contact.record)); break;
-        case VCardContact::Birthday::NoYear: noYear.push_back(contact.record.FName); break;
-        case VCardContact::Birthday::None: noBirthday.push_back(contact.record.FName); break;
+        case VCardContact::Birthday::Complete:
+            records.push_back(std::move(contact.record));
+            break;
+        case VCardContact::Birthday::NoYear:
+            noYear.push_back(contact.record.FName);
+            break;
+        case VCardContact::Birthday::None:
+            noBirthday.push_back(contact.record.FName);
+            break;
         }
     }
     MergeTally tally;

@@ -30,7 +30,8 @@ ImportResult ImportStandardCsv(store::TDM1& dm, std::string_view bytes, UserDial
                                const ImportProgress& progress, long long recordsPerCommit);
 
 // The summary an import of contacts ends with.
-std::string ContactImportSummary(const MergeTally& tally, const std::vector<std::string>& noBirthday,
+std::string ContactImportSummary(const MergeTally& tally,
+                                 const std::vector<std::string>& noBirthday,
                                  const std::vector<std::string>& noYear, long long nameless);
 
 } // namespace tessaly::interchange

@@ -68,14 +68,13 @@ void AppendStandardCsvRow(const store::TPersonInfoRecord& r, std::string& out) {
     long long month = 0;
     const bool leap = ParseDecimal(r.BMonth, month) && month < 0;
     const std::string monthText = leap ? std::to_string(-month) : r.BMonth;
-    const std::string_view fields[] = {
-        r.FName,   r.FGregorian ? kGregorianWord : kLunarWord,
-        r.BYear,   monthText,
-        r.BDay,    leap ? kYesWord : kNoWord,
-        r.TelNum1, r.TelNum2,
-        r.EMail1,  r.EMail2,
-        r.FCaption, r.cardnum,
-        r.accountvalue};
+    const std::string_view fields[] = {r.FName,       r.FGregorian ? kGregorianWord : kLunarWord,
+                                       r.BYear,       monthText,
+                                       r.BDay,        leap ? kYesWord : kNoWord,
+                                       r.TelNum1,     r.TelNum2,
+                                       r.EMail1,      r.EMail2,
+                                       r.FCaption,    r.cardnum,
+                                       r.accountvalue};
     for (std::size_t i = 0; i < std::size(fields); ++i) {
         if (i > 0) out += ',';
         AppendField(fields[i], out);
@@ -86,7 +85,8 @@ void AppendStandardCsvRow(const store::TPersonInfoRecord& r, std::string& out) {
 bool LooksLikeStandardCsv(std::string_view head) {
     head = StripMark(head);
     std::string start;
-    for (std::size_t i = 0; i < 3; ++i) start += std::string(kStandardCsvHeader[i]) + ",";
+    for (std::size_t i = 0; i < 3; ++i)
+        start += std::string(kStandardCsvHeader[i]) + ",";
     if (head.starts_with(start)) return true;
     // Saved again by a spreadsheet in the Chinese Windows code page.
     const std::string gbk = EncodeGbk(start);
@@ -148,7 +148,8 @@ StandardCsvReader::Step StandardCsvReader::Next(store::TPersonInfoRecord& record
         std::vector<std::string> kept = fields;
         if (RecordOfRow(fields, record)) return Step::Record;
         badRow_.clear();
-        for (std::size_t i = 0; i < kept.size(); ++i) badRow_ += (i > 0 ? "," : "") + kept[i];
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            badRow_ += (i > 0 ? "," : "") + kept[i];
         return Step::BadRow;
     }
 }

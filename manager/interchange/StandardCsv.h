@@ -15,8 +15,8 @@
 namespace tessaly::interchange {
 
 inline constexpr std::array<std::string_view, 13> kStandardCsvHeader = {
-    "姓名", "历法", "出生年", "出生月", "出生日", "闰月", "电话1",
-    "电话2", "电子邮件", "性别", "备注", "卡号", "积分"};
+    "姓名",  "历法",     "出生年", "出生月", "出生日", "闰月", "电话1",
+    "电话2", "电子邮件", "性别",   "备注",   "卡号",   "积分"};
 inline constexpr std::string_view kGregorianWord = "公历";
 inline constexpr std::string_view kLunarWord = "农历";
 inline constexpr std::string_view kYesWord = "是";

@@ -34,7 +34,8 @@ bool AllDigits(std::string_view text) {
 
 int Number(std::string_view digits) {
     int n = 0;
-    for (const char c : digits) n = n * 10 + (c - '0');
+    for (const char c : digits)
+        n = n * 10 + (c - '0');
     return n;
 }
 
@@ -59,7 +60,8 @@ std::vector<std::string> Components(std::string_view value) {
             parts.back() += value[i];
         }
     }
-    for (std::string& part : parts) part = Trimmed(UnescapeVCardText(part));
+    for (std::string& part : parts)
+        part = Trimmed(UnescapeVCardText(part));
     return parts;
 }
 

@@ -92,8 +92,8 @@ std::string DecodeValue(std::string_view raw, const VCardProperty& property) {
     const std::string bytes = DecodeQuotedPrintable(raw);
     const std::string charset = property.Parameter("CHARSET");
     std::string text;
-    if (!charset.empty() && !EqualNoCase(charset, "UTF-8") && ConvertCharset(bytes, charset, text) &&
-        IsValidUtf8(text))
+    if (!charset.empty() && !EqualNoCase(charset, "UTF-8") &&
+        ConvertCharset(bytes, charset, text) && IsValidUtf8(text))
         return text;
     return AsUtf8(bytes);
 }
@@ -102,8 +102,10 @@ std::string DecodeValue(std::string_view raw, const VCardProperty& property) {
 std::size_t FindUnquoted(std::string_view text, char c, std::size_t from = 0) {
     bool quoted = false;
     for (std::size_t i = from; i < text.size(); ++i) {
-        if (text[i] == '"') quoted = !quoted;
-        else if (text[i] == c && !quoted) return i;
+        if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == c && !quoted)
+            return i;
     }
     return std::string_view::npos;
 }
@@ -121,8 +123,9 @@ void AddParameter(std::string_view text, VCardProperty& property) {
     if (eq == std::string_view::npos) {
         // 2.1 writes bare values: types, and the encoding.
         parameter.value = Upper(text);
-        const bool encoding = parameter.value == "QUOTED-PRINTABLE" || parameter.value == "BASE64" ||
-                              parameter.value == "8BIT" || parameter.value == "7BIT";
+        const bool encoding = parameter.value == "QUOTED-PRINTABLE" ||
+                              parameter.value == "BASE64" || parameter.value == "8BIT" ||
+                              parameter.value == "7BIT";
         parameter.name = encoding ? "ENCODING" : "TYPE";
     } else {
         parameter.name = Upper(text.substr(0, eq));

@@ -25,7 +25,8 @@ void AppendLine(const std::string& line, std::string& out) {
     std::size_t room = kFoldAt;
     while (line.size() - start > room) {
         std::size_t end = start + room;
-        while (end > start && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+        while (end > start && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+            --end;
         out.append(line, start, end - start);
         out += "\r\n ";
         start = end;

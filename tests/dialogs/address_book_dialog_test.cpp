@@ -12,9 +12,9 @@
 #include <chrono>
 
 #include "AddressBookImportForm.h"
+#include "FieldValue.h"
 #include "RadicaleServer.h"
 #include "StoreFixture.h"
-#include "FieldValue.h"
 #include "WorkQuery.h"
 #include "sync/CalendarAccount.h"
 
@@ -82,8 +82,8 @@ TEST_F(AddressBookDialog, TellsWhatIsWrong) {
     ui.Clear();
     Fill(form, "wrong");
     ImportAndWait(form);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
-                              "导入失败：服务器拒绝登录：用户名或密码不对（HTTP 401）"});
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{"导入失败：服务器拒绝登录：用户名或密码不对（HTTP 401）"});
 }
 
 } // namespace

@@ -15,9 +15,9 @@
 namespace tessaly::interchange {
 namespace {
 
+using store::TPersonInfoRecord;
 using test::Fixture;
 using test::MakeRecord;
-using store::TPersonInfoRecord;
 
 class ContactImport : public tessaly::test::StoreFixture {
 protected:
@@ -30,7 +30,8 @@ protected:
         EXPECT_TRUE(work.Run("SELECT * FROM BirthDay ORDER BY IID"));
         QueryRowSource rows(Dm(), work.query());
         std::vector<TPersonInfoRecord> all;
-        for (rows.First(); !rows.Eof(); rows.Next()) all.push_back(rows.Current());
+        for (rows.First(); !rows.Eof(); rows.Next())
+            all.push_back(rows.Current());
         return all;
     }
 
@@ -77,10 +78,12 @@ TEST_F(ContactImport, ExportersFilesGiveTheirPeople) {
           Person("欧阳娜娜", "1987", "-6", "15", false)},
          "导入完成！新增2人，替换0人，跳过0人\r\r以下1人的生日没有出生年份，未导入（请补上出生年份"
          "后再导入）：\r周八"},
-        {"google_4.0_yearless.vcf", {anna},
+        {"google_4.0_yearless.vcf",
+         {anna},
          "导入完成！新增1人，替换0人，跳过0人\r\r以下2人的生日没有出生年份，未导入（请补上出生年份"
          "后再导入）：\r吴九、郑十"},
-        {"outlook_2.1_gb18030.vcf", {Person("林㐀", "2000", "2", "29", true, "021-5555")},
+        {"outlook_2.1_gb18030.vcf",
+         {Person("林㐀", "2000", "2", "29", true, "021-5555")},
          "导入完成！新增1人，替换0人，跳过0人\r\r以下1人没有生日，未导入：\r何二"},
     };
     for (const auto& c : cases) {
@@ -113,7 +116,8 @@ TEST_F(ContactImport, TwoCardsOfOnePersonAskTheDuplicateQuestion) {
         ui.AnswerReplace(c.answer);
         ReadRecordFile(Dm(), file, ui);
         std::vector<std::string> phones;
-        for (const TPersonInfoRecord& r : Stored()) phones.push_back(r.TelNum1);
+        for (const TPersonInfoRecord& r : Stored())
+            phones.push_back(r.TelNum1);
         EXPECT_EQ(phones, c.phones);
         ASSERT_FALSE(ui.Texts().empty());
         EXPECT_EQ(ui.Texts().back(), c.summary);
@@ -141,7 +145,8 @@ TEST_F(ContactImport, ExportsReadBackToTheSameRecords) {
     for (const FileKind kind : {FileKind::VCard, FileKind::StandardCsv}) {
         SCOPED_TRACE(kind == FileKind::VCard ? "vcard" : "standard csv");
         Dm().TotalADOConnection.Database().Exec("DELETE FROM BirthDay");
-        for (TPersonInfoRecord r : records) ASSERT_TRUE(Dm().SavePersonRecord(r.FName, r, false));
+        for (TPersonInfoRecord r : records)
+            ASSERT_TRUE(Dm().SavePersonRecord(r.FName, r, false));
         const std::vector<TPersonInfoRecord> before = Stored();
         const std::string file = Path(kind == FileKind::VCard ? "all.vcf" : "all.csv");
         std::string message;
@@ -160,14 +165,16 @@ TEST_F(ContactImport, ExportsReadBackToTheSameRecords) {
 // A standard CSV row that cannot be read stops the import before anything is stored.
 TEST_F(ContactImport, BadStandardCsvRowStoresNothing) {
     const std::string file = Path("bad.csv");
-    tessaly::test::WriteFile(file, "\xEF\xBB\xBF姓名,历法,出生年,出生月,出生日,闰月,电话1,电话2,电子邮件,性别,"
-                                   "备注,卡号,积分\r\n甲,公历,1990,1,1,否,,,,,,,\r\n乙,公历,1990,2,1,是,,,,,,,\r\n");
+    tessaly::test::WriteFile(
+        file, "\xEF\xBB\xBF姓名,历法,出生年,出生月,出生日,闰月,电话1,电话2,电子邮件,性别,"
+              "备注,卡号,积分\r\n甲,公历,1990,1,1,否,,,,,,,\r\n乙,公历,1990,2,1,是,,,,,,,\r\n");
     const ImportResult result = Run(file);
     EXPECT_EQ(result.end, ImportResult::End::Refused);
     EXPECT_TRUE(Stored().empty());
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{
-                              "导入失败，可能是数据格式不对！\r错误行:\"乙,公历,1990,2,1,是,,,,,,,\"\r"
-                              "如果你觉得数据比较重要，可以直接跟软件开发者联系！"});
+    EXPECT_EQ(ui.Texts(),
+              std::vector<std::string>{
+                  "导入失败，可能是数据格式不对！\r错误行:\"乙,公历,1990,2,1,是,,,,,,,\"\r"
+                  "如果你觉得数据比较重要，可以直接跟软件开发者联系！"});
 }
 
 } // namespace

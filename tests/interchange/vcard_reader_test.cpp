@@ -14,16 +14,20 @@ namespace tessaly::interchange {
 namespace {
 
 VCardContact ContactOf(const std::string& lines) {
-    const auto cards = ReadVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:甲\r\n" + lines + "END:VCARD\r\n");
+    const auto cards =
+        ReadVCards("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:甲\r\n" + lines + "END:VCARD\r\n");
     EXPECT_EQ(cards.size(), 1u);
     return cards.empty() ? VCardContact{} : ContactOfCard(cards[0]);
 }
 
 std::string DateOf(const VCardContact& c) {
     switch (c.birthday) {
-    case VCardContact::Birthday::None: return "none";
-    case VCardContact::Birthday::NoYear: return "no year";
-    case VCardContact::Birthday::Complete: break;
+    case VCardContact::Birthday::None:
+        return "none";
+    case VCardContact::Birthday::NoYear:
+        return "no year";
+    case VCardContact::Birthday::Complete:
+        break;
     }
     return (c.record.FGregorian ? "G " : "L ") + c.record.BYear + " " + c.record.BMonth + " " +
            c.record.BDay;
@@ -84,9 +88,9 @@ TEST(VCardContactFields, NamesPhonesAndTexts) {
     EXPECT_EQ(name("BEGIN:VCARD\nN:张;三;;;\nFN:  三哥 \nEND:VCARD\n"), "三哥");
     EXPECT_EQ(name("begin:vcard\nfn:a\\,b\\;c\nend:vcard\n"), "a,b;c");
     // A card nested in a card (AGENT of 2.1) is not a person of its own.
-    EXPECT_EQ(ReadVCards("BEGIN:VCARD\nFN:a\nAGENT:\nBEGIN:VCARD\nFN:b\nEND:VCARD\nEND:VCARD\n")
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        ReadVCards("BEGIN:VCARD\nFN:a\nAGENT:\nBEGIN:VCARD\nFN:b\nEND:VCARD\nEND:VCARD\n").size(),
+        1u);
 
     const VCardContact c = ContactOf("TEL;TYPE=HOME:010-1\r\nTEL;TYPE=WORK:010-2\r\n"
                                      "TEL;TYPE=\"cell,voice\":139\r\nNOTE:a\\nb\\\\c\r\n");
@@ -102,7 +106,8 @@ TEST(VCardWriting, FoldsWithoutCuttingCharacters) {
     r.BYear = "1990";
     r.BMonth = "5";
     r.BDay = "3";
-    r.FCaption = std::string(30, 'x') + "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
+    r.FCaption =
+        std::string(30, 'x') + "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
     std::string card;
     AppendVCard(r, card);
     std::size_t start = 0;

@@ -47,8 +47,9 @@ TEST_F(CliCardDav, ImportsEveryCardOfTheAddressBook) {
     EXPECT_EQ(r.out, "导入完成！新增2人，替换0人，跳过0人\n\n以下1人没有生日，未导入：\n何二\n\n"
                      "以下1人的生日没有出生年份，未导入（请补上出生年份后再导入）：\n吴九\n");
     const Outcome list = Run("list --json");
-    EXPECT_NE(list.out.find(R"("FName":"孙七","BYear":1987,"BMonth":-6,"BDay":15,"FGregorian":false)"),
-              std::string::npos)
+    EXPECT_NE(
+        list.out.find(R"("FName":"孙七","BYear":1987,"BMonth":-6,"BDay":15,"FGregorian":false)"),
+        std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find(R"("TelNum1":"13700001111","TelNum2":"010-1")"), std::string::npos)
         << list.out;
@@ -59,7 +60,8 @@ TEST_F(CliCardDav, ImportsEveryCardOfTheAddressBook) {
                  "END:VCARD\r\n");
     const Outcome again = Import(server.Password(), " --on-conflict skip");
     EXPECT_EQ(again.exitCode, 0) << again.err;
-    EXPECT_TRUE(again.out.starts_with("导入完成！新增0人，替换0人，跳过3人（其中2人已有相同的记录）"))
+    EXPECT_TRUE(
+        again.out.starts_with("导入完成！新增0人，替换0人，跳过3人（其中2人已有相同的记录）"))
         << again.out;
 }
 
@@ -70,8 +72,9 @@ TEST_F(CliCardDav, ServerErrorsAreTheCalendarSyncs) {
 
     r = Run("carddav import '" + server.AddressBookUrl() + "' --user " + server.User());
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("密钥环中没有 " + server.User() + " 在 " + server.AddressBookUrl() + " 的密码"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("密钥环中没有 " + server.User() + " 在 " + server.AddressBookUrl() + " 的密码"),
+        std::string::npos)
         << r.err;
 
     r = Run("carddav import http://example.com/contacts/ --user zhang --password-stdin", "pw\n");

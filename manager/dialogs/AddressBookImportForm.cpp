@@ -11,6 +11,7 @@
 #include "ContactImport.h"
 #include "ErrorText.h"
 #include "QtText.h"
+#include "Settings.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
 #include "sync/AddressBookImport.h"
@@ -18,10 +19,10 @@
 
 namespace tessaly {
 
-TAddressBookImportForm::TAddressBookImportForm(store::TDM1& dm, platform::SecretStore& secrets,
-                                               UserDialogs& dialogs,
+TAddressBookImportForm::TAddressBookImportForm(TAppSettings& settings, store::TDM1& dm,
+                                               platform::SecretStore& secrets, UserDialogs& dialogs,
                                                std::function<void()> refreshList, QWidget* parent)
-    : QDialog(parent), dm_(dm), secrets_(secrets), dialogs_(dialogs),
+    : QDialog(parent), settings_(settings), dm_(dm), secrets_(secrets), dialogs_(dialogs),
       refreshList_(std::move(refreshList)) {
     setObjectName("AddressBookImportForm");
     setWindowTitle(QStringLiteral("从通讯录服务器导入"));
@@ -73,14 +74,21 @@ TAddressBookImportForm::TAddressBookImportForm(store::TDM1& dm, platform::Secret
     connect(CloseButton, &QPushButton::clicked, this, &TAddressBookImportForm::reject);
     connect(this, &TAddressBookImportForm::read, this, &TAddressBookImportForm::Merge,
             Qt::QueuedConnection);
-    // The password kept for an address and user comes back once both are typed.
-    connect(UserEdit, &QLineEdit::editingFinished, this, [this] {
-        const std::string url = UrlEdit->text().trimmed().toStdString();
-        const std::string user = UserEdit->text().trimmed().toStdString();
-        if (url.empty() || user.empty() || !PasswordEdit->text().isEmpty()) return;
-        if (const auto password = sync::StoredCalendarPassword(secrets_, url, user))
-            PasswordEdit->setText(qs(*password));
-    });
+    const sync::AddressBookAccount account = sync::LoadAddressBookAccount(settings_.registry);
+    UrlEdit->setText(qs(account.url));
+    UserEdit->setText(qs(account.user));
+    FillStoredPassword();
+    // The password kept for another address and user comes back once both are typed.
+    connect(UserEdit, &QLineEdit::editingFinished, this,
+            &TAddressBookImportForm::FillStoredPassword);
+}
+
+void TAddressBookImportForm::FillStoredPassword() {
+    const std::string url = UrlEdit->text().trimmed().toStdString();
+    const std::string user = UserEdit->text().trimmed().toStdString();
+    if (url.empty() || user.empty() || !PasswordEdit->text().isEmpty()) return;
+    if (const auto password = sync::StoredCalendarPassword(secrets_, url, user))
+        PasswordEdit->setText(qs(*password));
 }
 
 TAddressBookImportForm::~TAddressBookImportForm() {
@@ -104,6 +112,12 @@ void TAddressBookImportForm::StartImport() {
     if (!sync::KeepCalendarPassword(secrets_, url, user, password))
         dialogs_.ShowMessage("密码未能保存到密钥环（没有可用的密钥环，或密钥环已锁定），"
                              "下次导入时需要再输入密码。");
+    try {
+        sync::SaveAddressBookAccount(settings_.registry, {url, user});
+    } catch (const std::exception& e) {
+        dialogs_.ShowMessage(store::DescribeError(e));
+        return;
+    }
     ImportButton->setEnabled(false);
     CloseButton->setEnabled(false);
     ReadProgress->setRange(0, 0);

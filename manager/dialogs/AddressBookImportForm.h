@@ -1,8 +1,8 @@
 // TAddressBookImportForm: "从通讯录服务器导入..." brings the birthdays of a CardDAV address book's
 // contacts in. The user gives the address book's address, the user name and the password (kept in
-// the keyring as the calendar sync keeps its own); the cards are read on a worker thread, so the
-// window stays alive, then merged on the window's thread with the import's duplicate question and
-// summary, as a vCard file is.
+// the keyring as the calendar sync keeps its own; address and user in the settings); the cards are
+// read on a worker thread, so the window stays alive, then merged on the window's thread with the
+// import's duplicate question and summary, as a vCard file is.
 #pragma once
 
 #include <QDialog>
@@ -17,6 +17,7 @@ class QPushButton;
 
 namespace tessaly {
 
+class TAppSettings;
 class UserDialogs;
 namespace platform {
 class SecretStore;
@@ -29,8 +30,9 @@ class TAddressBookImportForm : public QDialog {
     Q_OBJECT
 public:
     // `refreshList` runs when records were stored, so the list shows them.
-    TAddressBookImportForm(store::TDM1& dm, platform::SecretStore& secrets, UserDialogs& dialogs,
-                           std::function<void()> refreshList, QWidget* parent = nullptr);
+    TAddressBookImportForm(TAppSettings& settings, store::TDM1& dm, platform::SecretStore& secrets,
+                           UserDialogs& dialogs, std::function<void()> refreshList,
+                           QWidget* parent = nullptr);
     ~TAddressBookImportForm() override;
 
     bool Busy() const { return worker_.joinable(); }
@@ -52,6 +54,9 @@ private:
     void StartImport();
     void Merge(bool ok, const QString& cardsOrError);
 
+    void FillStoredPassword();
+
+    TAppSettings& settings_;
     store::TDM1& dm_;
     platform::SecretStore& secrets_;
     UserDialogs& dialogs_;

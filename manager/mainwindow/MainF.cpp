@@ -406,8 +406,8 @@ void TMainF::CalendarSyncActionExecute() {
 }
 void TMainF::AddressBookImportActionExecute() {
     const auto keyring = platform::OpenKeyringSecretStore();
-    TAddressBookImportForm form(dm_, *keyring, dialogs_, [this] { RequeryList(Edit1->text()); },
-                                this);
+    TAddressBookImportForm form(settings_, dm_, *keyring, dialogs_,
+                                [this] { RequeryList(Edit1->text()); }, this);
     form.exec();
 }
 void TMainF::ConfirmImportFile(const QString& fileName) {

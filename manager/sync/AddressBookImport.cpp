@@ -1,6 +1,7 @@
 #include "sync/AddressBookImport.h"
 
 #include "ContactImport.h"
+#include "Settings.h"
 
 namespace tessaly::sync {
 
@@ -13,7 +14,27 @@ constexpr char kAllCards[] = R"(<?xml version="1.0" encoding="utf-8"?>
 </C:addressbook-query>
 )";
 
+std::string AccountKey() {
+    return std::string(kSettingsKey) + "\\CardDAV";
+}
+
 } // namespace
+
+AddressBookAccount LoadAddressBookAccount(TRegistryEx& registry) {
+    AddressBookAccount account;
+    if (!registry.OpenKeyReadOnly(AccountKey())) return account;
+    account.url = registry.ReadStringDef("Url", "");
+    account.user = registry.ReadStringDef("User", "");
+    registry.CloseKey();
+    return account;
+}
+
+void SaveAddressBookAccount(TRegistryEx& registry, const AddressBookAccount& account) {
+    if (!registry.OpenKey(AccountKey(), true))
+        throw ERegistryException("无法写入设置：" + AccountKey());
+    registry.WriteValues({{"Url", account.url}, {"User", account.user}});
+    registry.CloseKey();
+}
 
 std::string ReadAddressBook(DavClient& client) {
     std::string cards;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RecordImport.h"
+#include "RegistryEx.h"
 #include "sync/DavClient.h"
 
 #include <optional>
@@ -19,6 +20,16 @@ interchange::ImportResult ImportAddressBook(store::TDM1& dm, DavClient& client, 
                                             const std::function<void()>& refreshList,
                                             const interchange::ImportProgress& progress,
                                             long long recordsPerCommit);
+
+// The address book the manager's dialog imports from: its address and user in the settings (under
+// the settings key's "CardDAV" subkey); its password in the keyring, as the calendar's.
+struct AddressBookAccount {
+    std::string url;
+    std::string user;
+};
+AddressBookAccount LoadAddressBookAccount(TRegistryEx& registry);
+// Raises ERegistryException when the settings cannot be written.
+void SaveAddressBookAccount(TRegistryEx& registry, const AddressBookAccount& account);
 
 // What is wrong with an address book's address, user and password, in the words shown to the
 // user; nothing when the import can start. A plain http address is only taken for this machine.

@@ -55,7 +55,7 @@ TEST_F(AddressBookDialog, ImportsBesideALiveWindowAndKeepsThePasswordInTheKeyrin
                           "-H 'Content-Type: text/vcard'"),
               201);
     int refreshes = 0;
-    TAddressBookImportForm form(Dm(), secrets, ui, [&] { ++refreshes; });
+    TAddressBookImportForm form(*settings, Dm(), secrets, ui, [&] { ++refreshes; });
     Fill(form, server.Password());
     form.show();
     EXPECT_TRUE(ImportAndWait(form));
@@ -70,10 +70,16 @@ TEST_F(AddressBookDialog, ImportsBesideALiveWindowAndKeepsThePasswordInTheKeyrin
     EXPECT_EQ(sync::StoredCalendarPassword(secrets, server.AddressBookUrl(), server.User()),
               server.Password());
     EXPECT_EQ(test::ReadFile(sandbox.hivePath()).find(server.Password()), std::string::npos);
+
+    // Opened again: the address and user from the settings, the password from the keyring.
+    TAddressBookImportForm again(*settings, Dm(), secrets, ui, {});
+    EXPECT_EQ(again.UrlEdit->text().toStdString(), server.AddressBookUrl());
+    EXPECT_EQ(again.UserEdit->text().toStdString(), server.User());
+    EXPECT_EQ(again.PasswordEdit->text().toStdString(), server.Password());
 }
 
 TEST_F(AddressBookDialog, TellsWhatIsWrong) {
-    TAddressBookImportForm form(Dm(), secrets, ui, {});
+    TAddressBookImportForm form(*settings, Dm(), secrets, ui, {});
     form.show();
     QTest::mouseClick(form.ImportButton, Qt::LeftButton);
     EXPECT_FALSE(form.Busy());

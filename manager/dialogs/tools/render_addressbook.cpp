@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     settings.Load();
     // The dialog reads the database only when an import starts.
     store::TDM1 dm(settings, dialogs, *launcher);
-    TAddressBookImportForm form(dm, secrets, dialogs, {});
+    TAddressBookImportForm form(settings, dm, secrets, dialogs, {});
     form.UrlEdit->setText(QStringLiteral("https://dav.example.com/zhang/contacts/"));
     form.UserEdit->setText(QStringLiteral("zhang"));
     form.PasswordEdit->setText(QStringLiteral("password"));

@@ -12,6 +12,7 @@
 #include "db_session.h"
 #include "platform/SecretStore.h"
 #include "sync/BirthdaySync.h"
+#include "sync/CalendarAccount.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ std::optional<std::string> calendarPassword(const SyncArgs& a) {
 int runCalDav(const GlobalOptions& options, CommandArgs args) {
     SyncArgs a;
     if (const auto error = parseSyncArgs(args, a)) return failWith(*error);
+    if (const auto problem = tessaly::sync::AddressProblem(a.url))
+        return failWith(*problem + ": " + a.url);
     DbSession session(options);
     // The events are built from the table row by row; the list is not needed.
     if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;

@@ -31,13 +31,18 @@ void SaveCalendarAccount(TRegistryEx& registry, const CalendarAccount& account) 
     registry.CloseKey();
 }
 
-std::optional<std::string> AccountProblem(const std::string& url, const std::string& user,
-                                          const std::string& password) {
-    if (url.empty()) return "请输入日历的地址";
+std::optional<std::string> AddressProblem(const std::string& url) {
     const auto parsed = ParseCollectionUrl(url);
     if (!parsed) return "日历地址应以 https:// 开头，例如 https://dav.example.com/zhang/birthdays/";
     if (!IsHttps(*parsed) && !IsLoopback(*parsed))
         return "只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）";
+    return std::nullopt;
+}
+
+std::optional<std::string> AccountProblem(const std::string& url, const std::string& user,
+                                          const std::string& password) {
+    if (url.empty()) return "请输入日历的地址";
+    if (auto problem = AddressProblem(url)) return problem;
     if (user.empty()) return "请输入用户名";
     if (password.empty()) return "请输入密码";
     return std::nullopt;

@@ -21,6 +21,8 @@ CalendarAccount LoadCalendarAccount(TRegistryEx& registry);
 // Raises ERegistryException when the settings cannot be written.
 void SaveCalendarAccount(TRegistryEx& registry, const CalendarAccount& account);
 
+// What is wrong with a calendar's address; nothing when a client may use it.
+std::optional<std::string> AddressProblem(const std::string& url);
 // What is wrong with the dialog's fields, in the words shown to the user; nothing when a sync
 // can start.
 std::optional<std::string> AccountProblem(const std::string& url, const std::string& user,

@@ -144,6 +144,12 @@ TEST_F(CliCalDav, WrongPasswordMissingCalendarAndNoPassword) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "tessaly: 服务器上没有这个日历：" + missing + "（HTTP 404）\n");
 
+    // The address is checked before anything is read.
+    r = Run("caldav sync http://dav.example.org/zhang/birthdays/ --user zhang --password-stdin");
+    EXPECT_EQ(r.err,
+              "tessaly: 只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）: "
+              "http://dav.example.org/zhang/birthdays/\n");
+
     // No keyring answers in this sandbox, and the command line never asks for one.
     r = Run("caldav sync " + server.CalendarUrl() + " --user " + server.User());
     EXPECT_EQ(r.exitCode, 2);

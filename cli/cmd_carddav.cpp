@@ -66,6 +66,8 @@ std::optional<std::string> addressBookPassword(const ImportArgs& a) {
 int runCardDav(const GlobalOptions& options, CommandArgs args) {
     ImportArgs a;
     if (const auto error = parseImportArgs(args, a)) return failWith(*error);
+    if (const auto problem = tessaly::sync::AddressBookAddressProblem(a.url))
+        return failWith(*problem + ": " + a.url);
     // Read once the database is open, as the calendar sync reads its own: with --password-stdin
     // the database's password comes first on standard input.
     std::optional<std::string> password;

@@ -58,14 +58,19 @@ interchange::ImportResult ImportAddressBook(store::TDM1& dm, DavClient& client, 
     return interchange::ImportVCards(dm, cards, ui, refreshList, progress, recordsPerCommit);
 }
 
-std::optional<std::string> AddressBookProblem(const std::string& url, const std::string& user,
-                                              const std::string& password) {
-    if (url.empty()) return "请输入通讯录的地址";
+std::optional<std::string> AddressBookAddressProblem(const std::string& url) {
     const auto parsed = ParseCollectionUrl(url);
     if (!parsed)
         return "通讯录地址应以 https:// 开头，例如 https://dav.example.com/zhang/contacts/";
     if (!IsHttps(*parsed) && !IsLoopback(*parsed))
         return "只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）";
+    return std::nullopt;
+}
+
+std::optional<std::string> AddressBookProblem(const std::string& url, const std::string& user,
+                                              const std::string& password) {
+    if (url.empty()) return "请输入通讯录的地址";
+    if (auto problem = AddressBookAddressProblem(url)) return problem;
     if (user.empty()) return "请输入用户名";
     if (password.empty()) return "请输入密码";
     return std::nullopt;

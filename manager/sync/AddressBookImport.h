@@ -31,6 +31,8 @@ AddressBookAccount LoadAddressBookAccount(TRegistryEx& registry);
 // Raises ERegistryException when the settings cannot be written.
 void SaveAddressBookAccount(TRegistryEx& registry, const AddressBookAccount& account);
 
+// What is wrong with an address book's address; nothing when a client may use it.
+std::optional<std::string> AddressBookAddressProblem(const std::string& url);
 // What is wrong with an address book's address, user and password, in the words shown to the
 // user; nothing when the import can start. A plain http address is only taken for this machine.
 std::optional<std::string> AddressBookProblem(const std::string& url, const std::string& user,

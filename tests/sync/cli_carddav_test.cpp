@@ -77,9 +77,22 @@ TEST_F(CliCardDav, ServerErrorsAreTheCalendarSyncs) {
         std::string::npos)
         << r.err;
 
-    r = Run("carddav import http://example.com/contacts/ --user zhang --password-stdin", "pw\n");
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("http"), std::string::npos) << r.err;
+    // Addresses that cannot be used are refused before anything is read.
+    const struct {
+        const char* url;
+        const char* err;
+    } addresses[] = {
+        {"http://example.com/contacts/",
+         "tessaly: 只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）: "
+         "http://example.com/contacts/\n"},
+        {"contacts", "tessaly: 通讯录地址应以 https:// 开头，例如 "
+                     "https://dav.example.com/zhang/contacts/: contacts\n"},
+    };
+    for (const auto& c : addresses) {
+        r = Run(std::string("carddav import ") + c.url + " --user zhang --password-stdin", "pw\n");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err, c.err);
+    }
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "cli_output.h"
 #include "commands.h"
 #include "db_session.h"
+#include "import_run.h"
+#include "sync/DavError.h"
 
 namespace tessaly::cli {
 
@@ -30,7 +32,8 @@ std::string lines(std::string text) {
 struct FileArgs {
     std::string file;
     bool csv = false;
-    std::optional<TReplaceAction> onConflict;
+    bool csvStandard = false;
+    std::optional<tessaly::TReplaceAction> onConflict;
 };
 
 std::optional<TReplaceAction> conflictAnswer(const std::string& word) {
@@ -48,6 +51,8 @@ std::optional<std::string> parseArgs(CommandArgs args, bool importing, FileArgs&
         const std::string& a = args[i];
         if (!importing && a == "--csv") {
             out.csv = true;
+        } else if (!importing && a == "--csv-standard") {
+            out.csvStandard = true;
         } else if (importing && a == "--on-conflict") {
             if (++i == args.size()) return "--on-conflict 需要 add|replace|append-note|skip|cancel";
             out.onConflict = conflictAnswer(args[i]);
@@ -61,6 +66,7 @@ std::optional<std::string> parseArgs(CommandArgs args, bool importing, FileArgs&
         }
     }
     if (out.file.empty()) return std::string("缺少文件名");
+    if (out.csv && out.csvStandard) return std::string("--csv 和 --csv-standard 只能选一个");
     return std::nullopt;
 }
 
@@ -104,10 +110,16 @@ using Export = bool (*)(store::TDM1&, const std::string&, FileKind, std::string&
 int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool csvCounts) {
     FileArgs a;
     if (const auto error = parseArgs(args, false, a)) return failWith(*error);
+    if (a.csvStandard && csvCounts) return failWith("未知选项: --csv-standard");
     DbSession session(options);
     // The export reads the table row by row; the list is not needed.
-    if (const int code = session.Open(store::TDM1::ListLoad::Skip)) return code;
-    const FileKind kind = a.csv ? FileKind::Csv : interchange::FileKindOf(a.file);
+    if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
+    // Phone lists are text or CSV; records also go to the standard CSV and to vCards.
+    const FileKind named = tessaly::interchange::FileKindOf(a.file);
+    const FileKind kind = a.csv           ? FileKind::Csv
+                          : a.csvStandard ? FileKind::StandardCsv
+                          : csvCounts && named == FileKind::VCard ? FileKind::RecordFile
+                                                                  : named;
     std::string message;
     long long rows = 0;
     try {
@@ -126,18 +138,23 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
 
 }  // namespace
 
-int runImport(const GlobalOptions& options, CommandArgs args) {
-    FileArgs a;
-    if (const auto error = parseArgs(args, true, a)) return failWith(*error);
-    if (const auto problem = importFileProblem(a.file)) return failWith(*problem);
+std::optional<tessaly::TReplaceAction> parseConflictAnswer(const std::string& word) {
+    return conflictAnswer(word);
+}
+
+int runImportFrom(const GlobalOptions& options, std::optional<tessaly::TReplaceAction> onConflict,
+                  const ImportReader& read, const std::function<std::optional<std::string>()>& ready) {
     DbSession session(options);
     // The import looks names up as it goes; the list is not needed.
-    if (const int code = session.Open(store::TDM1::ListLoad::Skip)) return code;
-    ImportDialogs ui(a.onConflict.value_or(tessaly::raSkip));
-    interchange::ImportResult result;
+    if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
+    if (ready)
+        if (const auto problem = ready()) return failWith(*problem);
+    ImportDialogs ui(onConflict.value_or(tessaly::raSkip));
+    tessaly::interchange::ImportResult result;
     try {
-        // Without a window to keep answering, one commit at the end is the fastest.
-        result = interchange::ReadRecordFile(session.Dm(), a.file, ui, {}, {}, 0);
+        result = read(session.Dm(), ui);
+    } catch (const tessaly::sync::DavError& e) {
+        return failWith(e.what());
     } catch (const std::exception& e) {
         return failWith(store::DescribeError(e));
     }
@@ -149,6 +166,18 @@ int runImport(const GlobalOptions& options, CommandArgs args) {
                 "个同名但内容不同的记录被跳过（--on-conflict 可以选择添加或替换）";
     std::cout << text << '\n';
     return 0;
+}
+
+int runImport(const GlobalOptions& options, CommandArgs args) {
+    FileArgs a;
+    if (const auto error = parseArgs(args, true, a)) return failWith(*error);
+    if (const auto problem = importFileProblem(a.file)) return failWith(*problem);
+    return runImportFrom(options, a.onConflict,
+                         [&](tessaly::store::TDM1& dm, tessaly::UserDialogs& ui) {
+                             // Without a window to keep answering, one commit at the end is the
+                             // fastest.
+                             return tessaly::interchange::ReadRecordFile(dm, a.file, ui, {}, {}, 0);
+                         });
 }
 
 int runExportRecords(const GlobalOptions& options, CommandArgs args) {

@@ -37,11 +37,13 @@ std::span<const Command> allCommands() {
         Command{"passwd", "", "修改数据库密码：新密码在标准输入的下一行，空行表示取消密码",
                 runPasswd},
         Command{"import", "FILE [--on-conflict add|replace|append-note|skip|cancel]",
-                "从记录文件（.ntd）或 CSV 文件导入生日记录；同名而内容不同的记录按 --on-conflict "
-                "处理，默认跳过，并报告跳过了几个",
+                "从记录文件（.ntd）、CSV 文件、标准CSV(UTF-8)文件或电子名片（.vcf）导入生日记录"
+                "（文件种类按内容识别）；同名而内容不同的记录按 --on-conflict 处理，默认跳过，并"
+                "报告跳过了几个；名片中没有生日或没有出生年份的人按姓名列出",
                 runImport},
-        Command{"export", "FILE [--csv]",
-                "把全部生日记录导出为记录文件（.ntd），或用 --csv 导出为 CSV 文件",
+        Command{"export", "FILE [--csv|--csv-standard]",
+                "把全部生日记录导出为记录文件（.ntd）；用 --csv 导出为 CSV 文件，用 --csv-standard "
+                "导出为标准CSV(UTF-8)文件，文件名以 .vcf 结尾时导出为电子名片",
                 runExportRecords},
         Command{"phones", "FILE [--csv]",
                 "把全部电话号码导出为文本文件，或用 --csv 导出为 CSV 文件", runPhones},
@@ -50,6 +52,16 @@ std::span<const Command> allCommands() {
                 "从 --from 年（默认今年）起共 --years 年（默认为设置中的年数），带提醒；"
                 "--rscale 另为农历生日各写一个按农历重复的日程",
                 runIcal},
+        Command{"caldav", "sync URL --user NAME [--password-stdin] [--years N] [--from YEAR]",
+                "把生日（今年或 YEAR 年起 N 年，默认 10 年）同步到 CalDAV 服务器上的日历 URL：新增、更新、"
+                "删除本程序放入的事件，日历中的其他事件不动；密码在标准输入的下一行"
+                "（--password-stdin），或者取自管理程序保存在密钥环中的密码",
+                runCalDav},
+        Command{"carddav", "import URL --user NAME [--password-stdin] [--on-conflict add|replace|append-note|skip|cancel]",
+                "从 CardDAV 服务器上的通讯录 URL 导入联系人的生日，和导入电子名片（.vcf）一样合并同名记录"
+                "并列出没有生日或没有出生年份的人；密码在标准输入的下一行（--password-stdin），或者"
+                "取自密钥环中为这个地址和用户保存的密码",
+                runCardDav},
         Command{"help", "[COMMAND]", "显示全部命令，或一个命令的用法", runHelp},
     };
     return table;

@@ -53,5 +53,7 @@ int runImport(const GlobalOptions& options, CommandArgs args);
 int runExportRecords(const GlobalOptions& options, CommandArgs args);
 int runPhones(const GlobalOptions& options, CommandArgs args);
 int runIcal(const GlobalOptions& options, CommandArgs args);
+int runCalDav(const GlobalOptions& options, CommandArgs args);
+int runCardDav(const GlobalOptions& options, CommandArgs args);
 
 } // namespace tessaly::cli

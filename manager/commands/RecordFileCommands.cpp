@@ -204,7 +204,8 @@ void ExportCsvCommand(CommandContext& c) {
     const std::string fileName = WithExtension(choice->path, ".csv", ".CSV");
     if (!MayWrite(c, fileName)) return;
     std::string message;
-    if (WriteTable(c, fileName, FileKind::Csv, message, interchange::WriteRecordFile))
+    const FileKind kind = choice->filterIndex == 3 ? FileKind::StandardCsv : FileKind::Csv;
+    if (WriteTable(c, fileName, kind, message, interchange::WriteRecordFile))
         c.ui.ShowInformation(message);
 }
 
@@ -212,7 +213,8 @@ void ExportShownRowsCommand(CommandContext& c) {
     const auto choice =
         AskSaveFile(c, kRecordFilters, 1, ProposedShownRowsName(c.now, c.recentMode));
     if (!choice) return;
-    const bool csv = choice->filterIndex == 2 || EndsWithNoCase(choice->path, ".csv");
+    const bool standard = choice->filterIndex == 3;
+    const bool csv = standard || choice->filterIndex == 2 || EndsWithNoCase(choice->path, ".csv");
     const std::string fileName = csv ? WithExtension(choice->path, ".csv", ".CSV")
                                      : WithExtension(choice->path, ".ntd", ".ntd");
     if (!MayWrite(c, fileName)) return;
@@ -221,7 +223,7 @@ void ExportShownRowsCommand(CommandContext& c) {
     std::string message;
     interchange::QueryRowSource rows(c.dm, list);
     if (WriteRows(c, rows, static_cast<std::uint64_t>(list.RecordCount()), fileName,
-                  csv ? FileKind::Csv : FileKind::RecordFile, message,
+                  standard ? FileKind::StandardCsv : csv ? FileKind::Csv : FileKind::RecordFile, message,
                   interchange::WriteRecordFile))
         c.ui.ShowInformation(message);
 }

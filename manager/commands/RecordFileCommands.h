@@ -41,11 +41,14 @@ struct CommandContext {
     std::function<void()> refreshList;
 };
 
-inline constexpr char kRecordFilters[] = "Tessaly数据文件(*.ntd)|*.ntd|CSV(逗号分隔)(*.csv)|*.csv";
+// Filter 3, the standard CSV for spreadsheets, is offered by the CSV export and "导出当前结果...".
+inline constexpr char kRecordFilters[] =
+    "Tessaly数据文件(*.ntd)|*.ntd|CSV(逗号分隔)(*.csv)|*.csv|标准CSV(UTF-8)(*.csv)|*.csv";
 inline constexpr char kPhoneFilters[] =
     "电话号码TXT文件(*.txt)|*.txt|电话号码CSV(逗号分隔)文件(*.csv)|*.csv";
-inline constexpr char kOpenFilters[] = "纪录文件|*.ntd;*.csv|Tessaly数据文件|*.ntd|"
-                                       "CSV(逗号分隔)(*.csv)|*.csv|所有文件(*.*)|*.*";
+inline constexpr char kOpenFilters[] = "纪录文件|*.ntd;*.csv;*.vcf|Tessaly数据文件|*.ntd|"
+                                       "CSV(逗号分隔)(*.csv)|*.csv|电子名片(*.vcf)|*.vcf|"
+                                       "所有文件(*.*)|*.*";
 inline constexpr char kOverwriteQuestion[] =
     "你要指定的文件已经存在，可能包含有以前的记录，要覆盖它吗？";
 

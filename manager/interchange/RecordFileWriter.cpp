@@ -3,6 +3,8 @@
 #include "ByteFile.h"
 #include "InterchangeTexts.h"
 #include "RecordLine.h"
+#include "StandardCsv.h"
+#include "VCardWriter.h"
 
 namespace tessaly::interchange {
 
@@ -12,10 +14,16 @@ namespace {
 
 bool WriteRows(RecordRowSource& rows, ByteFileWriter& file, FileKind kind, long long& count) {
     if (kind == FileKind::RecordFile && !file.Write(VersionLine())) return false;
+    if (kind == FileKind::StandardCsv && !file.Write(StandardCsvHead())) return false;
     std::string line;
     for (rows.First(); !rows.Eof(); rows.Next()) {
         line.clear();
-        AppendRecordLine(rows.Current(), kind, line);
+        switch (kind) {
+        case FileKind::RecordFile:
+        case FileKind::Csv: AppendRecordLine(rows.Current(), kind, line); break;
+        case FileKind::StandardCsv: AppendStandardCsvRow(rows.Current(), line); break;
+        case FileKind::VCard: AppendVCard(rows.Current(), line); break;
+        }
         if (!file.Write(line)) return false;
         ++count;
     }

@@ -1,5 +1,6 @@
 #include "RecordImport.h"
 
+#include "ContactImport.h"
 #include "GbkCodec.h"
 #include "ImportTransaction.h"
 #include "InterchangeTexts.h"
@@ -8,6 +9,7 @@
 #include "RecordFileParser.h"
 #include "UserDialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -56,6 +58,21 @@ std::string JoinedNotes(const std::string& stored, const std::string& incoming) 
 
 using FileCloser = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
+// The first bytes of the file, enough to tell its kind; the file is back at its start.
+std::string Head(std::FILE* file) {
+    std::string head(512, '\0');
+    head.resize(std::fread(head.data(), 1, head.size(), file));
+    std::rewind(file);
+    return head;
+}
+
+bool ReadAll(std::FILE* file, std::string& bytes) {
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    return std::ferror(file) == 0;
+}
+
 // One import run: the counters and the answer to the duplicate question.
 class ImportRun {
 public:
@@ -68,7 +85,15 @@ public:
     bool Merge(store::TPersonInfoRecord& incoming);
     void Report(const std::function<void()>& refreshList);
     long long Stored() const { return stored_; }
-    void Lost(long long count) { stored_ -= count; }
+    void Lost(long long count) {
+        stored_ -= count;
+        tally_.added -= std::min(count, tally_.added);
+    }
+    MergeTally Tally() const {
+        MergeTally tally = tally_;
+        tally.identical = static_cast<long long>(identical_.size());
+        return tally;
+    }
 
 private:
     void LoadNames();
@@ -78,6 +103,7 @@ private:
     UserDialogs& ui_;
     ImportTransaction& transaction_;
     long long stored_ = 0;
+    MergeTally tally_;
     std::vector<std::string> identical_;
     bool noConflict_ = true;
     bool applyToAll_ = false;
@@ -127,13 +153,14 @@ bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
             incoming.FCaption = JoinedNotes(stored.FCaption, incoming.FCaption);
             update = true;
             break;
-        case raSkip: return true;
+        case raSkip: ++tally_.skipped; return true;
         case raCancelImport: return false;
         }
     }
     if (dm_.SavePersonRecord(name, incoming, update)) {
         names_.Insert(name);
         ++stored_;
+        ++(update ? tally_.replaced : tally_.added);
         transaction_.Stored();
         return true;
     }
@@ -155,6 +182,27 @@ void ImportRun::Report(const std::function<void()>& refreshList) {
 
 } // namespace
 
+MergeTally MergeRecords(store::TDM1& dm, const RecordSupplier& next, UserDialogs& ui,
+                        const std::function<bool()>& goOn, long long recordsPerCommit) {
+    ImportTransaction transaction(dm.TotalADOConnection);
+    ImportRun run(dm, ui, transaction);
+    store::TPersonInfoRecord record;
+    bool going = true;
+    long long merged = 0;
+    while (going && next(record)) {
+        going = run.Merge(record);
+        if (going && ++merged == recordsPerCommit) {
+            merged = 0;
+            run.Lost(transaction.Checkpoint());
+        }
+        if (going && goOn) going = goOn();
+    }
+    run.Lost(transaction.Commit());
+    MergeTally tally = run.Tally();
+    tally.stopped = !going;
+    return tally;
+}
+
 ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDialogs& ui,
                             const std::function<void()>& refreshList,
                             const ImportProgress& progress, long long recordsPerCommit) {
@@ -175,7 +223,20 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
     }
     const std::uintmax_t size = std::filesystem::file_size(fileName, ec);
     const std::uint64_t total = ec ? 0 : size; // the size only scales the progress shown
-    RecordFileParser parser(file.get(), FileKindOf(fileName));
+    // vCard and standard CSV files are told by their content, whatever their name.
+    if (const ContentKind kind = KindOfContent(Head(file.get())); kind != ContentKind::RecordFile) {
+        std::string bytes;
+        if (!ReadAll(file.get(), bytes)) {
+            ui.ShowInformation(texts::ReadFailed(fileName));
+            return result;
+        }
+        return kind == ContentKind::VCard
+                   ? ImportVCards(dm, bytes, ui, refreshList, progress, recordsPerCommit)
+                   : ImportStandardCsv(dm, bytes, ui, refreshList, progress, recordsPerCommit);
+    }
+    RecordFileParser parser(file.get(), FileKindOf(fileName) == FileKind::Csv
+                                            ? FileKind::Csv
+                                            : FileKind::RecordFile);
     ImportTransaction transaction(dm.TotalADOConnection);
     ImportRun run(dm, ui, transaction);
     store::TPersonInfoRecord record;

@@ -26,6 +26,26 @@ struct ImportResult {
 // stops the import as the answer raCancelImport does: what was stored stays and is reported.
 using ImportProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
+// What a merge did: records added and replaced, conflicts skipped, records already stored as
+// they are (not counted among the skipped), and whether the user stopped it.
+struct MergeTally {
+    long long added = 0;
+    long long replaced = 0;
+    long long skipped = 0;
+    long long identical = 0;
+    bool stopped = false;
+};
+
+// Gives the next record to merge; false when there is none.
+using RecordSupplier = std::function<bool(store::TPersonInfoRecord&)>;
+
+// Merges records read by another reader (vCard, standard CSV) as ReadRecordFile merges the lines
+// of a record file: the same duplicate question, the same commits. Shows no message but the
+// question and the one about a record that could not be stored; `goOn` between records returns
+// false to stop as raCancelImport does.
+MergeTally MergeRecords(store::TDM1& dm, const RecordSupplier& next, UserDialogs& ui,
+                        const std::function<bool()>& goOn, long long recordsPerCommit);
+
 // A window's import commits after this many records, so that no single commit keeps the window
 // waiting.
 inline constexpr long long kWindowRecordsPerCommit = 50000;

@@ -116,7 +116,7 @@ FileKind FileKindOf(const std::string& fileName) {
     std::string ext = fileName.substr(fileName.size() - 4);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".csv" ? FileKind::Csv : FileKind::RecordFile;
+    return ext == ".csv" ? FileKind::Csv : ext == ".vcf" ? FileKind::VCard : FileKind::RecordFile;
 }
 
 std::string VersionLine() {

@@ -9,6 +9,7 @@
 #include "AboutForm.h"
 #include "AuxiliaryReminders.h"
 #include "CalendarExportCommand.h"
+#include "ContactFileCommands.h"
 #include "ErrorText.h"
 #include "ListTexts.h"
 #include "Manual.h"
@@ -179,6 +180,13 @@ void ListCommands::N49Click() {
 void ListCommands::IcsExportActionExecute() {
     RunLong(QStringLiteral("正在导出到日历..."), [](CommandContext& c) {
         ExportCalendarCommand(c);
+        return false;
+    });
+}
+
+void ListCommands::VCardExportClick() {
+    RunLong(QStringLiteral("正在导出生日记录..."), [](CommandContext& c) {
+        ExportVCardCommand(c);
         return false;
     });
 }

@@ -45,6 +45,7 @@ public:
     void N56Click();
     void N49Click();
     void IcsExportActionExecute();
+    void VCardExportClick();
     void LoadActionExecute();
     void SendSelActionExecute();
     void SendAllActionExecute();

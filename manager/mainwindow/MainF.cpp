@@ -24,6 +24,8 @@
 #include "BirthdayCellDelegate.h"
 #include "BirthdayListModel.h"
 #include "Companions.h"
+#include "AddressBookImportForm.h"
+#include "CalendarSyncForm.h"
 #include "CalendarTab.h"
 #include "guisupport/GuiFont.h"
 #include "ListCommands.h"
@@ -34,6 +36,7 @@
 #include "guisupport/MidnightTimer.h"
 #include "RecordPanel.h"
 #include "Settings.h"
+#include "platform/SecretStore.h"
 #include "SoftwareUpdates.h"
 #include "SupportPage.h"
 #include "TDM1.h"
@@ -321,6 +324,9 @@ void TMainF::SaveAsXLSActionExecute() {
 void TMainF::N56Click() {
     listCommands_->N56Click();
 }
+void TMainF::VCardExportClick() {
+    listCommands_->VCardExportClick();
+}
 void TMainF::N49Click() {
     listCommands_->N49Click();
 }
@@ -354,6 +360,17 @@ void TMainF::N25Click() {
         RequeryList(Edit1->text());
         calendarTab_->ResumeMarks();
     });
+    form.exec();
+}
+void TMainF::CalendarSyncActionExecute() {
+    const auto keyring = platform::OpenKeyringSecretStore();
+    TCalendarSyncForm form(settings_, dm_, *keyring, dialogs_, this);
+    form.exec();
+}
+void TMainF::AddressBookImportActionExecute() {
+    const auto keyring = platform::OpenKeyringSecretStore();
+    TAddressBookImportForm form(settings_, dm_, *keyring, dialogs_,
+                                [this] { RequeryList(Edit1->text()); }, this);
     form.exec();
 }
 void TMainF::ConfirmImportFile(const QString& fileName) {

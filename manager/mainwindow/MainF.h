@@ -90,11 +90,14 @@ public:
     void N56Click();
     void N49Click();
     void IcsExportActionExecute();
+    void VCardExportClick();
     void LoadActionExecute();
     void SendSelActionExecute();
     void SendAllActionExecute();
     void AboutActionExecute();
     void N25Click(); // "选项..."
+    void CalendarSyncActionExecute(); // "同步到日历服务器..."
+    void AddressBookImportActionExecute(); // "从通讯录服务器导入..."
     void ConfirmImportFile(const QString& fileName);
     ListCommands* Commands() const { return listCommands_; }
 

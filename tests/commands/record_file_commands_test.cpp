@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ContactFileCommands.h"
 #include "InterchangeFixtures.h"
 #include "RecordFileCommands.h"
 #include "RecordFileParser.h"
@@ -146,6 +147,41 @@ TEST_F(Commands, CsvExportWritesTheWholeTableWhateverTheListShows) {
     EXPECT_EQ(settings->lastsaverecordcount, 0);
 }
 
+// Filter 3 of the CSV export and of "导出当前结果..." writes the standard CSV for spreadsheets.
+TEST_F(Commands, StandardCsvFilterWritesTheStandardCsv) {
+    ShowOnly("SELECT * FROM BirthDay WHERE FName='张三'");
+    ui.AnswerFile(Path("all"), 3);
+    ExportCsvCommand(*context);
+    const std::string all = test::ReadFile(Path("all.CSV"));
+    EXPECT_TRUE(all.starts_with("\xEF\xBB\xBF姓名,历法,出生年,")) << all;
+    EXPECT_NE(all.find("\r\n李四,农历,1985,4,12,是,"), std::string::npos) << all;
+
+    ui.AnswerFile(Path("shown"), 3);
+    ExportShownRowsCommand(*context);
+    const std::string shown = test::ReadFile(Path("shown.CSV"));
+    EXPECT_TRUE(shown.starts_with("\xEF\xBB\xBF姓名,")) << shown;
+    EXPECT_EQ(shown.find("李四"), std::string::npos) << shown;
+}
+
+// "导出为电子名片(.vcf)...": every record, ".vcf" added, the overwrite question asked.
+TEST_F(Commands, VCardExportWritesEveryRecord) {
+    ShowOnly("SELECT * FROM BirthDay WHERE FName='张三'");
+    ui.AnswerFile(Path("contacts"), 1);
+    ExportVCardCommand(*context);
+    EXPECT_EQ(ui.Log()[0].request->initialName, "2026-3-5所有生日记录.vcf");
+    EXPECT_EQ(ui.Texts().back(), "导出完成！一共导出3个人的生日记录");
+    const std::string cards = test::ReadFile(Path("contacts.vcf"));
+    EXPECT_NE(cards.find("FN:李四\r\n"), std::string::npos) << cards;
+    EXPECT_NE(cards.find("X-ALTBDAY;CALSCALE=chinese:0078000204L12\r\n"), std::string::npos)
+        << cards;
+
+    ui.Clear();
+    ui.AnswerFile(Path("contacts.vcf"), 1).Answer(DialogButton::No);
+    ExportVCardCommand(*context);
+    EXPECT_EQ(ui.Texts().back(), kOverwriteQuestion);
+    EXPECT_EQ(ui.PendingAnswers(), 0u);
+}
+
 TEST_F(Commands, ShownRowsAreWrittenInTheirOrder) {
     ShowOnly("SELECT * FROM BirthDay WHERE FName<>'李四'");
     Dm().BtdNtyADOQuery.SetSort("FName DESC");
@@ -195,7 +231,7 @@ TEST_F(Commands, PhoneListExtensionFollowsTheFilter) {
     ui.AnswerFile(std::nullopt);
     ExportAllRecordsCommand(*context);
     EXPECT_EQ(ui.Log()[0].request->filter,
-              "Tessaly数据文件(*.ntd)|*.ntd|CSV(逗号分隔)(*.csv)|*.csv");
+              "Tessaly数据文件(*.ntd)|*.ntd|CSV(逗号分隔)(*.csv)|*.csv|标准CSV(UTF-8)(*.csv)|*.csv");
 }
 
 TEST_F(Commands, CancelledExportLeavesNoFile) {
@@ -213,8 +249,9 @@ TEST_F(Commands, CancelledExportLeavesNoFile) {
 TEST_F(Commands, ImportOfAMissingFile) {
     ui.AnswerFile(Path("missing.ntd"), 1);
     EXPECT_FALSE(ImportCommand(*context));
-    EXPECT_EQ(ui.Log()[0].request->filter, "纪录文件|*.ntd;*.csv|Tessaly数据文件|*.ntd|"
-                                           "CSV(逗号分隔)(*.csv)|*.csv|所有文件(*.*)|*.*");
+    EXPECT_EQ(ui.Log()[0].request->filter, "纪录文件|*.ntd;*.csv;*.vcf|Tessaly数据文件|*.ntd|"
+                                           "CSV(逗号分隔)(*.csv)|*.csv|电子名片(*.vcf)|*.vcf|"
+                                           "所有文件(*.*)|*.*");
     EXPECT_EQ(ui.Texts().back(), "不好意思，你指定的文件不存在！");
 }
 

@@ -65,6 +65,68 @@ TEST_F(CliInterchange, ImportCountsTheConflictsItSkips) {
                             "以下人员存在相同记录：\n王,五，€😀\n\n");
 }
 
+// A phone's vCard file under any name is told by its content; the summary lists the people
+// whose birthday has no year.
+TEST_F(CliInterchange, ImportsVCardsToldByContent) {
+    tessaly::test::WriteFile(Path("contacts.txt"),
+                             ReadFile(Fixture("vcard/google_4.0_yearless.vcf")));
+    const auto r = Run("import '" + Path("contacts.txt") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "导入完成！新增1人，替换0人，跳过0人\n\n以下2人的生日没有出生年份，未导入（请补"
+                     "上出生年份后再导入）：\n吴九、郑十\n");
+    const auto list = Run("list");
+    EXPECT_NE(list.out.find("Anna Li"), std::string::npos) << list.out;
+}
+
+// The standard CSV as Python's csv module, an independent reader, sees it: the header, and every
+// column of every record, commas, quotes and line breaks kept.
+TEST_F(CliInterchange, StandardCsvReadsInPython) {
+    ASSERT_EQ(Run("import '" + Fixture("export_v3.ntd") + "'").exitCode, 0);
+    const auto exported = Run("export '" + Path("all.csv") + "' --csv-standard");
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(ReadFile(Path("all.csv")).substr(0, 3), "\xEF\xBB\xBF");
+    const std::string script = R"py(
+import csv, sys
+with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:
+    rows = list(csv.reader(f))
+expected = [
+    ['姓名', '历法', '出生年', '出生月', '出生日', '闰月', '电话1', '电话2', '电子邮件', '性别',
+     '备注', '卡号', '积分'],
+    ['张三', '公历', '1990', '5', '3', '否', '13800138000', '', 'zs@example.com', '男',
+     '第一行\r\n第二行 a\\b', 'C001', '120'],
+    ['李四', '农历', '1985', '4', '12', '是', '', '', '', '女', '', '', '0'],
+    ['王,五，€😀', '公历', '2001', '11', '30', '否', '010-1234', '1,2', '', '', 'C:\\new\r\nx\r\ny',
+     '', '0'],
+]
+for got, want in zip(rows, expected):
+    if got != want:
+        print('got ', got)
+        print('want', want)
+print(len(rows))
+)py";
+    tessaly::test::WriteFile(Path("check.py"), script);
+    const auto py = tessaly::test::RunCommand("python3", "'" + Path("check.py") + "' '" +
+                                                             Path("all.csv") + "'");
+    EXPECT_EQ(py.exitCode, 0) << py.err;
+    EXPECT_EQ(py.out, "4\n");
+
+    // And back: an empty database gets the same records from it.
+    const auto before = Run("list --json");
+    ASSERT_EQ(Run("delete 1").exitCode, 0);
+    ASSERT_EQ(Run("delete 2").exitCode, 0);
+    ASSERT_EQ(Run("delete 3").exitCode, 0);
+    const auto back = Run("import '" + Path("all.csv") + "'");
+    EXPECT_EQ(back.out, "导入完成！新增3人，替换0人，跳过0人\n");
+    const auto after = Run("list --json");
+    auto withoutIds = [](std::string json) {
+        for (std::size_t at = json.find("\"IID\""); at != std::string::npos;
+             at = json.find("\"IID\"", at + 1))
+            json.erase(at, json.find(',', at) - at);
+        return json;
+    };
+    EXPECT_EQ(withoutIds(after.out), withoutIds(before.out));
+}
+
 TEST_F(CliInterchange, FailuresExitWithTheMessage) {
     const struct {
         std::string args;
@@ -79,6 +141,8 @@ TEST_F(CliInterchange, FailuresExitWithTheMessage) {
         {"export '" + Path("no/such/x.ntd") + "'",
          "tessaly: 不好意思，创建文件“" + Path("no/such/x.ntd") + "”失败！\n"},
         {"phones", "tessaly: 缺少文件名\n"},
+        {"phones x --csv-standard", "tessaly: 未知选项: --csv-standard\n"},
+        {"export x --csv --csv-standard", "tessaly: --csv 和 --csv-standard 只能选一个\n"},
     };
     for (const auto& c : cases) {
         const auto r = Run(c.args);

@@ -93,6 +93,9 @@ TEST_F(MainActionsTest, MainMenuShowsTheCommandsInOrder) {
   ---
   CSV1 "以CSV导出所有生日(逗号分隔文件)"
   IcsExportAction "导出到日历(.ics)..."
+  VCardExport "导出为电子名片(.vcf)..."
+  CalendarSyncAction "同步到日历服务器..."
+  AddressBookImportAction "从通讯录服务器导入..."
   ---
   FileExit1 "退出"
 编辑

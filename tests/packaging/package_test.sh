@@ -76,7 +76,7 @@ echo "--- desktop entry, MIME type, polkit action"
 entry="$root/usr/share/applications/tessaly.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx 'Exec=/usr/lib/tessaly/WendelMgrP %f' "$entry" || fail "the desktop entry does not start the installed manager"
-grep -qx 'MimeType=application/x-tessaly-record;' "$entry" || fail "the desktop entry does not open record files"
+grep -qx 'MimeType=application/x-tessaly-record;text/vcard;text/x-vcard;' "$entry" || fail "the desktop entry does not open record files and vCards"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/tessaly.svg" ] || fail "icon missing"
 xmllint --noout "$root/usr/share/icons/hicolor/scalable/apps/tessaly.svg" || fail "the icon is no well-formed SVG"
 

@@ -19,6 +19,12 @@ FeedRewriter::FeedRewriter(TAppSettings& settings, store::TDM1& dm, UserDialogs&
 }
 
 FeedRewriter::~FeedRewriter() {
+    Finish();
+}
+
+void FeedRewriter::Finish() {
+    if (finished_) return;
+    finished_ = true;
     interchange::KeepCalendarFeed(dm_, [] {});
     bool pending = quiet_.isActive();
     quiet_.stop();
@@ -52,6 +58,7 @@ void FeedRewriter::StartWrite() {
 }
 
 void FeedRewriter::WriteEnded() {
+    if (!writer_) return; // Finish already waited for it
     writer_->wait();
     delete writer_;
     writer_ = nullptr;

@@ -27,8 +27,12 @@ public:
 
     FeedRewriter(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
                  int quietMs = kQuietMs, QObject* parent = nullptr);
-    // Finishes a write that runs and writes changes not yet written, so closing loses none.
     ~FeedRewriter() override;
+
+    // Stops following the records: a write that runs is finished and changes not yet written are
+    // written now, so closing loses none; a failure is told. The window calls it while it is still
+    // whole, as the told failure may belong to it; once is enough.
+    void Finish();
 
     // Called after each committed change of the records.
     void MarkStale();
@@ -50,6 +54,7 @@ private:
     std::optional<std::string> failure_;
     // Changed again while a write ran: that write may have read the records before the change.
     bool staleAgain_ = false;
+    bool finished_ = false;
 };
 
 } // namespace tessaly

@@ -99,6 +99,7 @@ TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
 }
 
 TMainF::~TMainF() {
+    feed_->Finish();
     dm_.AfterScrollHook = nullptr;
     dm_.StateChangeHook = nullptr;
     dm_.BeforeCancelHook = nullptr;

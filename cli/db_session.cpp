@@ -49,12 +49,30 @@ struct DbSession::Parts {
     std::unique_ptr<platform::Launcher> launcher = std::make_unique<CommandLineLauncher>();
     CliDialogs dialogs;
     std::unique_ptr<store::TDM1> dm;
+    // A committed change of the records since the feed was last written.
+    bool feedStale = false;
 };
 
 DbSession::DbSession(const GlobalOptions& options)
     : parts_(std::make_unique<Parts>()), options_(options) {}
 
-DbSession::~DbSession() = default;
+DbSession::~DbSession() {
+    // The feed is written once when the command ends, not at each of its commits; the command's
+    // exit code stays what it was, a failure is only told.
+    Parts& p = *parts_;
+    if (!p.feedStale || !p.dm) return;
+    try {
+        if (interchange::WriteCalendarFeed(p.dm->TotalADOConnection.Database(), *p.settings))
+            return;
+        std::cerr << "tessaly: " << terminalLines(interchange::FeedWriteFailed(p.settings->CalendarFeed))
+                  << '\n';
+    } catch (const std::exception& e) {
+        std::cerr << "tessaly: "
+                  << terminalLines(interchange::FeedWriteFailed(p.settings->CalendarFeed) + "\r" +
+                                   store::DescribeError(e))
+                  << '\n';
+    }
+}
 
 bool DbSession::ReadLine(std::string& line) {
     if (!std::getline(std::cin, line)) return false;
@@ -127,7 +145,8 @@ int DbSession::Open(store::TDM1::ListLoad list,
             // In memory only: the maintenance commands rewrite and reopen the file with it.
             p.settings->wsp = opened->Reveal();
             // The feed of the settings belongs to the configured database, not to one named here.
-            if (!otherFile) interchange::KeepCalendarFeed(*p.dm);
+            if (!otherFile)
+                interchange::KeepCalendarFeed(*p.dm, [&p] { p.feedStale = true; });
             return 0;
         }
     } catch (const std::exception& e) {

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "ApplicationTitle.h"
-#include "CalendarExport.h"
 #include "ErrorText.h"
 #include "Schema.h"
 #include "Settings.h"
@@ -70,8 +69,6 @@ bool OpenDatabaseAtStart(TAppSettings& settings, store::TDM1& dm, UserDialogs& d
         if (!typed) return false;
         startPassword = *typed;
     }
-    // Every change of the records from now on rewrites the calendar feed, when one is set.
-    interchange::KeepCalendarFeed(dm);
     return dm.LoadDB(store::DatabaseKey(startPassword), "").has_value();
 }
 

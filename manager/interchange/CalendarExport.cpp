@@ -67,9 +67,10 @@ CalendarWrite WriteCalendarFile(const std::vector<CalendarEvent>& events,
     return CalendarWrite::Written;
 }
 
-bool WriteCalendarFeed(store::SqlDatabase& db, const TAppSettings& settings) {
-    if (settings.CalendarFeed.empty()) return true;
-    const CalendarOptions options = CalendarOptionsOf(settings, ThisYear());
+namespace {
+
+bool WriteFeedFrom(store::SqlDatabase& db, const std::string& path,
+                   const CalendarOptions& options) {
     TableRowSource rows(db);
     std::size_t people = 0;
     const auto events = RowEvents(rows, options, people);
@@ -77,24 +78,40 @@ bool WriteCalendarFeed(store::SqlDatabase& db, const TAppSettings& settings) {
     header.stamp = std::time(nullptr);
     header.calendarName = kFeedCalendarName;
     header.refreshHours = kFeedRefreshHours;
-    ByteFileWriter file(settings.CalendarFeed);
+    ByteFileWriter file(path);
     return file.IsOpen() &&
            WriteCalendar(events, options, header,
                          [&](std::string_view text) { return file.Write(text); }) &&
            file.Close();
 }
 
-void KeepCalendarFeed(store::TDM1& dm) {
-    dm.TotalADOConnection.Database().WatchTable("BirthDay", [&dm] {
-        const TAppSettings& settings = dm.Settings();
-        try {
-            if (WriteCalendarFeed(dm.TotalADOConnection.Database(), settings)) return;
-            dm.Dialogs().ShowInformation(FeedWriteFailed(settings.CalendarFeed));
-        } catch (const std::exception& e) {
-            dm.Dialogs().ShowInformation(FeedWriteFailed(settings.CalendarFeed) + "\r" +
-                                         store::DescribeError(e));
-        }
-    });
+} // namespace
+
+bool WriteCalendarFeed(store::SqlDatabase& db, const TAppSettings& settings) {
+    if (settings.CalendarFeed.empty()) return true;
+    return WriteFeedFrom(db, settings.CalendarFeed, CalendarOptionsOf(settings, ThisYear()));
+}
+
+std::optional<FeedJob> FeedJobOf(const TAppSettings& settings) {
+    if (settings.CalendarFeed.empty()) return std::nullopt;
+    return FeedJob{settings.GetConnectionParams(settings.wsp), settings.CalendarFeed,
+                   CalendarOptionsOf(settings, ThisYear())};
+}
+
+std::optional<std::string> WriteCalendarFeed(const FeedJob& job) {
+    try {
+        store::SqlDatabase db;
+        db.Open(job.file.path, job.file.password, store::SqlDatabase::OpenMode::ReadOnly,
+                store::SqlDatabase::PageCache::Small);
+        if (WriteFeedFrom(db, job.path, job.options)) return std::nullopt;
+        return FeedWriteFailed(job.path);
+    } catch (const std::exception& e) {
+        return FeedWriteFailed(job.path) + "\r" + store::DescribeError(e);
+    }
+}
+
+void KeepCalendarFeed(store::TDM1& dm, std::function<void()> stale) {
+    dm.TotalADOConnection.Database().WatchTable("BirthDay", std::move(stale));
 }
 
 } // namespace tessaly::interchange

@@ -5,8 +5,11 @@
 
 #include "CalendarEvents.h"
 #include "RecordRowSource.h"
+#include "Settings.h"
 #include "UserDialogs.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +60,22 @@ CalendarWrite WriteCalendarFile(const std::vector<CalendarEvent>& events,
 // (or no feed is set). Read failures throw store::SqlError.
 bool WriteCalendarFeed(store::SqlDatabase& db, const TAppSettings& settings);
 
-// From now on, every committed change of the records rewrites the feed of the data module's
-// settings while one is set; a failure is told through the data module's dialogs.
-void KeepCalendarFeed(store::TDM1& dm);
+// What a rewrite of the feed needs, taken from the settings on the thread that owns them, so that
+// the rewrite may run on another.
+struct FeedJob {
+    DatabaseOpenParams file;
+    std::string path;
+    CalendarOptions options;
+};
+// The rewrite of the settings' feed from the database they name; none when no feed is set.
+std::optional<FeedJob> FeedJobOf(const TAppSettings& settings);
+// Rewrites the feed from a read-only connection of its own; what to tell the user when that
+// failed. The file is replaced only when complete, so a rewrite abandoned midway leaves the last.
+std::optional<std::string> WriteCalendarFeed(const FeedJob& job);
+
+// From now on, every committed change of the records calls `stale`, in the thread that made it.
+// Rewriting the whole feed takes long with many records, so the caller rewrites it later, once
+// for a whole burst of changes, rather than here.
+void KeepCalendarFeed(store::TDM1& dm, std::function<void()> stale);
 
 } // namespace tessaly::interchange

@@ -40,6 +40,7 @@
 #include "SoftwareUpdates.h"
 #include "SupportPage.h"
 #include "TDM1.h"
+#include "FeedRewriter.h"
 #include "UserDialogs.h"
 #include "WindowPlacement.h"
 #include "lunacore.h"
@@ -98,6 +99,7 @@ TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
 }
 
 TMainF::~TMainF() {
+    feed_->Finish();
     dm_.AfterScrollHook = nullptr;
     dm_.StateChangeHook = nullptr;
     dm_.BeforeCancelHook = nullptr;
@@ -187,6 +189,9 @@ void TMainF::BuildList() {
     GroupBox1 = new RecordPanel(settings_, dm_, dialogs_, this);
     centralLayout->addWidget(GroupBox1);
     setCentralWidget(central);
+
+    // Every change of the records from now on makes the calendar feed be rewritten, when one is set.
+    feed_ = new FeedRewriter(settings_, dm_, dialogs_, FeedRewriter::kQuietMs, this);
 
     searchTimer_ = new QTimer(this);
     searchTimer_->setInterval(4);

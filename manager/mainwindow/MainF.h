@@ -25,6 +25,7 @@ namespace tessaly {
 
 class BirthdayListModel;
 class CalendarTab;
+class FeedRewriter;
 class ListCommands;
 class MidnightTimer;
 class RecordPanel;
@@ -175,6 +176,7 @@ private:
     ListMode listMode_;
     BirthdayListModel* model_ = nullptr;
     CalendarTab* calendarTab_ = nullptr;
+    FeedRewriter* feed_ = nullptr;
     QTimer* searchTimer_ = nullptr;
     int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
     int searchBarHeight_ = 50;

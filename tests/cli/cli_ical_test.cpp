@@ -173,6 +173,21 @@ TEST_F(IcalTest, FailedFeedWriteIsToldAndTheRecordKept) {
               std::string::npos)
         << r.out << r.err;
     EXPECT_NE(Run("list").out.find("张三"), std::string::npos);
+
+    // An import of many records is one change: told once, after it, its exit code kept.
+    const std::string other = "--db '" + Path("other.Dat") + "' ";
+    ASSERT_EQ(Run(other + "--create add --name 王五 --gregorian 1980-1-1").exitCode, 0);
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(Run(other + "add --name 人" + std::to_string(i) + " --gregorian 1980-1-2").exitCode,
+                  0);
+    ASSERT_EQ(Run(other + "export '" + Path("in.ntd") + "'").exitCode, 0);
+    const auto imported = Run("import '" + Path("in.ntd") + "'");
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    const std::string told = "日历订阅文件“" + Path("gone/生日.ics") + "”没有更新";
+    const std::string all = imported.out + imported.err;
+    const std::size_t first = all.find(told);
+    EXPECT_NE(first, std::string::npos) << all;
+    EXPECT_EQ(all.find(told, first + 1), std::string::npos) << all;
 }
 
 } // namespace

@@ -53,6 +53,8 @@ void FeedRewriter::StartWrite() {
     if (!job) return;
     failure_.reset();
     writer_ = QThread::create([this, job = *job] { failure_ = interchange::WriteCalendarFeed(job); });
+    writer_->setObjectName("FeedWriter");
+    writer_->setParent(this);
     connect(writer_, &QThread::finished, this, &FeedRewriter::WriteEnded);
     writer_->start();
 }

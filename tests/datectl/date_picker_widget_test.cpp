@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -10,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "ModalDialog.h"
 #include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
@@ -182,16 +182,12 @@ TEST(DatePickerWidget, ATypedDayTheMonthLacksIsRefusedWithAMessage) {
         form.picker->SetDate(Day(c.y, c.m, c.d));
         form.picker->SetShowMode(c.mode);
         QString shown;
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
-                poll.stop();
-            }
+        const tessaly::test::ModalWatch box([&](QWidget* dialog) {
+            auto* message = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(message, nullptr);
+            shown = message->text();
+            message->accept();
         });
-        poll.start();
         Type(form.picker, c.keys);
         EXPECT_EQ(shown, "输入日期错误!");
         EXPECT_EQ(form.picker->Date(), c.kept);

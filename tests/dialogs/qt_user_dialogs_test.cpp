@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
@@ -20,31 +19,14 @@
 
 #include "ApplicationTitle.h"
 #include "BackgroundStep.h"
+#include "ModalDialog.h"
 #include "PasswordDlg.h"
 #include "QtUserDialogs.h"
 
 namespace tessaly {
 namespace {
 
-// Runs `inspect` on the modal dialog once it is up; `inspect` must close it. shown() tells
-// afterwards whether a dialog came up at all: a call that showed none returns at once, and the
-// inspection, bound to this object, never runs.
-class WhenModal {
-public:
-    explicit WhenModal(std::function<void(QWidget*)> inspect) {
-        QTimer::singleShot(0, &context_, [this, inspect = std::move(inspect)] {
-            QWidget* modal = QApplication::activeModalWidget();
-            ASSERT_NE(modal, nullptr);
-            shown_ = true;
-            inspect(modal);
-        });
-    }
-    bool shown() const { return shown_; }
-
-private:
-    QObject context_;
-    bool shown_ = false;
-};
+using test::ModalWatch;
 
 QStringList ButtonTexts(QMessageBox* box) {
     QStringList texts;
@@ -55,7 +37,7 @@ QStringList ButtonTexts(QMessageBox* box) {
 
 TEST(QtUserDialogs, InformationBox) {
     QtUserDialogs dialogs;
-    const WhenModal box([](QWidget* w) {
+    const ModalWatch box([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Information);
@@ -65,12 +47,12 @@ TEST(QtUserDialogs, InformationBox) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.ShowInformation("第一行\r第二行\r\n第三行");
-    EXPECT_TRUE(box.shown());
+    EXPECT_EQ(box.shown(), 1);
 }
 
 TEST(QtUserDialogs, PlainMessageIsCaptionedWithTheTitle) {
     QtUserDialogs dialogs;
-    const WhenModal box([](QWidget* w) {
+    const ModalWatch box([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
@@ -79,12 +61,12 @@ TEST(QtUserDialogs, PlainMessageIsCaptionedWithTheTitle) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.ShowMessage("文字");
-    EXPECT_TRUE(box.shown());
+    EXPECT_EQ(box.shown(), 1);
 }
 
 TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
     QtUserDialogs dialogs;
-    const WhenModal question([](QWidget* w) {
+    const ModalWatch question([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->icon(), QMessageBox::Question);
@@ -100,16 +82,16 @@ TEST(QtUserDialogs, ConfirmationOffersExactlyTheNamedButtonsInChinese) {
     EXPECT_EQ(
         dialogs.Confirm("保存吗?", {DialogButton::Yes, DialogButton::No, DialogButton::Cancel}),
         DialogButton::No);
-    EXPECT_TRUE(question.shown());
+    EXPECT_EQ(question.shown(), 1);
 
-    const WhenModal closed([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
+    const ModalWatch closed([](QWidget* w) { qobject_cast<QMessageBox*>(w)->reject(); });
     EXPECT_EQ(dialogs.Confirm("关闭?", {DialogButton::Yes, DialogButton::No}), DialogButton::No);
-    EXPECT_TRUE(closed.shown());
+    EXPECT_EQ(closed.shown(), 1);
 }
 
 TEST(QtUserDialogs, PasswordPrompt) {
     QtUserDialogs dialogs;
-    const WhenModal typed([](QWidget* w) {
+    const ModalWatch typed([](QWidget* w) {
         auto* dlg = qobject_cast<TPasswordDlg*>(w);
         ASSERT_NE(dlg, nullptr);
         EXPECT_EQ(dlg->windowTitle(), "密码输入对话框");
@@ -120,12 +102,12 @@ TEST(QtUserDialogs, PasswordPrompt) {
         dlg->OKBtn->click();
     });
     EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::optional<std::string>("密码 with spaces"));
-    EXPECT_TRUE(typed.shown());
+    EXPECT_EQ(typed.shown(), 1);
 
-    const WhenModal cancelled(
+    const ModalWatch cancelled(
         [](QWidget* w) { qobject_cast<TPasswordDlg*>(w)->CancelBtn->click(); });
     EXPECT_EQ(dialogs.AskPassword("请输入密码："), std::nullopt);
-    EXPECT_TRUE(cancelled.shown());
+    EXPECT_EQ(cancelled.shown(), 1);
 }
 
 // A box asked for while a modal dialog is open belongs to that dialog, so that it stands over it;
@@ -149,24 +131,24 @@ TEST(QtUserDialogs, BoxesBelongToTheModalDialogThatAsks) {
         QWidget* owner = nullptr;
         bool shownOverDialog = false;
         QTimer::singleShot(0, [&] {
-            const WhenModal box([&](QWidget* shown) {
+            const ModalWatch box([&](QWidget* shown) {
                 owner = shown->parentWidget();
                 qobject_cast<QDialog*>(shown)->reject();
             });
             ask();
-            shownOverDialog = box.shown();
+            shownOverDialog = box.shown() == 1;
             asking.accept();
         });
         asking.exec();
         EXPECT_TRUE(shownOverDialog);
         EXPECT_EQ(owner, &asking);
 
-        const WhenModal box([&](QWidget* shown) {
+        const ModalWatch box([&](QWidget* shown) {
             owner = shown->parentWidget();
             qobject_cast<QDialog*>(shown)->reject();
         });
         ask();
-        EXPECT_TRUE(box.shown());
+        EXPECT_EQ(box.shown(), 1);
         EXPECT_EQ(owner, &window);
     }
 }
@@ -217,7 +199,7 @@ TEST(QtUserDialogs, LongRunsAndLinesAreShortenedInTheMiddleKeepingBothEnds) {
 
 TEST(QtUserDialogs, BoxNamingAVeryLongPathFitsOnTheScreen) {
     QtUserDialogs dialogs;
-    const WhenModal box([](QWidget* w) {
+    const ModalWatch box([](QWidget* w) {
         auto* box = qobject_cast<QMessageBox*>(w);
         ASSERT_NE(box, nullptr);
         const QRect screen = box->screen()->availableGeometry();
@@ -227,7 +209,7 @@ TEST(QtUserDialogs, BoxNamingAVeryLongPathFitsOnTheScreen) {
         box->button(QMessageBox::Ok)->click();
     });
     dialogs.ShowMessage("打开数据库文件\"" + DeepPath().toStdString() + "\"失败！");
-    EXPECT_TRUE(box.shown());
+    EXPECT_EQ(box.shown(), 1);
 }
 
 TEST(QtUserDialogs, FileFilters) {
@@ -244,7 +226,7 @@ TEST(QtUserDialogs, FileDialogSpeaksChinese) {
     ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("生日")));
     QString kind;
     QStringList buttons;
-    const WhenModal dialog([&](QWidget* w) {
+    const ModalWatch dialog([&](QWidget* w) {
         auto* model = w->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         const QModelIndex folder = model->index(root.path() + QStringLiteral("/生日"));
@@ -259,7 +241,7 @@ TEST(QtUserDialogs, FileDialogSpeaksChinese) {
     request.mode = FileDialogRequest::Mode::Open;
     request.initialDir = root.path().toStdString();
     EXPECT_FALSE(dialogs.ChooseFile(request).has_value());
-    EXPECT_TRUE(dialog.shown());
+    EXPECT_EQ(dialog.shown(), 1);
     EXPECT_EQ(kind, QStringLiteral("文件夹"));
     EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(',').toStdString();
 }
@@ -268,20 +250,16 @@ TEST(QtUserDialogs, FileDialogSpeaksChinese) {
 // password prompt come up on the GUI thread, and the answers come back to the worker.
 TEST(QtUserDialogs, AQuestionFromAnotherThreadIsAskedOnTheGuiThread) {
     QtUserDialogs dialogs;
-    int shown = 0;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
-        ++shown;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            box->button(QMessageBox::Yes)->click();
-        } else if (auto* prompt = qobject_cast<TPasswordDlg*>(modal)) {
-            prompt->Password->setText("秘密");
-            prompt->OKBtn->click();
-        }
-    });
-    poll.start(10);
+    const ModalWatch answers(
+        [](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                box->button(QMessageBox::Yes)->click();
+            } else if (auto* prompt = qobject_cast<TPasswordDlg*>(modal)) {
+                prompt->Password->setText("秘密");
+                prompt->OKBtn->click();
+            }
+        },
+        ModalWatch::Repeat::Each);
     DialogButton answer = DialogButton::No;
     std::optional<std::string> typed;
     RunInBackground([&] {
@@ -290,7 +268,7 @@ TEST(QtUserDialogs, AQuestionFromAnotherThreadIsAskedOnTheGuiThread) {
     });
     EXPECT_EQ(answer, DialogButton::Yes);
     EXPECT_EQ(typed, std::optional<std::string>("秘密"));
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(answers.shown(), 2);
 }
 
 } // namespace

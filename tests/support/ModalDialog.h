@@ -3,6 +3,16 @@
 //
 //   WhenModalOpens([](QWidget* dialog) { TypeText(...); QTest::mouseClick(...); });
 //   window->NewActionExecute();
+//
+// Where a dialog may or may not come up, or several do, a ModalWatch answers them for as long
+// as it lives and counts them:
+//
+//   const ModalWatch box([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+//   dialogs.Confirm(...);
+//   EXPECT_EQ(box.shown(), 1);
+//
+// The watch ends with the object: keep it in a named variable, as a temporary is gone at the end
+// of its statement and the dialog then waits in exec() for ever.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -48,5 +58,40 @@ inline void WhenModalOpens(std::function<void(QWidget*)> act, int timeoutMs = 50
     });
     timer->start();
 }
+
+// Runs `act` on the modal dialog shown while this object lives; `act` must close it. A dialog
+// left open fails the test and is closed. Once answers the first dialog only, Each every one.
+class ModalWatch {
+public:
+    enum class Repeat { Once, Each };
+
+    explicit ModalWatch(std::function<void(QWidget*)> act, Repeat repeat = Repeat::Once) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this, repeat, act = std::move(act)] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible()) return;
+            // `act` may wait for events itself; the same dialog must not be answered again then.
+            timer_.stop();
+            ++shown_;
+            QPointer<QWidget> open = dialog;
+            act(dialog);
+            if (open && open->isVisible()) {
+                ADD_FAILURE() << "the dialog is still open";
+                if (auto* box = qobject_cast<QDialog*>(open.data())) box->done(QDialog::Rejected);
+            }
+            if (repeat == Repeat::Each) timer_.start();
+        });
+        timer_.start();
+    }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    // How many dialogs came up (and were answered) so far.
+    int shown() const { return shown_; }
+
+private:
+    QTimer timer_;
+    int shown_ = 0;
+};
 
 } // namespace tessaly::test

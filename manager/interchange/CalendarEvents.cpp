@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -137,9 +138,12 @@ Component NewEvent(const CalendarEvent& e, const CalendarOptions& o, std::time_t
                                       stamp, 0, icaltimezone_get_utc_timezone())));
     icalcomponent_add_property(v, icalproperty_new_dtstart(DateValue(e.date)));
     icalcomponent_add_property(v, icalproperty_new_dtend(DateValue(e.date + 1)));
-    if (!e.rule.empty())
-        icalcomponent_add_property(
-            v, icalproperty_new_rrule(icalrecurrencetype_from_string(e.rule.c_str())));
+    if (!e.rule.empty()) {
+        icalrecurrencetype rule = icalrecurrencetype_from_string(e.rule.c_str());
+        icalcomponent_add_property(v, icalproperty_new_rrule(rule));
+        // The property keeps a copy of the calendar scale's name; the parsed one is ours to free.
+        std::free(rule.rscale);
+    }
     icalcomponent_add_property(v, icalproperty_new_summary(e.summary.c_str()));
     if (!e.description.empty())
         icalcomponent_add_property(v, icalproperty_new_description(e.description.c_str()));

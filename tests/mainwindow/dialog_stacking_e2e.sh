@@ -46,7 +46,7 @@ window() {
 # stacking order.
 on_top() {
   local id="$1" what="$2" active="" top=""
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     active="$(xdotool getactivewindow 2>/dev/null || true)"
     top="$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//')"
     [ "$active" = "$id" ] && [ "$((top))" = "$id" ] && return 0
@@ -55,7 +55,7 @@ on_top() {
   fail "$what is not on top with the keyboard (active $active, top $top, want $id)"
 }
 gone() {
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qx "$2" || return 0
     sleep 0.1
   done

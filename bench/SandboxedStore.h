@@ -37,11 +37,12 @@ struct SandboxedStore {
         auto dm = std::make_unique<store::TDM1>(settings, ui, launcher);
         if (!dm->LoadDB(store::DatabaseKey(""), "")) {
             std::string said;
-            for (const std::string& t : ui.Texts()) said += t + "\n";
+            for (const std::string& t : ui.Texts())
+                said += t + "\n";
             throw std::runtime_error("cannot open the database: " + said);
         }
         return dm;
     }
 };
 
-}  // namespace tessaly::bench
+} // namespace tessaly::bench

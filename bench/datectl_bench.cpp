@@ -7,11 +7,11 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "guisupport/GuiFont.h"
 #include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
 #include "TXCalendar.h"
+#include "guisupport/GuiFont.h"
 #include "lunacore.h"
 
 using namespace tessaly::datectl;

@@ -67,6 +67,6 @@ void BM_PDateToGDate(benchmark::State& state) {
 }
 BENCHMARK(BM_PDateToGDate);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

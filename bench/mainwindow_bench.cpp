@@ -1,7 +1,7 @@
-// The main window over 100,000 records (or TESSALY_BENCH_RECORDS): from opening the database to a painted window, one
-// keystroke in the search edit (requery and repaint), adding a record as the add command does
-// (the name lookup, insert, post and the panel showing it; target: under 50 ms) and one
-// keystroke in the record panel (no statement runs).
+// The main window over 100,000 records (or TESSALY_BENCH_RECORDS): from opening the database to a
+// painted window, one keystroke in the search edit (requery and repaint), adding a record as the
+// add command does (the name lookup, insert, post and the panel showing it; target: under 50 ms)
+// and one keystroke in the record panel (no statement runs).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,9 +28,9 @@ struct Machine : bench::SandboxedStore {
         const std::unique_ptr<store::TDM1> dm = OpenStore();
         auto& db = dm->TotalADOConnection.Database();
         db.Exec("BEGIN");
-        store::SqlStatement insert = db.Prepare(
-            "insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,TelNum1,FCaption) "
-            "values(?1,?2,?3,?4,?5,?6,?7)");
+        store::SqlStatement insert =
+            db.Prepare("insert into BirthDay(FName,BYear,BMonth,BDay,FGregorian,TelNum1,FCaption) "
+                       "values(?1,?2,?3,?4,?5,?6,?7)");
         for (int i = 0; i < kRecords; ++i) {
             insert.Reset();
             insert.Bind(1, "张" + std::to_string(i));
@@ -129,4 +129,4 @@ void BM_PanelKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelKeystroke)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-}  // namespace
+} // namespace

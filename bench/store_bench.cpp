@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 #include "FakePlatform.h"
 #include "RawKey.h"
@@ -38,7 +38,8 @@ struct Machine {
     std::map<std::string, std::string> files; // password -> file
 
     Machine() {
-        root = (fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(::getpid()))).string();
+        root =
+            (fs::temp_directory_path() / ("tessaly-bench-" + std::to_string(::getpid()))).string();
         fs::create_directories(root + "/home");
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CONFIG_DIRS"})
             setenv(name, (root + "/home").c_str(), 1);
@@ -66,7 +67,9 @@ Machine& TheMachine() {
     return machine;
 }
 
-const char* PasswordOf(const benchmark::State& state) { return state.range(0) ? "密码" : ""; }
+const char* PasswordOf(const benchmark::State& state) {
+    return state.range(0) ? "密码" : "";
+}
 
 struct Opened {
     TAppSettings settings;
@@ -159,7 +162,8 @@ void BM_FindDuplicate(benchmark::State& state) {
     o.dm.LoadDB(store::DatabaseKey(password), "");
     store::TPersonInfoRecord incoming, stored;
     incoming.FName = "人54321";
-    for (auto _ : state) benchmark::DoNotOptimize(o.dm.FindDuplicate(incoming.FName, incoming, stored));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(o.dm.FindDuplicate(incoming.FName, incoming, stored));
 }
 BENCHMARK(BM_FindDuplicate)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

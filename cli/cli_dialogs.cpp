@@ -12,19 +12,21 @@ void Print(std::string text) {
     std::cerr << "tessaly: " << text << '\n';
 }
 
-}  // namespace
+} // namespace
 
-void CliDialogs::ShowInformation(const std::string& text) { Print(text); }
+void CliDialogs::ShowInformation(const std::string& text) {
+    Print(text);
+}
 
 void CliDialogs::ShowMessage(const std::string& text, const std::optional<std::string>&) {
     Print(text);
 }
 
 DialogButton CliDialogs::Confirm(const std::string& text,
-                                          const std::vector<DialogButton>& buttons) {
+                                 const std::vector<DialogButton>& buttons) {
     Print(text);
-    const bool canCancel = std::find(buttons.begin(), buttons.end(),
-                                     DialogButton::Cancel) != buttons.end();
+    const bool canCancel =
+        std::find(buttons.begin(), buttons.end(), DialogButton::Cancel) != buttons.end();
     return canCancel ? DialogButton::Cancel : DialogButton::No;
 }
 

@@ -15,10 +15,9 @@ public:
     void ShowMessage(const std::string& text,
                      const std::optional<std::string>& caption = std::nullopt) override;
     DialogButton Confirm(const std::string& text,
-                                  const std::vector<DialogButton>& buttons) override;
+                         const std::vector<DialogButton>& buttons) override;
     std::optional<std::string> AskPassword(const std::string& label) override;
-    std::optional<FileChoice> ChooseFile(
-        const FileDialogRequest& request) override;
+    std::optional<FileChoice> ChooseFile(const FileDialogRequest& request) override;
 };
 
 } // namespace tessaly::cli

@@ -80,7 +80,7 @@ std::optional<std::string> calendarPassword(const SyncArgs& a) {
         ->Lookup(secret.key, secret.name);
 }
 
-}  // namespace
+} // namespace
 
 int runCalDav(const GlobalOptions& options, CommandArgs args) {
     SyncArgs a;
@@ -99,7 +99,8 @@ int runCalDav(const GlobalOptions& options, CommandArgs args) {
                                   "或者用 --password-stdin 给出密码");
     const auto calendar = tessaly::sync::SyncWindow(session.Settings().NotifyDays, a.years, a.from);
     try {
-        const auto events = tessaly::sync::BirthdaySyncEvents(session.Dm(), calendar, std::time(nullptr));
+        const auto events =
+            tessaly::sync::BirthdaySyncEvents(session.Dm(), calendar, std::time(nullptr));
         tessaly::sync::DavClient client(a.url, {a.user, *password, 30, ""});
         const auto counts = tessaly::sync::SyncCalendar(
             client, events, tessaly::sync::CalendarStatePath(a.url, a.user));

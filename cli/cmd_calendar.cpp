@@ -21,7 +21,7 @@ struct Flags {
     bool json = false;
     bool leap = false;
     std::vector<std::string> positional;
-    std::string unknown;  // the first option not understood, if any
+    std::string unknown; // the first option not understood, if any
 };
 
 Flags splitFlags(CommandArgs args, bool leapAllowed) {
@@ -39,7 +39,7 @@ Flags splitFlags(CommandArgs args, bool leapAllowed) {
     return f;
 }
 
-}  // namespace
+} // namespace
 
 // Every date that converts is printed; each one that does not is reported on standard error,
 // and then the exit code says that not all went through.
@@ -73,9 +73,8 @@ int runLunar(const GlobalOptions&, CommandArgs args) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Row& r = rows[i];
             std::cout << (i ? "," : "") << "{\"date\":" << jsonString(r.date)
-                      << ",\"year\":" << r.year << ",\"month\":" << r.month
-                      << ",\"day\":" << r.day << ",\"leap\":" << (r.leap ? "true" : "false")
-                      << '}';
+                      << ",\"year\":" << r.year << ",\"month\":" << r.month << ",\"day\":" << r.day
+                      << ",\"leap\":" << (r.leap ? "true" : "false") << '}';
         }
         std::cout << "]\n";
     } else {
@@ -107,7 +106,8 @@ int runTerms(const GlobalOptions&, CommandArgs args) {
     if (f.positional.size() != 1) return failWith("需要一个年份，" + usageOf("terms"));
     const auto year = parseYearArg(f.positional.front());
     if (!year) return failWith("年份格式错误: " + f.positional.front());
-    if (*year < 1900 || *year > 2100) return failWith("年份超出 1900–2100: " + f.positional.front());
+    if (*year < 1900 || *year > 2100)
+        return failWith("年份超出 1900–2100: " + f.positional.front());
 
     if (f.json) std::cout << '[';
     for (std::uint32_t term = 0; term < kTermNames.size(); ++term) {

@@ -81,8 +81,7 @@ public:
 
     void ShowInformation(const std::string& text) override { messages.push_back(lines(text)); }
     TReplaceAction AskReplaceRecord(const store::TPersonInfoRecord&,
-                                             const store::TPersonInfoRecord&,
-                                             bool& applyToAll) override {
+                                    const store::TPersonInfoRecord&, bool& applyToAll) override {
         applyToAll = false;
         if (answer_ == tessaly::raSkip) ++skippedConflicts;
         return answer_;
@@ -102,8 +101,7 @@ std::optional<std::string> importFileProblem(const std::string& file) {
     return std::nullopt;
 }
 
-using Export = bool (*)(store::TDM1&, const std::string&, FileKind, std::string&,
-                        long long&);
+using Export = bool (*)(store::TDM1&, const std::string&, FileKind, std::string&, long long&);
 
 // Writes the whole table with `write`; the setting lastsaverecordcount follows the manager:
 // set by the record-file export and the phone list, not by the CSV export of records.
@@ -116,8 +114,8 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
     if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
     // Phone lists are text or CSV; records also go to the standard CSV and to vCards.
     const FileKind named = tessaly::interchange::FileKindOf(a.file);
-    const FileKind kind = a.csv           ? FileKind::Csv
-                          : a.csvStandard ? FileKind::StandardCsv
+    const FileKind kind = a.csv                                   ? FileKind::Csv
+                          : a.csvStandard                         ? FileKind::StandardCsv
                           : csvCounts && named == FileKind::VCard ? FileKind::RecordFile
                                                                   : named;
     std::string message;
@@ -136,14 +134,15 @@ int runExport(const GlobalOptions& options, CommandArgs args, Export write, bool
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<tessaly::TReplaceAction> parseConflictAnswer(const std::string& word) {
     return conflictAnswer(word);
 }
 
 int runImportFrom(const GlobalOptions& options, std::optional<tessaly::TReplaceAction> onConflict,
-                  const ImportReader& read, const std::function<std::optional<std::string>()>& ready) {
+                  const ImportReader& read,
+                  const std::function<std::optional<std::string>()>& ready) {
     DbSession session(options);
     // The import looks names up as it goes; the list is not needed.
     if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
@@ -159,7 +158,8 @@ int runImportFrom(const GlobalOptions& options, std::optional<tessaly::TReplaceA
         return failWith(store::DescribeError(e));
     }
     std::string text;
-    for (const std::string& m : ui.messages) text += (text.empty() ? "" : "\n") + m;
+    for (const std::string& m : ui.messages)
+        text += (text.empty() ? "" : "\n") + m;
     if (result.end == interchange::ImportResult::End::Refused) return failWith(text);
     if (ui.skippedConflicts > 0)
         text += "\n有" + std::to_string(ui.skippedConflicts) +

@@ -22,7 +22,7 @@ constexpr char kNotRemembered[] =
     "下次使用时需要输入新密码（--password-stdin）。";
 constexpr int kExitNotRemembered = 1;
 
-}  // namespace
+} // namespace
 
 int runCompact(const GlobalOptions& options, CommandArgs args) {
     if (!args.empty()) return failWith("多余的参数: " + args.front());
@@ -52,8 +52,7 @@ int runPasswd(const GlobalOptions& options, CommandArgs args) {
     try {
         const std::string oldPassword = settings.wsp;
         const std::string path = settings.DatabasePath();
-        if (!store::ChangeDataPassword(session.Dm(), path, oldPassword, newPassword,
-                                                reason))
+        if (!store::ChangeDataPassword(session.Dm(), path, oldPassword, newPassword, reason))
             return failWith(terminalLines("修改密码失败，原因：\r" + reason));
         settings.wsp = newPassword;
         if (!session.KeepSettings(true)) {

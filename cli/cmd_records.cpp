@@ -98,8 +98,7 @@ store::CivilDate todayArg() {
 // reached that day. The rows are read one at a time and kept as printed text only: a large file's
 // window can hold many thousands.
 void printUpcoming(std::ostream& out, store::SqlDatabase& db,
-                   const store::UpcomingStatement& statement, double today, int window,
-                   bool json) {
+                   const store::UpcomingStatement& statement, double today, int window, bool json) {
     using store::ValueAsInteger;
     store::SqlStatement rows = db.Prepare(statement.sql);
     for (std::size_t i = 0; i < statement.parameters.size(); ++i)
@@ -194,8 +193,8 @@ int runUpcoming(const GlobalOptions& options, CommandArgs args) {
     const std::string* search = p.value("--search");
     try {
         const store::UpcomingStatement statement =
-            store::BuildUpcomingStatement(lunar->year, today, lunar->month, lunar->day,
-                                          lunar->leap, window, search ? *search : "", "");
+            store::BuildUpcomingStatement(lunar->year, today, lunar->month, lunar->day, lunar->leap,
+                                          window, search ? *search : "", "");
         printUpcoming(std::cout, session.Dm().TotalADOConnection.Database(), statement, today,
                       window, p.has("--json"));
     } catch (const std::exception& e) {
@@ -239,9 +238,8 @@ int runAdd(const GlobalOptions& options, CommandArgs args) {
     }
     CliDialogs ui;
     if (!store::CheckNewRecord({record.FName, record.TelNum1, record.accountvalue,
-                                         gregorianDay(*d.date, gregorian != nullptr, leap),
-                                         todayArg()},
-                                        ui))
+                                gregorianDay(*d.date, gregorian != nullptr, leap), todayArg()},
+                               ui))
         return kExitBadInput;
 
     DbSession session(options);

@@ -53,12 +53,16 @@ std::span<const Command> allCommands() {
                 "--rscale 另为农历生日各写一个按农历重复的日程",
                 runIcal},
         Command{"caldav", "sync URL --user NAME [--password-stdin] [--years N] [--from YEAR]",
-                "把生日（今年或 YEAR 年起 N 年，默认 10 年）同步到 CalDAV 服务器上的日历 URL：新增、更新、"
+                "把生日（今年或 YEAR 年起 N 年，默认 10 年）同步到 CalDAV 服务器上的日历 "
+                "URL：新增、更新、"
                 "删除本程序放入的事件，日历中的其他事件不动；密码在标准输入的下一行"
                 "（--password-stdin），或者取自管理程序保存在密钥环中的密码",
                 runCalDav},
-        Command{"carddav", "import URL --user NAME [--password-stdin] [--on-conflict add|replace|append-note|skip|cancel]",
-                "从 CardDAV 服务器上的通讯录 URL 导入联系人的生日，和导入电子名片（.vcf）一样合并同名记录"
+        Command{"carddav",
+                "import URL --user NAME [--password-stdin] [--on-conflict "
+                "add|replace|append-note|skip|cancel]",
+                "从 CardDAV 服务器上的通讯录 URL "
+                "导入联系人的生日，和导入电子名片（.vcf）一样合并同名记录"
                 "并列出没有生日或没有出生年份的人；密码在标准输入的下一行（--password-stdin），或者"
                 "取自密钥环中为这个地址和用户保存的密码",
                 runCardDav},

@@ -10,9 +10,9 @@ namespace tessaly::cli {
 
 // Options that stand before the command and apply to every database command.
 struct GlobalOptions {
-    std::string dbPath;          // --db FILE; empty: the configured database
-    bool passwordStdin = false;  // --password-stdin: the first line of standard input
-    bool create = false;         // --create: make a new database file before the command
+    std::string dbPath;         // --db FILE; empty: the configured database
+    bool passwordStdin = false; // --password-stdin: the first line of standard input
+    bool create = false;        // --create: make a new database file before the command
 };
 
 using CommandArgs = std::span<const std::string>;

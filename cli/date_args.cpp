@@ -19,7 +19,7 @@ std::optional<int> digits(std::string_view text, std::size_t minDigits, std::siz
     return value;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DateArg> parseDateArg(std::string_view text) {
     const auto first = text.find('-');
@@ -54,7 +54,9 @@ std::string outsideLunarRange(std::string_view text) {
     return "日期超出农历范围（1900-01-31 至 2100-12-31）: " + std::string(text);
 }
 
-std::optional<int> parseYearArg(std::string_view text) { return digits(text, 1, 4); }
+std::optional<int> parseYearArg(std::string_view text) {
+    return digits(text, 1, 4);
+}
 
 std::string formatDate(int year, int month, int day) {
     char buf[32];

@@ -29,8 +29,8 @@ public:
     bool Start(const std::string& program, const std::vector<std::string>& args) override {
         return system_->Start(program, args);
     }
-    std::optional<platform::Started>
-    StartElevated(const std::string&, const std::vector<std::string>&, bool) override {
+    std::optional<platform::Started> StartElevated(const std::string&,
+                                                   const std::vector<std::string>&, bool) override {
         return std::nullopt;
     }
     bool Open(const std::string& pathOrUrl) override { return system_->Open(pathOrUrl); }
@@ -64,8 +64,8 @@ DbSession::~DbSession() {
     try {
         if (interchange::WriteCalendarFeed(p.dm->TotalADOConnection.Database(), *p.settings))
             return;
-        std::cerr << "tessaly: " << terminalLines(interchange::FeedWriteFailed(p.settings->CalendarFeed))
-                  << '\n';
+        std::cerr << "tessaly: "
+                  << terminalLines(interchange::FeedWriteFailed(p.settings->CalendarFeed)) << '\n';
     } catch (const std::exception& e) {
         std::cerr << "tessaly: "
                   << terminalLines(interchange::FeedWriteFailed(p.settings->CalendarFeed) + "\r" +
@@ -80,8 +80,7 @@ bool DbSession::ReadLine(std::string& line) {
     return true;
 }
 
-int DbSession::Open(store::TDM1::ListLoad list,
-                    store::SqlDatabase::PageCache cache) {
+int DbSession::Open(store::TDM1::ListLoad list, store::SqlDatabase::PageCache cache) {
     namespace fs = std::filesystem;
     Parts& p = *parts_;
     const bool otherFile = !options_.dbPath.empty();
@@ -92,18 +91,16 @@ int DbSession::Open(store::TDM1::ListLoad list,
     if (otherFile)
         p.keyring = std::make_unique<platform::MemorySecretStore>();
     else
-        p.keyring =
-            platform::OpenKeyringSecretStore(platform::KeyringPrompts::Never);
-    p.settings =
-        std::make_unique<TAppSettings>(kSettingsKey, *p.registry, *p.keyring);
+        p.keyring = platform::OpenKeyringSecretStore(platform::KeyringPrompts::Never);
+    p.settings = std::make_unique<TAppSettings>(kSettingsKey, *p.registry, *p.keyring);
     p.settings->Load(TAppSettings::LoadMode::ReadOnly);
     if (const auto damage = p.registry->TakeHiveDamage())
         std::cerr << "tessaly: " << terminalLines(HiveDamageMessage(*damage)) << '\n';
     // The default database stands in for a lost entry only in the manager, which says so.
     if (p.settings->DatabasePathLost && !otherFile)
-        return failWith(terminalLines(
-            p.settings->SettingsDamage +
-            "\r请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。"));
+        return failWith(
+            terminalLines(p.settings->SettingsDamage +
+                          "\r请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。"));
     if (!p.settings->SettingsDamage.empty())
         std::cerr << "tessaly: " << terminalLines(p.settings->SettingsDamage) << '\n';
 
@@ -145,8 +142,7 @@ int DbSession::Open(store::TDM1::ListLoad list,
             // In memory only: the maintenance commands rewrite and reopen the file with it.
             p.settings->wsp = opened->Reveal();
             // The feed of the settings belongs to the configured database, not to one named here.
-            if (!otherFile)
-                interchange::KeepCalendarFeed(*p.dm, [&p] { p.feedStale = true; });
+            if (!otherFile) interchange::KeepCalendarFeed(*p.dm, [&p] { p.feedStale = true; });
             return 0;
         }
     } catch (const std::exception& e) {

@@ -25,8 +25,7 @@ public:
     // Opens the database and, unless skipped, its list of every record, keeping as many pages as
     // `cache` says; 0 when it is open, otherwise the exit code after the message.
     int Open(store::TDM1::ListLoad list = store::TDM1::ListLoad::Open,
-             store::SqlDatabase::PageCache cache =
-                 store::SqlDatabase::PageCache::WholeFile);
+             store::SqlDatabase::PageCache cache = store::SqlDatabase::PageCache::WholeFile);
     store::TDM1& Dm();
     TAppSettings& Settings();
     // When the database file may not be written: what is wrong and the command that repairs it.

@@ -16,7 +16,7 @@ bool asksForHelp(const std::string& arg) {
     return arg == "--help" || arg == "-h";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);

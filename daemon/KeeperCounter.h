@@ -15,10 +15,14 @@ constexpr unsigned CounterAfter(CheckResult result) {
 }
 
 // Counts one tick; true when a check is due now.
-constexpr bool Tick(unsigned& counter) { return ++counter >= kCheckAt; }
+constexpr bool Tick(unsigned& counter) {
+    return ++counter >= kCheckAt;
+}
 
 // The counter at start: a check at once gives its result; with "nostartcheck" the first check
 // comes after 360 ticks.
-constexpr bool StartCheckWanted(bool nostartcheck) { return !nostartcheck; }
+constexpr bool StartCheckWanted(bool nostartcheck) {
+    return !nostartcheck;
+}
 
 } // namespace tessaly::keeper

@@ -22,17 +22,19 @@ keeper::CheckResult CheckNotifier() {
     if (platform::FindWindowClass("TRLKNotifyF")) return keeper::CheckResult::NotifierFound;
     const std::string notifier = platform::GetProgramFolder() + "WendelNtyP";
     return platform::Launch(notifier, {}, {.newSession = true}) ? keeper::CheckResult::Started
-                                                                 : keeper::CheckResult::StartFailed;
+                                                                : keeper::CheckResult::StartFailed;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     std::unique_ptr<platform::NamedMutex> mutex;
-    if (platform::NamedMutex::Create("rolarkdmmutex", mutex) != platform::NamedMutex::Outcome::Created)
+    if (platform::NamedMutex::Create("rolarkdmmutex", mutex) !=
+        platform::NamedMutex::Outcome::Created)
         return 1;
     std::unique_ptr<platform::MessagePort> window;
-    if (platform::MessagePort::Create("rolarkdm", window) != platform::MessagePort::Outcome::Created)
+    if (platform::MessagePort::Create("rolarkdm", window) !=
+        platform::MessagePort::Outcome::Created)
         return 2;
 
     bool nostartcheck = false;

@@ -61,7 +61,8 @@ void Run(const Words& words, Environment& env) {
     if (words.rename) return;
     if (words.clear) {
         if (!DeleteAutostartValue(env.registry, CompanionProgram::Daemon))
-            env.show("关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
+            env.show(
+                "关闭开机自动启动程序失败！\r这可能是因为防毒软件拦截或者未使用管理员权限打开程序");
     } else if (!WriteAutostartValue(env.registry, env.ownFolder, CompanionProgram::Daemon)) {
         env.show("设定开机自动启动程序失败，这会导致生日提醒功能失效！\r"
                  "这可能是因为防毒软件拦截或者未使用管理员权限打开程序");

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         platform::GetSpecialFolderPath(platform::CSIDL_COMMON_APPDATA),
         today,
         *registry,
-        [](const std::string& message) { std::cout << message << '\n' << std::flush; },
+        [](const std::string& message) { std::cout << message << '\n'
+                                                   << std::flush; },
     };
     halvine::Run(halvine::ScanWords(std::vector<std::string>(argv + 1, argv + argc)), env);
     return 0;

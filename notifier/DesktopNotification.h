@@ -22,9 +22,9 @@ public:
     void OfferManager(bool offer) { offerManager_ = offer; }
 
 signals:
-    void activated(); // the user chose the notification's action
+    void activated();    // the user chose the notification's action
     void managerAsked(); // the user chose "打开生日管理"
-    void failed();    // no notification service answered
+    void failed();       // no notification service answered
 
 private slots:
     void ActionInvoked(uint id, const QString& action);

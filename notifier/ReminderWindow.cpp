@@ -1,7 +1,7 @@
 #include "ReminderWindow.h"
 
-#include "guisupport/QtText.h"
 #include "ReminderTexts.h"
+#include "guisupport/QtText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

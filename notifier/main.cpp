@@ -1,7 +1,7 @@
 // WendelNtyP: the reminder program. One runs per user, as the owner of the window class
 // "TRLKNotifyF"; a second start hands "msg" to it (check at once) or just ends.
-#include "guisupport/GuiFont.h"
 #include "Notifier.h"
+#include "guisupport/GuiFont.h"
 #include "guisupport/Translations.h"
 #include "lunacore.h"
 #include "platform/MessagePort.h"

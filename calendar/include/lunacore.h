@@ -43,8 +43,7 @@ struct LUNACORE_API TMinuteTime {
 
     std::uint16_t getYear() const;
     void setYear(long year);
-    TMinuteTime& setDateTime(long year, long month, long day, long hour, long minute,
-                             long second);
+    TMinuteTime& setDateTime(long year, long month, long day, long hour, long minute, long second);
     // Leaves the value unchanged when the day number lies outside 0001-01-01..9999-12-31.
     TMinuteTime& setDate(const std::int64_t& dayNumber);
     TMinuteTime& setUInt64(std::uint64_t packed);
@@ -91,9 +90,9 @@ LUNACORE_API std::int32_t daysOfMonthG(std::int32_t year, std::int32_t month);
 // A month outside 1-12 gives 0.
 LUNACORE_API std::int32_t DayOfGYear(std::int32_t year, std::int32_t month, std::int32_t day);
 LUNACORE_API std::int32_t DayOfWeek(std::int64_t dayNumber);
-LUNACORE_API std::uint64_t EncodeMinuteTime(std::int32_t year, std::int32_t month,
-                                            std::int32_t day, std::int32_t hour,
-                                            std::int32_t minute, std::int32_t second);
+LUNACORE_API std::uint64_t EncodeMinuteTime(std::int32_t year, std::int32_t month, std::int32_t day,
+                                            std::int32_t hour, std::int32_t minute,
+                                            std::int32_t second);
 LUNACORE_API void DecodeMinuteTime(std::uint64_t packed, std::int32_t* year, std::int32_t* month,
                                    std::int32_t* day, std::int32_t* hour, std::int32_t* minute,
                                    std::int32_t* second);
@@ -114,8 +113,8 @@ LUNACORE_API std::int32_t GDateToPDate(std::int32_t year, std::int32_t month, st
                                        std::int32_t* lunarDay, std::int32_t* leap);
 // A year outside 1900-2100 or a month outside 1-12 gives -2 and writes nothing.
 LUNACORE_API std::int32_t PDateToGDate(std::int32_t year, std::int32_t month, std::int32_t day,
-                                       std::int32_t leap, std::int32_t* gYear,
-                                       std::int32_t* gMonth, std::int32_t* gDay);
+                                       std::int32_t leap, std::int32_t* gYear, std::int32_t* gMonth,
+                                       std::int32_t* gDay);
 LUNACORE_API std::int32_t PDateIsValid(std::int32_t year, std::int32_t month, std::int32_t day,
                                        std::int32_t leap);
 // A year outside 1900-2100 or a month outside 1-12 gives 0.
@@ -135,10 +134,10 @@ LUNACORE_API std::int32_t DaysBetweenPDate(std::int32_t year1, std::int32_t mont
 // Weekdays: 1 Monday .. 7 Sunday. A weekday outside 1-7 or a month outside 1-12 gives 0.
 
 LUNACORE_API std::int32_t weeksInMonth(std::int32_t year, std::int32_t month);
-LUNACORE_API std::int64_t getDateByWeeksday(std::int32_t year, std::int32_t month,
-                                             std::int32_t row, std::int32_t weekday);
-LUNACORE_API std::int64_t getDateByWeekdays(std::int32_t year, std::int32_t month,
-                                            std::int32_t n, std::int32_t weekday);
+LUNACORE_API std::int64_t getDateByWeeksday(std::int32_t year, std::int32_t month, std::int32_t row,
+                                            std::int32_t weekday);
+LUNACORE_API std::int64_t getDateByWeekdays(std::int32_t year, std::int32_t month, std::int32_t n,
+                                            std::int32_t weekday);
 LUNACORE_API std::int64_t lastweekDayDate(std::int32_t year, std::int32_t month,
                                           std::int32_t weekday);
 LUNACORE_API std::int32_t findGDateInDay(std::int32_t* year, std::int32_t* month,
@@ -152,4 +151,4 @@ LUNACORE_API std::int32_t findPDateInMonthDay(std::int32_t* year, std::int32_t* 
 // Term 0 is 小寒 .. 23 冬至. A year outside 1900-2100 gives the null value too.
 LUNACORE_API TMinuteTime getLunarTermDay(std::int32_t year, std::uint32_t term);
 
-}  // extern "C"
+} // extern "C"

@@ -49,8 +49,7 @@ std::int32_t daysOfMonthG(std::int32_t year, std::int32_t month) {
 
 std::int32_t DayOfGYear(std::int32_t year, std::int32_t month, std::int32_t day) {
     if (month < 1 || month > 12) return 0;
-    return kMonthFirstDayOfYear[isLeapYear(static_cast<std::uint32_t>(year))][month - 1] + day -
-           1;
+    return kMonthFirstDayOfYear[isLeapYear(static_cast<std::uint32_t>(year))][month - 1] + day - 1;
 }
 
 std::int32_t DayOfWeek(std::int64_t dayNumber) {
@@ -61,4 +60,4 @@ std::int32_t DayOfWeek(std::int64_t dayNumber) {
     return r == 0 ? 7 : static_cast<std::int32_t>(r);
 }
 
-}  // extern "C"
+} // extern "C"

@@ -44,8 +44,8 @@ constexpr bool encodeDateChecked(std::uint16_t year, std::uint16_t month, std::u
 
 struct CivilDate {
     std::int64_t year;
-    std::uint32_t month;  // 1-12
-    std::uint32_t day;    // 1-31
+    std::uint32_t month; // 1-12
+    std::uint32_t day;   // 1-31
 };
 
 // Proleptic Gregorian date of any day number (days_from_civil inverted: eras of
@@ -53,10 +53,10 @@ struct CivilDate {
 constexpr CivilDate civilFromDayNumber(std::int64_t dayNumber) {
     const std::int64_t z = dayNumber - kUnixEpochDay + 719468;
     const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;                              // [0, 146096]
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);       // [0, 365]
-    const std::int64_t mp = (5 * doy + 2) / 153;                            // [0, 11]
+    const std::int64_t doe = z - era * 146097;                                      // [0, 146096]
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365; // [0, 399]
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);               // [0, 365]
+    const std::int64_t mp = (5 * doy + 2) / 153;                                    // [0, 11]
     const auto day = static_cast<std::uint32_t>(doy - (153 * mp + 2) / 5 + 1);
     const auto month = static_cast<std::uint32_t>(mp < 10 ? mp + 3 : mp - 9);
     return {yoe + era * 400 + (month <= 2), month, day};
@@ -68,4 +68,4 @@ constexpr std::int64_t mustEncode(std::uint16_t year, std::uint16_t month, std::
     return n;
 }
 
-}  // namespace lunacore
+} // namespace lunacore

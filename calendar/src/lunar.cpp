@@ -8,7 +8,9 @@ using namespace lunacore;
 
 namespace {
 
-bool yearInTable(std::int32_t year) { return year >= kFirstLunarYear && year <= kLastLunarYear; }
+bool yearInTable(std::int32_t year) {
+    return year >= kFirstLunarYear && year <= kLastLunarYear;
+}
 
 // Position of a month in its year's sequence (leap L sits right after regular L).
 int sequenceIndex(int index, int month, bool leap) {
@@ -39,13 +41,13 @@ int toDayNumber(std::int32_t year, std::int32_t month, std::int32_t day, std::in
     return 1;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
 std::int32_t GDateToPDate(std::int32_t year, std::int32_t month, std::int32_t day,
-                          std::int32_t* lunarYear, std::int32_t* lunarMonth,
-                          std::int32_t* lunarDay, std::int32_t* leap) {
+                          std::int32_t* lunarYear, std::int32_t* lunarMonth, std::int32_t* lunarDay,
+                          std::int32_t* leap) {
     writeIfSet(lunarYear, 1899);
     writeIfSet(lunarMonth, 1);
     writeIfSet(lunarDay, 1);
@@ -60,13 +62,16 @@ std::int32_t GDateToPDate(std::int32_t year, std::int32_t month, std::int32_t da
     // A lunar year averages 365.2422 days; the estimate is off by at most one year.
     int index = static_cast<int>((dayNumber - kLayout.yearStart[0]) * 10000 / 3652422);
     if (index >= kLunarYears) index = kLunarYears - 1;
-    while (kLayout.yearStart[index] > dayNumber) --index;
-    while (kLayout.yearStart[index + 1] <= dayNumber) ++index;
+    while (kLayout.yearStart[index] > dayNumber)
+        --index;
+    while (kLayout.yearStart[index + 1] <= dayNumber)
+        ++index;
 
     const auto offset = static_cast<int>(dayNumber - kLayout.yearStart[index]);
     const auto& starts = kLayout.monthStart[index];
-    int j = offset / 30;  // months have at least 29 days: j never overshoots by more than 0
-    while (starts[j + 1] <= offset) ++j;
+    int j = offset / 30; // months have at least 29 days: j never overshoots by more than 0
+    while (starts[j + 1] <= offset)
+        ++j;
 
     const int leapMonth = leapMonthOf(index);
     int resultMonth = j + 1;
@@ -122,12 +127,12 @@ std::int32_t incPMonth(std::int32_t* year, std::int32_t* month, std::int32_t* da
     if (isLeap && *month != leapMonthOf(index)) return 0;
 
     // Number every month of the calendar in sequence; stepping is then plain addition.
-    const std::int64_t target = kLayout.monthsBefore[index] +
-                                sequenceIndex(index, *month, isLeap) +
+    const std::int64_t target = kLayout.monthsBefore[index] + sequenceIndex(index, *month, isLeap) +
                                 static_cast<std::int64_t>(months);
     if (target < 0 || target >= kLayout.monthsBefore[kLunarYears]) return 0;
-    index = static_cast<int>(target / 13);  // at most 13 months a year: never past the target
-    while (kLayout.monthsBefore[index + 1] <= target) ++index;
+    index = static_cast<int>(target / 13); // at most 13 months a year: never past the target
+    while (kLayout.monthsBefore[index + 1] <= target)
+        ++index;
     const int j = static_cast<int>(target - kLayout.monthsBefore[index]);
 
     const int leapMonth = leapMonthOf(index);
@@ -150,7 +155,7 @@ std::int32_t DaysBetweenPDate(std::int32_t year1, std::int32_t month1, std::int3
     return static_cast<std::int32_t>(second - first);
 }
 
-}  // extern "C"
+} // extern "C"
 
 TMinuteTime tpdate::asGDate() const {
     std::int32_t y = 0, m = 0, d = 0;

@@ -46,7 +46,7 @@ std::int64_t secondsOfDay(std::uint64_t p) {
     return static_cast<std::int64_t>(kHour.get(p) * 3600 + kMinute.get(p) * 60 + kSecond.get(p));
 }
 
-}  // namespace
+} // namespace
 
 TMinuteTime::TMinuteTime() : value(0) {}
 
@@ -58,8 +58,12 @@ TMinuteTime& TMinuteTime::operator=(const TMinuteTime& other) {
     return *this;
 }
 
-bool TMinuteTime::operator==(const TMinuteTime& other) const { return value == other.value; }
-bool TMinuteTime::operator==(const std::uint64_t& other) const { return value == other; }
+bool TMinuteTime::operator==(const TMinuteTime& other) const {
+    return value == other.value;
+}
+bool TMinuteTime::operator==(const std::uint64_t& other) const {
+    return value == other;
+}
 bool TMinuteTime::operator<(const TMinuteTime& o) const {
     return (value & kOrderedBits) < (o.value & kOrderedBits);
 }
@@ -72,17 +76,29 @@ bool TMinuteTime::operator>(const TMinuteTime& o) const {
 bool TMinuteTime::operator>=(const TMinuteTime& o) const {
     return (value & kOrderedBits) >= (o.value & kOrderedBits);
 }
-bool TMinuteTime::dateEqual(const TMinuteTime& other) const { return dateEqual(other.value); }
+bool TMinuteTime::dateEqual(const TMinuteTime& other) const {
+    return dateEqual(other.value);
+}
 bool TMinuteTime::dateEqual(const std::uint64_t& other) const {
     return (value & kDateBits) == (other & kDateBits);
 }
 
-bool TMinuteTime::isNull() const { return value == 0; }
-void TMinuteTime::clear() { value = 0; }
-TMinuteTime TMinuteTime::null() { return TMinuteTime(); }
+bool TMinuteTime::isNull() const {
+    return value == 0;
+}
+void TMinuteTime::clear() {
+    value = 0;
+}
+TMinuteTime TMinuteTime::null() {
+    return TMinuteTime();
+}
 
-std::uint16_t TMinuteTime::getYear() const { return static_cast<std::uint16_t>(kYear.get(value)); }
-void TMinuteTime::setYear(long year) { value = kYear.put(value, year); }
+std::uint16_t TMinuteTime::getYear() const {
+    return static_cast<std::uint16_t>(kYear.get(value));
+}
+void TMinuteTime::setYear(long year) {
+    value = kYear.put(value, year);
+}
 
 TMinuteTime& TMinuteTime::setDateTime(long year, long month, long day, long hour, long minute,
                                       long second) {
@@ -102,7 +118,9 @@ TMinuteTime& TMinuteTime::setUInt64(std::uint64_t packed) {
     return *this;
 }
 
-const std::uint64_t& TMinuteTime::asUInt64() const { return value; }
+const std::uint64_t& TMinuteTime::asUInt64() const {
+    return value;
+}
 
 TMinuteTime& TMinuteTime::loadcurrentlocal() {
     const std::time_t now = std::time(nullptr);
@@ -141,7 +159,8 @@ bool TMinuteTime::incMonth(long months, long fixDay) {
     value = kYear.put(value, year);
     value = kMonth.put(value, month);
     const auto y = static_cast<std::int32_t>(kYear.get(value));
-    if (GDateIsValid(y, static_cast<std::int32_t>(month), static_cast<std::int32_t>(kDay.get(value))))
+    if (GDateIsValid(y, static_cast<std::int32_t>(month),
+                     static_cast<std::int32_t>(kDay.get(value))))
         return true;
     if (fixDay == 0) return false;
     value = kDay.put(value, daysOfMonthG(y, static_cast<std::int32_t>(month)));
@@ -158,8 +177,8 @@ std::uint64_t EncodeMinuteTime(std::int32_t year, std::int32_t month, std::int32
 void DecodeMinuteTime(std::uint64_t packed, std::int32_t* year, std::int32_t* month,
                       std::int32_t* day, std::int32_t* hour, std::int32_t* minute,
                       std::int32_t* second) {
-    const std::pair<std::int32_t*, Field> outs[] = {{year, kYear},  {month, kMonth},
-                                                    {day, kDay},    {hour, kHour},
+    const std::pair<std::int32_t*, Field> outs[] = {{year, kYear},     {month, kMonth},
+                                                    {day, kDay},       {hour, kHour},
                                                     {minute, kMinute}, {second, kSecond}};
     for (const auto& [out, field] : outs)
         if (out) *out = static_cast<std::int32_t>(field.get(packed));
@@ -169,9 +188,15 @@ std::int32_t IncMonth(TMinuteTime* time, std::int32_t months, std::int32_t fixDa
     return time && time->incMonth(months, fixDay) ? 1 : 0;
 }
 
-TMinuteTime IncWeek(TMinuteTime time, std::int32_t weeks) { return time.incWeek(weeks); }
-TMinuteTime IncMinute(TMinuteTime time, std::int64_t minutes) { return time.incMinute(minutes); }
-TMinuteTime IncSecond(TMinuteTime time, std::int64_t seconds) { return time.incSecond(seconds); }
+TMinuteTime IncWeek(TMinuteTime time, std::int32_t weeks) {
+    return time.incWeek(weeks);
+}
+TMinuteTime IncMinute(TMinuteTime time, std::int64_t minutes) {
+    return time.incMinute(minutes);
+}
+TMinuteTime IncSecond(TMinuteTime time, std::int64_t seconds) {
+    return time.incSecond(seconds);
+}
 
 std::int64_t secondsDelta(TMinuteTime a, TMinuteTime b) {
     std::int64_t da = 0, db = 0;
@@ -194,4 +219,4 @@ std::uint64_t FormatSecondsDelta(std::uint64_t n) {
                         n / 60 % 60, n % 60);
 }
 
-}  // extern "C"
+} // extern "C"

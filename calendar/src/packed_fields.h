@@ -29,8 +29,7 @@ inline constexpr std::uint64_t kOrderedBits = (std::uint64_t{1} << 38) - 1;
 inline constexpr std::uint64_t kDateBits = kOrderedBits & ~((std::uint64_t{1} << 17) - 1);
 
 constexpr std::uint64_t packDateTime(std::int64_t year, std::int64_t month, std::int64_t day,
-                                     std::int64_t hour, std::int64_t minute,
-                                     std::int64_t second) {
+                                     std::int64_t hour, std::int64_t minute, std::int64_t second) {
     std::uint64_t v = 0;
     v = kYear.put(v, year);
     v = kMonth.put(v, month);
@@ -40,4 +39,4 @@ constexpr std::uint64_t packDateTime(std::int64_t year, std::int64_t month, std:
     return kSecond.put(v, second);
 }
 
-}  // namespace lunacore
+} // namespace lunacore

@@ -13,7 +13,7 @@ struct MonthShape {
     std::int64_t first;
     int firstWeekday;
     int days;
-    int lastRow;  // (d + f - 2) div 7: the index of the month's last week row
+    int lastRow; // (d + f - 2) div 7: the index of the month's last week row
 };
 
 bool monthShape(std::int32_t year, std::int32_t month, MonthShape* shape) {
@@ -26,8 +26,12 @@ bool monthShape(std::int32_t year, std::int32_t month, MonthShape* shape) {
     return true;
 }
 
-bool weekdayInRange(int weekday) { return weekday >= 1 && weekday <= 7; }
-bool monthInRange(std::int32_t month) { return month >= 1 && month <= 12; }
+bool weekdayInRange(int weekday) {
+    return weekday >= 1 && weekday <= 7;
+}
+bool monthInRange(std::int32_t month) {
+    return month >= 1 && month <= 12;
+}
 
 // Year arithmetic that wraps instead of overflowing for absurd years.
 std::int32_t yearPlus(std::int32_t year, int i) {
@@ -84,7 +88,7 @@ std::int32_t findInYears(std::int32_t* year, std::int32_t* month, std::int32_t* 
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -137,4 +141,4 @@ std::int32_t findPDateInMonthDay(std::int32_t* year, std::int32_t* month, std::i
     return findInYears(year, month, day, lunarDayExists);
 }
 
-}  // extern "C"
+} // extern "C"

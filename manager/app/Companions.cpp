@@ -19,8 +19,8 @@ bool FileExists(const std::string& path) {
 
 SystemCompanions::SystemCompanions(UserDialogs& dialogs)
     : registry(platform::OpenSystemRegistry()),
-      launcher(platform::SystemLauncher()),
-      context{platform::GetProgramFolder(), *registry, *launcher, dialogs} {}
+      launcher(platform::SystemLauncher()), context{platform::GetProgramFolder(), *registry,
+                                                    *launcher, dialogs} {}
 
 void SetAutostart(bool on, CompanionContext& ctx) {
     if (on) {

@@ -1,5 +1,6 @@
 // The manager's side of its companion programs: switching the keeper daemon's autostart in the
-// user's own autostart folder, starting and stopping reminders, asking the reminder program to check.
+// user's own autostart folder, starting and stopping reminders, asking the reminder program to
+// check.
 #pragma once
 
 #include "Autostart.h"
@@ -13,7 +14,7 @@
 namespace tessaly {
 
 struct CompanionContext {
-    std::string programFolder;    // with trailing '/'
+    std::string programFolder; // with trailing '/'
     platform::Registry& registry;
     platform::Launcher& launcher;
     UserDialogs& dialogs;

@@ -23,4 +23,4 @@ bool FileChangeWatch::Look(store::Connection& connection, bool refillable) {
     return true;
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -24,4 +24,4 @@ private:
     bool pending_ = false;
 };
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -25,7 +25,7 @@ double NowDateValue() {
     return static_cast<double>(EncodeDate(y, m, d)) + (h * 3600 + mi * 60 + s) / 86400.0;
 }
 
-}  // namespace
+} // namespace
 
 ListMode::ListMode(store::TDM1& dm, UserDialogs& dialogs, std::function<double()> now)
     : dm_(dm), dialogs_(dialogs), now_(now ? std::move(now) : NowDateValue) {}
@@ -49,9 +49,8 @@ void ListMode::Requery(const Request& request, const std::function<void()>& show
                 query.Close();
                 query.SetFilter(nullptr);
                 query.SetSort("");
-                dm_.GetGSCLNBirthdayQuery(query, lunar.year, now, lunar.month, lunar.day, lunar.leap,
-                                          request.notifyDays,
-                                          filterable ? "" : kw, "");
+                dm_.GetGSCLNBirthdayQuery(query, lunar.year, now, lunar.month, lunar.day,
+                                          lunar.leap, request.notifyDays, filterable ? "" : kw, "");
                 recentDay_ = filterable ? today : -1;
                 recentSql_ = query.SQL();
             }
@@ -77,4 +76,4 @@ void ListMode::RequeryKeepingRow(const Request& request, const std::function<voi
         list.MoveTo(std::min(row, list.RecordCount() - 1));
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -21,12 +21,12 @@ public:
     ListMode(store::TDM1& dm, UserDialogs& dialogs, std::function<double()> now = {});
 
     struct Request {
-        std::string keyword;     // empty while the search bar is hidden
-        bool recent = false;     // the recent mode is on
-        bool reread = true;      // read the rows from the file again, not only filter them
-        bool quiet = false;      // a refresh nobody asked for says nothing of an empty recent list
-        int notifyDays = 0;      // the recent mode's window in days
-        std::string sortText;    // the whole list's order
+        std::string keyword;  // empty while the search bar is hidden
+        bool recent = false;  // the recent mode is on
+        bool reread = true;   // read the rows from the file again, not only filter them
+        bool quiet = false;   // a refresh nobody asked for says nothing of an empty recent list
+        int notifyDays = 0;   // the recent mode's window in days
+        std::string sortText; // the whole list's order
     };
 
     // Fills the data module's list query for `request`. `shown` runs once the rows are in place,
@@ -44,4 +44,4 @@ private:
     std::string recentSql_; // the statement it was read with
 };
 
-}  // namespace tessaly
+} // namespace tessaly

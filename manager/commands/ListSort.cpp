@@ -7,17 +7,19 @@
 
 namespace tessaly {
 
-const std::array<const char*, 8> ListSort::kTitles = {"姓名", "生日", "年", "月", "日",
-                                                      "提醒方式", "今年年龄", "手机号码"};
+const std::array<const char*, 8> ListSort::kTitles = {"姓名", "生日",     "年",       "月",
+                                                      "日",   "提醒方式", "今年年龄", "手机号码"};
 // Column 1 is hidden and has no field.
-const std::array<const char*, 8> ListSort::kFields = {"FName", "", "BYear", "BMonth", "BDay",
-                                                      "FGregorian", "TelNum2", "TelNum1"};
+const std::array<const char*, 8> ListSort::kFields = {"FName", "",           "BYear",   "BMonth",
+                                                      "BDay",  "FGregorian", "TelNum2", "TelNum1"};
 
 namespace {
 
-bool sortable(int column) { return column >= 0 && column < ListSort::kSortableColumns && column != 1; }
+bool sortable(int column) {
+    return column >= 0 && column < ListSort::kSortableColumns && column != 1;
+}
 
-}  // namespace
+} // namespace
 
 ListSort::ListSort(int orderindex, bool orderasc) {
     column_ = sortable(orderindex) ? orderindex : 0;
@@ -51,4 +53,4 @@ void RememberSort(const ListSort& sort, TAppSettings& settings, UserDialogs& dia
     }
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -41,4 +41,4 @@ private:
 // and the sort stays in force for this run.
 void RememberSort(const ListSort& sort, TAppSettings& settings, UserDialogs& dialogs);
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -5,7 +5,9 @@
 
 namespace tessaly {
 
-std::string CalendarKindText(bool gregorian) { return gregorian ? "公历" : "农历"; }
+std::string CalendarKindText(bool gregorian) {
+    return gregorian ? "公历" : "农历";
+}
 
 std::string AgeCellText(bool gregorian, int birthYear, int todayYear, int todayLunarYear) {
     return AgeText((gregorian ? todayYear : todayLunarYear) - birthYear);
@@ -42,4 +44,4 @@ std::string TodayText(int year, int lunarYear, int lunarMonth, int lunarDay, int
            LunarDateText(lunarMonth, lunarDay, leap);
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -31,4 +31,4 @@ std::string DayNamesText(int month, int day, const std::vector<store::UpcomingBi
 // "2026年12月13日－农历2026年十月廿四" from today's year and lunar date.
 std::string TodayText(int year, int lunarYear, int lunarMonth, int lunarDay, int leap);
 
-}  // namespace tessaly
+} // namespace tessaly

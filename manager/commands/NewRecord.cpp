@@ -42,4 +42,4 @@ NewRecordResult AddNewRecord(store::TDM1& dm, UserDialogs& dialogs,
     return NewRecordResult::Added;
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -27,4 +27,4 @@ struct NewRecordHooks {
 NewRecordResult AddNewRecord(store::TDM1& dm, UserDialogs& dialogs,
                              const store::RecordFormValues& values, const NewRecordHooks& hooks);
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -8,8 +8,8 @@
 #include "QueryRowSource.h"
 #include "RecordFileWriter.h"
 #include "Settings.h"
-#include "TableRowSource.h"
 #include "TDM1.h"
+#include "TableRowSource.h"
 #include "UserDialogs.h"
 
 #include <algorithm>
@@ -223,8 +223,10 @@ void ExportShownRowsCommand(CommandContext& c) {
     std::string message;
     interchange::QueryRowSource rows(c.dm, list);
     if (WriteRows(c, rows, static_cast<std::uint64_t>(list.RecordCount()), fileName,
-                  standard ? FileKind::StandardCsv : csv ? FileKind::Csv : FileKind::RecordFile, message,
-                  interchange::WriteRecordFile))
+                  standard ? FileKind::StandardCsv
+                  : csv    ? FileKind::Csv
+                           : FileKind::RecordFile,
+                  message, interchange::WriteRecordFile))
         c.ui.ShowInformation(message);
 }
 

@@ -35,7 +35,8 @@ bool CreateFolderOf(TAppSettings& settings, std::error_code& error) {
 }
 
 std::string CannotCreate(const fs::path& folder, const std::error_code& error) {
-    return "无法创建数据文件夹：\r" + folder.string() + "\r原因：" + store::DescribeSystemError(error);
+    return "无法创建数据文件夹：\r" + folder.string() + "\r原因：" +
+           store::DescribeSystemError(error);
 }
 
 } // namespace
@@ -83,4 +84,4 @@ bool RunStartStep(UserDialogs& dialogs, const std::function<void()>& step) {
     }
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -29,4 +29,4 @@ bool OpenDatabaseAtStart(TAppSettings& settings, store::TDM1& dm, UserDialogs& d
 // error's text) and ends the start-up: false. Never lets an error end the process unreported.
 bool RunStartStep(UserDialogs& dialogs, const std::function<void()>& step);
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -35,7 +35,8 @@ void OpenSupportPage(const std::string& page, const std::string& manualHelpPage,
     std::string address = Trimmed(page);
     if (address.empty()) {
         if (manualHelpPage.empty())
-            dialogs.ShowInformation("还没有设定软件支持网站的网址，也找不到使用手册，请重新安装程序。");
+            dialogs.ShowInformation(
+                "还没有设定软件支持网站的网址，也找不到使用手册，请重新安装程序。");
         else
             OpenManualPage(manualHelpPage, launcher, dialogs);
         return;

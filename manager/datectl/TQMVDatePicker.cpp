@@ -25,8 +25,7 @@ std::int64_t Today() {
 } // namespace
 
 TQMVDatePicker::TQMVDatePicker(UserDialogs& dialogs, QWidget* parent)
-    : QWidget(parent), model_(dialogs, Today),
-      calendar_(new TQMVMonthCalendar(this)) {
+    : QWidget(parent), model_(dialogs, Today), calendar_(new TQMVMonthCalendar(this)) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -21,7 +21,7 @@ GregorianDate decode(double date) {
 // The character earlier versions wrote for the leap mark.
 constexpr std::string_view kMistakenLeapMark = "润";
 
-}  // namespace
+} // namespace
 
 std::string MonthCellText(int bmonth) {
     return bmonth < 0 ? std::string(kLeapMark) + std::to_string(-bmonth) : std::to_string(bmonth);

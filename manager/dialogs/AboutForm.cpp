@@ -41,9 +41,9 @@ TaboutForm::TaboutForm(const std::string& versionText, const std::string& suppor
     if (!supportPage.empty()) {
         // A file path is the manual's page on getting help, shown by its title.
         const bool manual = supportPage.front() == '/';
-        const QString href =
-            manual ? QUrl::fromLocalFile(qs(supportPage)).toString(QUrl::FullyEncoded)
-                   : qs(supportPage);
+        const QString href = manual
+                                 ? QUrl::fromLocalFile(qs(supportPage)).toString(QUrl::FullyEncoded)
+                                 : qs(supportPage);
         const QString text = manual ? QStringLiteral("使用手册：获得帮助") : qs(supportPage);
         Label5->setText(QStringLiteral("<a href=\"%1\" style=\"color:blue\">%2</a>")
                             .arg(href.toHtmlEscaped(), text.toHtmlEscaped()));

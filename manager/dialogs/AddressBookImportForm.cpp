@@ -10,10 +10,10 @@
 
 #include "ContactImport.h"
 #include "ErrorText.h"
-#include "guisupport/QtText.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
+#include "guisupport/QtText.h"
 #include "sync/AddressBookImport.h"
 #include "sync/CalendarAccount.h"
 

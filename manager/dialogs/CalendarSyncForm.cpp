@@ -12,10 +12,10 @@
 #include <ctime>
 
 #include "ErrorText.h"
-#include "guisupport/QtText.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "UserDialogs.h"
+#include "guisupport/QtText.h"
 #include "sync/BirthdaySync.h"
 #include "sync/CalendarAccount.h"
 
@@ -149,8 +149,8 @@ void TCalendarSyncForm::StartSync() {
                     },
                     Qt::QueuedConnection);
             };
-            const auto counts = sync::SyncCalendar(client, events,
-                                                   sync::CalendarStatePath(url, user), progress);
+            const auto counts =
+                sync::SyncCalendar(client, events, sync::CalendarStatePath(url, user), progress);
             ok = true;
             text = qs("同步成功：" + sync::CountsText(counts));
         } catch (const std::exception& e) {

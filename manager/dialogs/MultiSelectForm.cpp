@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "FieldValue.h"
-#include "guisupport/QtText.h"
 #include "TDM1.h"
+#include "guisupport/QtText.h"
 #include "lunar_helpers.h"
 
 namespace tessaly {

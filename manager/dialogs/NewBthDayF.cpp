@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 
 #include "NewRecordChecks.h"
-#include "guisupport/QtText.h"
 #include "RecordFormControls.h"
 #include "TQMVDatePicker.h"
 #include "UserDialogs.h"
+#include "guisupport/QtText.h"
 #include "lunacore.h"
 
 namespace tessaly {

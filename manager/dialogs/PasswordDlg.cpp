@@ -43,4 +43,4 @@ void TPasswordDlg::showEvent(QShowEvent* event) {
     Password->setFocus();
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -23,4 +23,4 @@ protected:
     void showEvent(QShowEvent* event) override;
 };
 
-}  // namespace tessaly
+} // namespace tessaly

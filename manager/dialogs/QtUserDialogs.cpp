@@ -79,7 +79,8 @@ QString ElideLine(const QString& line) {
     qsizetype i = 0;
     while (i < line.size()) {
         qsizetype end = i;
-        while (end < line.size() && !Wraps(line[end])) ++end;
+        while (end < line.size() && !Wraps(line[end]))
+            ++end;
         if (end == i) {
             out += line[i++];
             continue;
@@ -186,8 +187,9 @@ std::optional<FileChoice> QtUserDialogs::ChooseFileHere(const FileDialogRequest&
     QFileDialog dialog(Owner(), qs(request.title));
     const bool save = request.mode == FileDialogRequest::Mode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile
-                            : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+    dialog.setFileMode(
+        save ? QFileDialog::AnyFile
+             : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (save && !request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
     const QStringList filters = NameFilters(request.filter);
     if (!filters.isEmpty()) {

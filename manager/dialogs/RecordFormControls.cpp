@@ -36,8 +36,8 @@ QLineEdit* NamedEdit(const char* name, QWidget* parent) {
 
 } // namespace
 
-BuiltRecordForm BuildRecordForm(QWidget* parent, UserDialogs& dialogs,
-                                const QString& gregorianText, const QString& lunarText) {
+BuiltRecordForm BuildRecordForm(QWidget* parent, UserDialogs& dialogs, const QString& gregorianText,
+                                const QString& lunarText) {
     BuiltRecordForm form{};
     RecordFormControls& c = form.controls;
     c.name = NamedEdit("Edit1a", parent);

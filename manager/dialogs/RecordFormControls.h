@@ -47,8 +47,8 @@ struct BuiltRecordForm {
 // sex choices are filled but hidden: a stored sex survives every save without being shown.
 // `gregorianText` and `lunarText` caption the calendar choices; the date picker tells of a date it
 // cannot take through `dialogs`.
-BuiltRecordForm BuildRecordForm(QWidget* parent, UserDialogs& dialogs,
-                                const QString& gregorianText, const QString& lunarText);
+BuiltRecordForm BuildRecordForm(QWidget* parent, UserDialogs& dialogs, const QString& gregorianText,
+                                const QString& lunarText);
 
 // A caption tied to its field, which a screen reader then names after it.
 QLabel* FieldLabel(const QString& text, QWidget* field, QWidget* parent);

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "PersonRecord.h"
-#include "guisupport/QtText.h"
 #include "QtUserDialogs.h"
 #include "RecordSummary.h"
+#include "guisupport/QtText.h"
 
 namespace tessaly {
 

@@ -12,4 +12,4 @@ QFont SongFont(int pixelSize) {
     return font;
 }
 
-}  // namespace tessaly
+} // namespace tessaly

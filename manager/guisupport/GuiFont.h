@@ -7,4 +7,4 @@ namespace tessaly {
 
 QFont SongFont(int pixelSize);
 
-}  // namespace tessaly
+} // namespace tessaly

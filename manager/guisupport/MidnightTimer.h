@@ -23,7 +23,6 @@ signals:
     void DayChanged();
 
 private:
-
     QTimer* timer_;
 };
 

@@ -31,7 +31,8 @@ public:
         };
         if (!context || !sourceText) return {};
         for (const Text& text : kTexts)
-            if (std::strcmp(context, text.context) == 0 && std::strcmp(sourceText, text.source) == 0)
+            if (std::strcmp(context, text.context) == 0 &&
+                std::strcmp(sourceText, text.source) == 0)
                 return QString::fromUtf8(text.chinese);
         return {};
     }
@@ -47,9 +48,9 @@ void LoadChineseTranslations(QApplication& app) {
         if (translator->load(QString::fromLatin1(name), folder))
             QApplication::installTranslator(translator);
         else
-            delete translator;  // that catalogue is missing; the English texts stay
+            delete translator; // that catalogue is missing; the English texts stay
     }
     QApplication::installTranslator(new MissingQtTexts(&app));
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -8,4 +8,4 @@ namespace tessaly {
 
 void LoadChineseTranslations(QApplication& app);
 
-}  // namespace tessaly
+} // namespace tessaly

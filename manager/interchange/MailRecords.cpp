@@ -19,9 +19,13 @@ std::string ListMailFileName(int year, int month, int day, bool recent) {
            (recent ? "最近生日记录." : "所有生日记录.") + "ntd";
 }
 
-std::string SingleRecordMailSubject(const std::string& name) { return "发送" + name + "生日记录"; }
+std::string SingleRecordMailSubject(const std::string& name) {
+    return "发送" + name + "生日记录";
+}
 
-std::string ListMailSubject() { return "发送生日记录"; }
+std::string ListMailSubject() {
+    return "发送生日记录";
+}
 
 std::string MailNoteText(const std::string& fileName) {
     return "附件\"" + fileName + "\"" +

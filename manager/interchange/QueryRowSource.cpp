@@ -16,7 +16,8 @@ store::TPersonInfoRecord RecordOfColumns(const store::Query& query, int row,
 QueryRowSource::QueryRowSource(store::TDM1& dm, store::Query& query)
     : query_(query), hold_(std::in_place, dm) {
     query_.DisableControls();
-    for (std::size_t i = 0; i < kRecordColumns.size(); ++i) columns_[i] = query_.FindField(kRecordColumns[i]);
+    for (std::size_t i = 0; i < kRecordColumns.size(); ++i)
+        columns_[i] = query_.FindField(kRecordColumns[i]);
 }
 
 QueryRowSource::~QueryRowSource() {

@@ -20,9 +20,15 @@ bool WriteRows(RecordRowSource& rows, ByteFileWriter& file, FileKind kind, long 
         line.clear();
         switch (kind) {
         case FileKind::RecordFile:
-        case FileKind::Csv: AppendRecordLine(rows.Current(), kind, line); break;
-        case FileKind::StandardCsv: AppendStandardCsvRow(rows.Current(), line); break;
-        case FileKind::VCard: AppendVCard(rows.Current(), line); break;
+        case FileKind::Csv:
+            AppendRecordLine(rows.Current(), kind, line);
+            break;
+        case FileKind::StandardCsv:
+            AppendStandardCsvRow(rows.Current(), line);
+            break;
+        case FileKind::VCard:
+            AppendVCard(rows.Current(), line);
+            break;
         }
         if (!file.Write(line)) return false;
         ++count;

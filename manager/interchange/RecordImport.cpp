@@ -69,7 +69,8 @@ std::string Head(std::FILE* file) {
 bool ReadAll(std::FILE* file, std::string& bytes) {
     char buffer[65536];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
     return std::ferror(file) == 0;
 }
 
@@ -141,20 +142,29 @@ bool ImportRun::Merge(store::TPersonInfoRecord& incoming) {
     bool update = false;
     const int found = FindDuplicate(incoming, stored);
     switch (found) {
-    case 0: break;
-    case 1: identical_.push_back(name); return true;
+    case 0:
+        break;
+    case 1:
+        identical_.push_back(name);
+        return true;
     default:
         noConflict_ = false;
         if (!applyToAll_) answer_ = ui_.AskReplaceRecord(stored, incoming, applyToAll_);
         switch (answer_) {
-        case raAdd: break;
-        case raReplace: update = true; break;
+        case raAdd:
+            break;
+        case raReplace:
+            update = true;
+            break;
         case raReplaceAppendNote:
             incoming.FCaption = JoinedNotes(stored.FCaption, incoming.FCaption);
             update = true;
             break;
-        case raSkip: ++tally_.skipped; return true;
-        case raCancelImport: return false;
+        case raSkip:
+            ++tally_.skipped;
+            return true;
+        case raCancelImport:
+            return false;
         }
     }
     if (dm_.SavePersonRecord(name, incoming, update)) {
@@ -234,9 +244,8 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
                    ? ImportVCards(dm, bytes, ui, refreshList, progress, recordsPerCommit)
                    : ImportStandardCsv(dm, bytes, ui, refreshList, progress, recordsPerCommit);
     }
-    RecordFileParser parser(file.get(), FileKindOf(fileName) == FileKind::Csv
-                                            ? FileKind::Csv
-                                            : FileKind::RecordFile);
+    RecordFileParser parser(
+        file.get(), FileKindOf(fileName) == FileKind::Csv ? FileKind::Csv : FileKind::RecordFile);
     ImportTransaction transaction(dm.TotalADOConnection);
     ImportRun run(dm, ui, transaction);
     store::TPersonInfoRecord record;
@@ -258,13 +267,19 @@ ImportResult ReadRecordFile(store::TDM1& dm, const std::string& fileName, UserDi
     std::string failure;
     if (going) {
         switch (step) {
-        case RecordFileParser::Step::TooNew: failure = texts::kVersionTooHigh; break;
+        case RecordFileParser::Step::TooNew:
+            failure = texts::kVersionTooHigh;
+            break;
         case RecordFileParser::Step::BadLine:
             failure = texts::BadLine(LineForDisplay(parser.BadLine()));
             break;
-        case RecordFileParser::Step::ReadError: failure = texts::ReadFailed(fileName); break;
+        case RecordFileParser::Step::ReadError:
+            failure = texts::ReadFailed(fileName);
+            break;
         case RecordFileParser::Step::Record:
-        case RecordFileParser::Step::End: result.end = ImportResult::End::Finished; break;
+        case RecordFileParser::Step::End:
+            result.end = ImportResult::End::Finished;
+            break;
         }
     }
     if (!failure.empty()) {

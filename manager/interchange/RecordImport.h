@@ -14,9 +14,9 @@ namespace tessaly::interchange {
 
 struct ImportResult {
     enum class End {
-        Finished,  // the whole file was read
-        Stopped,   // the user cancelled, or chose to stop after a record could not be stored
-        Refused,   // nothing more could be read: missing file, newer version, bad line, read error
+        Finished, // the whole file was read
+        Stopped,  // the user cancelled, or chose to stop after a record could not be stored
+        Refused,  // nothing more could be read: missing file, newer version, bad line, read error
     };
     End end = End::Finished;
     long long stored = 0;

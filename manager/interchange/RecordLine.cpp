@@ -155,8 +155,8 @@ void AppendRecordLine(const store::TPersonInfoRecord& r, FileKind kind, std::str
     }
     text(r.FCaption);
     plain(r.FGregorian ? "True" : "False");
-    for (const std::string* t : {&r.TelNum1, &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum,
-                                 &r.accountvalue})
+    for (const std::string* t :
+         {&r.TelNum1, &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum, &r.accountvalue})
         text(*t);
     line += kLineEnd;
 }
@@ -252,8 +252,10 @@ bool FinishRecord(store::TPersonInfoRecord& r) {
 }
 
 bool ParseDecimal(std::string_view text, long long& out) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
     const bool plus = text.starts_with('+');
     if (plus) text.remove_prefix(1);
     if (text.empty() || (plus && text.front() == '-')) return false;

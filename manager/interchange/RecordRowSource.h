@@ -22,7 +22,8 @@ public:
 // Rows held in memory.
 class RecordListSource final : public RecordRowSource {
 public:
-    explicit RecordListSource(std::vector<store::TPersonInfoRecord> rows) : rows_(std::move(rows)) {}
+    explicit RecordListSource(std::vector<store::TPersonInfoRecord> rows)
+        : rows_(std::move(rows)) {}
     void First() override { pos_ = 0; }
     bool Eof() const override { return pos_ >= rows_.size(); }
     void Next() override { ++pos_; }

@@ -24,11 +24,12 @@ void BirthdayCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                          : b.value<QBrush>();
     painter->fillRect(option.rect, background);
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setPen(
+        option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     const QRect textRect = option.rect.adjusted(2, 2, -1, -1);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                       index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -15,4 +15,4 @@ public:
                const QModelIndex& index) const override;
 };
 
-}  // namespace tessaly
+} // namespace tessaly

@@ -21,23 +21,25 @@ constexpr unsigned kOddRowColourValue = 0xFFFBF0;
 const QColor kOddRowColour(kOddRowColourValue & 0xFF, (kOddRowColourValue >> 8) & 0xFF,
                            (kOddRowColourValue >> 16) & 0xFF);
 
-}  // namespace
+} // namespace
 
 BirthdayListModel::BirthdayListModel(store::Query& query, QObject* parent)
     : QAbstractTableModel(parent), query_(query) {
-    for (const char* title : ListSort::kTitles) titles_ << QString::fromUtf8(title);
+    for (const char* title : ListSort::kTitles)
+        titles_ << QString::fromUtf8(title);
     FindFields();
     shownRows_ = query_.Active() ? query_.RecordCount() : 0;
     query_.AddObserver(this);
 }
 
-BirthdayListModel::~BirthdayListModel() { query_.RemoveObserver(this); }
+BirthdayListModel::~BirthdayListModel() {
+    query_.RemoveObserver(this);
+}
 
 void BirthdayListModel::SetToday(int year, int lunarYear) {
     todayYear_ = year;
     todayLunarYear_ = lunarYear;
-    if (rowCount() > 0)
-        emit dataChanged(index(0, kAgeColumn), index(rowCount() - 1, kAgeColumn));
+    if (rowCount() > 0) emit dataChanged(index(0, kAgeColumn), index(rowCount() - 1, kAgeColumn));
 }
 
 void BirthdayListModel::SetTitles(const QStringList& titles) {
@@ -47,8 +49,8 @@ void BirthdayListModel::SetTitles(const QStringList& titles) {
 
 void BirthdayListModel::FindFields() {
     for (int c = 0; c < kColumns; ++c)
-        fieldOf_[c] = c == kHiddenColumn || c == kAgeColumn ? -1
-                                                           : query_.FindField(ListSort::kFields[c]);
+        fieldOf_[c] =
+            c == kHiddenColumn || c == kAgeColumn ? -1 : query_.FindField(ListSort::kFields[c]);
     gregorianField_ = query_.FindField("FGregorian");
     yearField_ = query_.FindField("BYear");
 }
@@ -81,7 +83,8 @@ QString BirthdayListModel::CellText(int shownRow, int column) const {
     if (column == kAgeColumn) {
         if (gregorianField_ < 0 || yearField_ < 0) return {};
         const bool gregorian = store::ValueAsBoolean(query_.ValueAt(row, gregorianField_));
-        const auto birthYear = static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, yearField_)));
+        const auto birthYear =
+            static_cast<int>(store::ValueAsInteger(query_.ValueAt(row, yearField_)));
         if (!place) return qs(AgeCellText(gregorian, birthYear, todayYear_, todayLunarYear_));
         const auto integer = [&](int column) {
             const int field = fieldOf_[column];
@@ -106,10 +109,12 @@ QString BirthdayListModel::CellText(int shownRow, int column) const {
 QVariant BirthdayListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     switch (role) {
-    case Qt::DisplayRole: return CellText(index.row(), index.column());
+    case Qt::DisplayRole:
+        return CellText(index.row(), index.column());
     case Qt::BackgroundRole:
         return index.row() % 2 == 1 ? QVariant(QBrush(kOddRowColour)) : QVariant();
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -149,6 +154,8 @@ void BirthdayListModel::RowRemoved(int row) {
     endRemoveRows();
 }
 
-void BirthdayListModel::CurrentChanged(int row) { emit currentRowChanged(row); }
+void BirthdayListModel::CurrentChanged(int row) {
+    emit currentRowChanged(row);
+}
 
-}  // namespace tessaly
+} // namespace tessaly

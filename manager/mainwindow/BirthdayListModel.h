@@ -63,4 +63,4 @@ private:
     int pendingRemove_ = -1;
 };
 
-}  // namespace tessaly
+} // namespace tessaly

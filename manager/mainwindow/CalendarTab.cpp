@@ -14,10 +14,10 @@
 #include "DateRange.h"
 #include "ListTexts.h"
 #include "PaletteColors.h"
-#include "guisupport/QtText.h"
 #include "TXCalendar.h"
 #include "UpcomingBirthdays.h"
 #include "UserDialogs.h"
+#include "guisupport/QtText.h"
 
 namespace tessaly {
 
@@ -35,8 +35,8 @@ QFont FittingFont(QFont font, const QRect& box) {
     const int wide = metrics.horizontalAdvance(QStringLiteral("30"));
     const int tall = metrics.height();
     if (wide <= box.width() && tall <= box.height()) return font;
-    const double scale = std::min(static_cast<double>(box.width()) / wide,
-                                  static_cast<double>(box.height()) / tall);
+    const double scale =
+        std::min(static_cast<double>(box.width()) / wide, static_cast<double>(box.height()) / tall);
     font.setPixelSize(std::max(6, static_cast<int>(QFontInfo(font).pixelSize() * scale)));
     return font;
 }
@@ -89,7 +89,8 @@ void CalendarTab::HoldMarks() {
     // those queued behind it end at their first.
     latest_.store(latest_.load() + 1);
     // Returns once the worker has handled everything queued before it, connections closed.
-    QMetaObject::invokeMethod(worker_, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [] {}, Qt::BlockingQueuedConnection);
 }
 
 void CalendarTab::ResumeMarks() {

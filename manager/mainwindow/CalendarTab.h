@@ -74,7 +74,7 @@ private:
     int shownYear_ = 0;       // the year of marks_
     QString dayNames_;
     std::atomic<int> latest_{0};
-    int pending_ = 0; // the request awaited, 0 when none
+    int pending_ = 0;   // the request awaited, 0 when none
     bool held_ = false; // no computation may open the file (HoldMarks)
     QThread thread_;
     CalendarMarksWorker* worker_;

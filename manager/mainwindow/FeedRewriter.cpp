@@ -44,15 +44,18 @@ void FeedRewriter::Finish() {
 }
 
 void FeedRewriter::MarkStale() {
-    if (writer_) staleAgain_ = true;
-    else quiet_.start();
+    if (writer_)
+        staleAgain_ = true;
+    else
+        quiet_.start();
 }
 
 void FeedRewriter::StartWrite() {
     const auto job = interchange::FeedJobOf(settings_);
     if (!job) return;
     failure_.reset();
-    writer_ = QThread::create([this, job = *job] { failure_ = interchange::WriteCalendarFeed(job); });
+    writer_ =
+        QThread::create([this, job = *job] { failure_ = interchange::WriteCalendarFeed(job); });
     writer_->setObjectName("FeedWriter");
     writer_->setParent(this);
     connect(writer_, &QThread::finished, this, &FeedRewriter::WriteEnded);

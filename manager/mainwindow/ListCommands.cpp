@@ -230,10 +230,10 @@ void ListCommands::SendAllActionExecute() {
 }
 
 void ListCommands::AboutActionExecute() {
-    TaboutForm form(versionText_,
-                    SupportAddress(settings_.SupportPage,
-                                   ManualPage(dm_.ProgramFolder, kManualHelpPage)),
-                    window_);
+    TaboutForm form(
+        versionText_,
+        SupportAddress(settings_.SupportPage, ManualPage(dm_.ProgramFolder, kManualHelpPage)),
+        window_);
     form.exec();
 }
 

@@ -20,32 +20,32 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AddressBookImportForm.h"
 #include "ApplicationTitle.h"
 #include "BirthdayCellDelegate.h"
 #include "BirthdayListModel.h"
-#include "Companions.h"
-#include "AddressBookImportForm.h"
 #include "CalendarSyncForm.h"
 #include "CalendarTab.h"
-#include "guisupport/GuiFont.h"
+#include "Companions.h"
+#include "FeedRewriter.h"
 #include "ListCommands.h"
-#include "OptionsForm.h"
 #include "ListTexts.h"
 #include "MainActions.h"
 #include "Manual.h"
-#include "guisupport/MidnightTimer.h"
+#include "OptionsForm.h"
 #include "RecordPanel.h"
 #include "Settings.h"
-#include "platform/SecretStore.h"
 #include "SoftwareUpdates.h"
 #include "SupportPage.h"
 #include "TDM1.h"
-#include "FeedRewriter.h"
 #include "UserDialogs.h"
 #include "WindowPlacement.h"
+#include "guisupport/GuiFont.h"
+#include "guisupport/MidnightTimer.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 #include "platform/MessagePort.h"
+#include "platform/SecretStore.h"
 
 namespace tessaly {
 
@@ -73,14 +73,15 @@ TodayForTitles Today() {
     return {y, today.lunar.value_or(kBeforeLunarRange)};
 }
 
-}  // namespace
+} // namespace
 
 TMainF::TMainF(TAppSettings& settings, store::TDM1& dm, UserDialogs& dialogs,
                const std::string& versionText, QWidget* parent)
-    : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs), versionText_(versionText),
-      sort_(settings.orderindex, settings.orderasc), listMode_(dm, dialogs),
-      companions_(new CompanionContext{dm.ProgramFolder, settings.registry.Backend(),
-                                       dm.Launcher(), dialogs}) {
+    : QMainWindow(parent), settings_(settings), dm_(dm), dialogs_(dialogs),
+      versionText_(versionText), sort_(settings.orderindex, settings.orderasc),
+      listMode_(dm, dialogs),
+      companions_(new CompanionContext{dm.ProgramFolder, settings.registry.Backend(), dm.Launcher(),
+                                       dialogs}) {
     setObjectName("MainF");
     const QString title = qs(ApplicationTitle) + "-(" + qs(versionText) + ")";
     setWindowTitle(title);
@@ -178,8 +179,8 @@ void TMainF::BuildList() {
     connect(Edit1, &QLineEdit::textChanged, this, &TMainF::Edit1Change);
 
     PageControl1->addTab(listTab, QStringLiteral("普通视图"));
-    calendarTab_ = new CalendarTab(
-        [this] { return settings_.GetConnectionParams(settings_.wsp); }, dialogs_, PageControl1);
+    calendarTab_ = new CalendarTab([this] { return settings_.GetConnectionParams(settings_.wsp); },
+                                   dialogs_, PageControl1);
     PageControl1->addTab(calendarTab_, QStringLiteral("月历视图"));
     connect(PageControl1, &QTabWidget::currentChanged, this, &TMainF::PageControl1Change);
     auto* central = new QWidget(this);
@@ -190,7 +191,8 @@ void TMainF::BuildList() {
     centralLayout->addWidget(GroupBox1);
     setCentralWidget(central);
 
-    // Every change of the records from now on makes the calendar feed be rewritten, when one is set.
+    // Every change of the records from now on makes the calendar feed be rewritten, when one is
+    // set.
     feed_ = new FeedRewriter(settings_, dm_, dialogs_, FeedRewriter::kQuietMs, this);
 
     searchTimer_ = new QTimer(this);
@@ -261,13 +263,27 @@ void TMainF::DayChanged() {
     StatusPanels[2]->setText(QStringLiteral("今天是 %1").arg(CurrentTodayText()));
 }
 
-void TMainF::NewActionExecute() { GroupBox1->NewActionExecute(); }
-void TMainF::SaveActionExecute() { GroupBox1->SaveActionExecute(); }
-void TMainF::DelActionExecute() { GroupBox1->DelActionExecute(); }
-void TMainF::CheckActionExecute() { GroupBox1->CheckActionExecute(); }
-void TMainF::Button1Click() { GroupBox1->Button1Click(); }
-void TMainF::N57Click() { GroupBox1->N57Click(); }
-bool TMainF::FormCloseQuery() { return GroupBox1->FormCloseQuery(); }
+void TMainF::NewActionExecute() {
+    GroupBox1->NewActionExecute();
+}
+void TMainF::SaveActionExecute() {
+    GroupBox1->SaveActionExecute();
+}
+void TMainF::DelActionExecute() {
+    GroupBox1->DelActionExecute();
+}
+void TMainF::CheckActionExecute() {
+    GroupBox1->CheckActionExecute();
+}
+void TMainF::Button1Click() {
+    GroupBox1->Button1Click();
+}
+void TMainF::N57Click() {
+    GroupBox1->N57Click();
+}
+bool TMainF::FormCloseQuery() {
+    return GroupBox1->FormCloseQuery();
+}
 
 QString TMainF::CurrentTodayText() {
     const TodayForTitles t = Today();
@@ -276,7 +292,8 @@ QString TMainF::CurrentTodayText() {
 
 void TMainF::ApplySortTitles() {
     QStringList titles;
-    for (int c = 0; c < BirthdayListModel::kColumns; ++c) titles << qs(sort_.Title(c));
+    for (int c = 0; c < BirthdayListModel::kColumns; ++c)
+        titles << qs(sort_.Title(c));
     model_->SetTitles(titles);
 }
 
@@ -292,8 +309,12 @@ void TMainF::RequeryList(const QString& keyword, bool reread) {
 }
 
 ListMode::Request TMainF::ListRequest(const QString& keyword, bool reread, bool quiet) const {
-    return {SearchBarShown() ? keyword.toStdString() : std::string(), RecentAction->isChecked(),
-            reread, quiet, settings_.NotifyDays, sort_.SortText()};
+    return {SearchBarShown() ? keyword.toStdString() : std::string(),
+            RecentAction->isChecked(),
+            reread,
+            quiet,
+            settings_.NotifyDays,
+            sort_.SortText()};
 }
 
 void TMainF::N62Click() {
@@ -374,17 +395,21 @@ void TMainF::CalendarSyncActionExecute() {
 }
 void TMainF::AddressBookImportActionExecute() {
     const auto keyring = platform::OpenKeyringSecretStore();
-    TAddressBookImportForm form(settings_, dm_, *keyring, dialogs_,
-                                [this] { RequeryList(Edit1->text()); }, this);
+    TAddressBookImportForm form(
+        settings_, dm_, *keyring, dialogs_, [this] { RequeryList(Edit1->text()); }, this);
     form.exec();
 }
 void TMainF::ConfirmImportFile(const QString& fileName) {
     listCommands_->ConfirmImportFile(fileName);
 }
 
-bool TMainF::SearchAnimating() const { return searchTimer_->isActive(); }
+bool TMainF::SearchAnimating() const {
+    return searchTimer_->isActive();
+}
 
-bool TMainF::SearchBarShown() const { return !Panel3->isHidden(); }
+bool TMainF::SearchBarShown() const {
+    return !Panel3->isHidden();
+}
 
 void TMainF::SearchActionExecute() {
     if (searchTimer_->isActive()) return;
@@ -408,7 +433,8 @@ void TMainF::SearchStep() {
     }
     Label1->repaint();
     Label2->repaint();
-    const bool done = searchTarget_ == 0 ? Panel3->height() == 0 : Panel3->height() >= searchTarget_;
+    const bool done =
+        searchTarget_ == 0 ? Panel3->height() == 0 : Panel3->height() >= searchTarget_;
     if (!done) return;
     searchTimer_->stop();
     if (searchTarget_ == 0) {
@@ -430,7 +456,9 @@ void TMainF::RecentActionExecute() {
     RequeryList(Edit1->text());
 }
 
-void TMainF::FileExit1Execute() { close(); }
+void TMainF::FileExit1Execute() {
+    close();
+}
 
 void TMainF::UpdateActionExecute() {
     ExplainUpdates({versionText_, InstalledByPackage(dm_.ProgramFolder), dm_.Launcher(), dialogs_});
@@ -445,7 +473,9 @@ void TMainF::N33Click() {
                     dm_.Launcher(), dialogs_);
 }
 
-void TMainF::N54Click() { N33Click(); }
+void TMainF::N54Click() {
+    N33Click();
+}
 
 void TMainF::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
@@ -473,13 +503,21 @@ void TMainF::ShowRecordCount() {
 
 void TMainF::ShowState() {
     switch (dm_.BtdNtyADOQuery.State()) {
-    case store::DataSetState::Edit: StatusPanels[0]->setText(QStringLiteral("编辑")); break;
-    case store::DataSetState::Insert: StatusPanels[0]->setText(QStringLiteral("插入")); break;
-    default: StatusPanels[0]->setText(QStringLiteral("浏览")); break;
+    case store::DataSetState::Edit:
+        StatusPanels[0]->setText(QStringLiteral("编辑"));
+        break;
+    case store::DataSetState::Insert:
+        StatusPanels[0]->setText(QStringLiteral("插入"));
+        break;
+    default:
+        StatusPanels[0]->setText(QStringLiteral("浏览"));
+        break;
     }
 }
 
-QString TMainF::StatusText(int panel) const { return StatusPanels[panel]->text(); }
+QString TMainF::StatusText(int panel) const {
+    return StatusPanels[panel]->text();
+}
 
 void TMainF::CheckFileChanged() {
     // Not while a dialog of ours waits for an answer: the command that opened it is midway.
@@ -505,7 +543,7 @@ void TMainF::SelectCurrentRow(int row) {
 void TMainF::ListenForClose() {
     if (platform::MessagePort::Create(kMainWindowClass, closePort_) !=
         platform::MessagePort::Outcome::Created) {
-        closePort_.reset();  // another manager owns the class; only its own close reaches it
+        closePort_.reset(); // another manager owns the class; only its own close reaches it
         return;
     }
     closeNotifier_ = new QSocketNotifier(closePort_->fd(), QSocketNotifier::Read, this);
@@ -540,7 +578,7 @@ void TMainF::ListenForClose() {
 
 void TMainF::RestorePlacement() {
     const auto stored = settings_.registry.Backend().ReadString(platform::RootKey::CurrentUser,
-                                                                 kPlacementKey, kPlacementValue);
+                                                                kPlacementKey, kPlacementValue);
     if (stored.ok()) {
         restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(stored.value)));
         return;
@@ -595,4 +633,4 @@ void TMainF::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-}  // namespace tessaly
+} // namespace tessaly

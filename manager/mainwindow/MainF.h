@@ -96,8 +96,8 @@ public:
     void SendSelActionExecute();
     void SendAllActionExecute();
     void AboutActionExecute();
-    void N25Click(); // "选项..."
-    void CalendarSyncActionExecute(); // "同步到日历服务器..."
+    void N25Click();                       // "选项..."
+    void CalendarSyncActionExecute();      // "同步到日历服务器..."
     void AddressBookImportActionExecute(); // "从通讯录服务器导入..."
     void ConfirmImportFile(const QString& fileName);
     ListCommands* Commands() const { return listCommands_; }
@@ -154,9 +154,9 @@ private:
     QTabWidget* PageControl1;
     QTableView* DBGrid1;
     QWidget* Panel3;
-    QLabel* Label1;  // "关键字"
+    QLabel* Label1; // "关键字"
     QLineEdit* Edit1;
-    QLabel* Label2;  // "<-在此输入"
+    QLabel* Label2; // "<-在此输入"
     QLabel* StatusPanels[3];
     QAction* RecentAction;
     QAction* SearchAction;
@@ -178,7 +178,7 @@ private:
     CalendarTab* calendarTab_ = nullptr;
     FeedRewriter* feed_ = nullptr;
     QTimer* searchTimer_ = nullptr;
-    int searchTarget_ = 0;         // height the bar grows to, or 0 while shrinking
+    int searchTarget_ = 0; // height the bar grows to, or 0 while shrinking
     int searchBarHeight_ = 50;
     bool syncingSelection_ = false;
     bool shownOnce_ = false;
@@ -192,4 +192,4 @@ private:
     ListCommands* listCommands_ = nullptr;
 };
 
-}  // namespace tessaly
+} // namespace tessaly

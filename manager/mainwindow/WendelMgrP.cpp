@@ -12,16 +12,16 @@
 
 #include "ApplicationTitle.h"
 #include "Companions.h"
-#include "guisupport/GuiFont.h"
 #include "KeeperDaemon.h"
 #include "MainF.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
+#include "SettingsKeeping.h"
 #include "SingleInstance.h"
 #include "StartUp.h"
-#include "SettingsKeeping.h"
 #include "TDM1.h"
 #include "Takeover.h"
+#include "guisupport/GuiFont.h"
 #include "guisupport/Translations.h"
 #include "platform/FileType.h"
 #include "platform/Launch.h"
@@ -106,7 +106,8 @@ int Run(int argc, char** argv) {
     std::unique_ptr<TMainF> window;
     if (!RunStartStep(dialogs, [&] {
             window = std::make_unique<TMainF>(
-                *settings, *dm, dialogs, platform::GetFileVersionText(platform::GetModuleFilePath()));
+                *settings, *dm, dialogs,
+                platform::GetFileVersionText(platform::GetModuleFilePath()));
         }))
         return 1;
     TMainF& mainWindow = *window;
@@ -134,6 +135,8 @@ int Run(int argc, char** argv) {
     return QApplication::exec();
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) { return Run(argc, argv); }
+int main(int argc, char** argv) {
+    return Run(argc, argv);
+}

@@ -24,7 +24,8 @@ InUseHold HoldInUse(const std::string& path) {
 
 Connection::~Connection() {
     Close();
-    for (Query* q : std::vector<Query*>(queries_)) q->SetConnection(nullptr);
+    for (Query* q : std::vector<Query*>(queries_))
+        q->SetConnection(nullptr);
 }
 
 void Connection::Open(const std::string& path, const std::string& password,
@@ -47,7 +48,8 @@ void Connection::Open(const std::string& path, const std::string& password, InUs
 
 void Connection::Close() {
     if (BeforeClose && db_.IsOpen()) BeforeClose();
-    for (Query* q : queries_) q->Close();
+    for (Query* q : queries_)
+        q->Close();
     db_.Close();
     inUse_.reset();
 }
@@ -58,8 +60,12 @@ std::int64_t Connection::DataVersion() {
     return std::get<std::int64_t>(statement.Column(0));
 }
 
-void Connection::Attach(Query* query) { AddOnce(queries_, query); }
+void Connection::Attach(Query* query) {
+    AddOnce(queries_, query);
+}
 
-void Connection::Detach(Query* query) { RemoveAll(queries_, query); }
+void Connection::Detach(Query* query) {
+    RemoveAll(queries_, query);
+}
 
 } // namespace tessaly::store

@@ -4,9 +4,13 @@
 
 namespace tessaly::store {
 
-DataSource::DataSource(Query* dataSet) { SetDataSet(dataSet); }
+DataSource::DataSource(Query* dataSet) {
+    SetDataSet(dataSet);
+}
 
-DataSource::~DataSource() { SetDataSet(nullptr); }
+DataSource::~DataSource() {
+    SetDataSet(nullptr);
+}
 
 void DataSource::SetDataSet(Query* dataSet) {
     if (dataSet_) dataSet_->Detach(this);

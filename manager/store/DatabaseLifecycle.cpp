@@ -327,8 +327,7 @@ std::optional<DatabaseKey> TDM1::LoadDB(DatabaseKey password, const std::string&
             refusal = DatabaseFileRefusal(kind, path);
             if (refusal.reason.empty()) {
                 // A plain file has no password, whatever was given.
-                const DatabaseKey key =
-                    kind == DatabaseFileKind::Plain ? DatabaseKey() : password;
+                const DatabaseKey key = kind == DatabaseFileKind::Plain ? DatabaseKey() : password;
                 try {
                     TotalADOConnection.Open(path, key.Reveal(), std::move(held));
                     if (HasBirthDayTable(TotalADOConnection.Database())) {

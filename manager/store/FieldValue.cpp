@@ -15,8 +15,10 @@ std::string FormatDouble(double d) {
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -31,7 +33,8 @@ std::string ValueAsString(const SqlValue& value) {
 
 std::int64_t ValueAsInteger(const SqlValue& value) {
     if (const auto* i = std::get_if<std::int64_t>(&value)) return *i;
-    if (const auto* d = std::get_if<double>(&value)) return static_cast<std::int64_t>(std::trunc(*d));
+    if (const auto* d = std::get_if<double>(&value))
+        return static_cast<std::int64_t>(std::trunc(*d));
     if (const auto* s = std::get_if<std::string>(&value)) {
         std::string_view t = Trim(*s);
         if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -47,7 +50,9 @@ bool ValueAsBoolean(const SqlValue& value) {
     return ValueAsInteger(value) != 0;
 }
 
-bool ValueIsNull(const SqlValue& value) { return std::holds_alternative<std::monostate>(value); }
+bool ValueIsNull(const SqlValue& value) {
+    return std::holds_alternative<std::monostate>(value);
+}
 
 int CompareValues(const SqlValue& a, const SqlValue& b) {
     return CompareValues(ViewOf(a), ViewOf(b));

@@ -16,7 +16,7 @@ struct TPersonInfoRecord {
     std::string TelNum1;
     std::string TelNum2;
     std::string EMail1;
-    std::string EMail2;       // the sex: "男", "女" or empty
+    std::string EMail2; // the sex: "男", "女" or empty
     std::string cardnum;
     std::string accountvalue; // decimal points, or empty
 };

@@ -34,8 +34,10 @@ bool IsFileRefusal(const SqlError& error) {
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_IOERR: return true;
-    default: return false;
+    case SQLITE_IOERR:
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -62,9 +62,8 @@ void AppendTextSortKey(std::string_view text, std::string& keys) {
     std::size_t room = 64;
     for (;;) {
         keys.resize(start + room);
-        const int32_t length =
-            collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(keys.data() + start),
-                                 static_cast<int32_t>(room));
+        const int32_t length = collator->getSortKey(
+            unicode, reinterpret_cast<uint8_t*>(keys.data() + start), static_cast<int32_t>(room));
         if (length <= 0) {
             keys.resize(start);
             return;

@@ -5,8 +5,8 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 #include <utility>
@@ -315,8 +315,7 @@ void SqlDatabase::InstallWatch() {
 
 SqlStatement SqlDatabase::Prepare(const std::string& sql) {
     if (!db_) throw SqlError(SQLITE_MISUSE, "database is not open");
-    if (sqlite3_stmt* kept = cache_->Take(sql))
-        return SqlStatement(db_, kept, cache_, sql, watch_);
+    if (sqlite3_stmt* kept = cache_->Take(sql)) return SqlStatement(db_, kept, cache_, sql, watch_);
     sqlite3_stmt* stmt = nullptr;
     ++prepareCount;
     const int rc =

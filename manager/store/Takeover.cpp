@@ -91,8 +91,8 @@ std::string ChooseOldDataFile(UserDialogs& dialogs, const std::string& proposed)
     request.mustExist = true;
     for (;;) {
         if (const auto choice = dialogs.ChooseFile(request)) return choice->path;
-        const DialogButton answer = dialogs.Confirm(
-            "您取消了选择旧数据库文件，重新选择文件请选择\"是\"按钮，取消使用旧数据库请选择“否”按钮");
+        const DialogButton answer = dialogs.Confirm("您取消了选择旧数据库文件，重新选择文件请选择\""
+                                                    "是\"按钮，取消使用旧数据库请选择“否”按钮");
         if (answer != DialogButton::Yes) return {};
     }
 }
@@ -121,7 +121,9 @@ void TakeOverOldData(TAppSettings& settings, platform::Registry& registry, UserD
     }
     Tell(dialogs, FormatS("检测到旧版本%s数据，请根据提示进行恢复使用旧数据！", ApplicationTitle));
     if (!HasDrive(oldPath)) {
-        Tell(dialogs, "无法定位旧程序文件位置，点击确认按钮后会弹出选择文件对话框，请选择旧程序数据库文件！");
+        Tell(
+            dialogs,
+            "无法定位旧程序文件位置，点击确认按钮后会弹出选择文件对话框，请选择旧程序数据库文件！");
         oldPath = ChooseOldDataFile(dialogs, oldPath);
     }
     if (oldPath.empty()) return;

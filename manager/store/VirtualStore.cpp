@@ -11,7 +11,9 @@ std::string VirtualStorePath() {
            kDataFileName;
 }
 
-std::string SharedDataFilePath() { return GetDataFolder() + "/" + kDataFileName; }
+std::string SharedDataFilePath() {
+    return GetDataFolder() + "/" + kDataFileName;
+}
 
 void MoveVirtualStoreCopy() {
     const std::string virtualised = VirtualStorePath();

@@ -7,7 +7,8 @@
 
 namespace tessaly::store {
 
-// The profile's virtualised copy: <profile>/AppData/Local/VirtualStore/ProgramData/rlk2009/BirthNty.Dat.
+// The profile's virtualised copy:
+// <profile>/AppData/Local/VirtualStore/ProgramData/rlk2009/BirthNty.Dat.
 std::string VirtualStorePath();
 // The shared data folder's file: <data folder>/BirthNty.Dat.
 std::string SharedDataFilePath();

@@ -25,7 +25,8 @@ std::string MarkedAsOurs(const std::string& text) {
     std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> calendar(
         icalparser_parse_string(text.c_str()), icalcomponent_free);
     if (!calendar) throw std::runtime_error("生日事件无法读回：" + text.substr(0, 80));
-    for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+    for (icalcomponent* event =
+             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
          event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         icalproperty* mark = icalproperty_new_x("Tessaly");
         icalproperty_set_x_name(mark, kOwnEventProperty);
@@ -65,7 +66,8 @@ std::vector<SyncEvent> BirthdaySyncEvents(const std::vector<store::TPersonInfoRe
     const interchange::CalendarHeader stamped{stamp, "", 0};
     // The content is compared without the time stamp, which differs on every sync.
     const interchange::CalendarHeader unstamped{0, "", 0};
-    for (const interchange::CalendarEvent& event : interchange::BuildCalendarEvents(records, options))
+    for (const interchange::CalendarEvent& event :
+         interchange::BuildCalendarEvents(records, options))
         out.push_back({event.uid, event.name,
                        MarkedAsOurs(interchange::EventCalendarText(event, options, stamped)),
                        interchange::EventCalendarText(event, options, unstamped)});
@@ -77,7 +79,8 @@ std::vector<SyncEvent> BirthdaySyncEvents(store::TDM1& dm,
                                           std::time_t stamp) {
     std::vector<store::TPersonInfoRecord> records;
     interchange::TableRowSource rows(dm.TotalADOConnection.Database());
-    for (rows.First(); !rows.Eof(); rows.Next()) records.push_back(rows.Current());
+    for (rows.First(); !rows.Eof(); rows.Next())
+        records.push_back(rows.Current());
     return BirthdaySyncEvents(records, options, stamp);
 }
 

@@ -24,18 +24,16 @@ inline constexpr char kOwnEventProperty[] = "X-TESSALY-SOURCE";
 
 // The window a sync covers: `years` years from `firstYear` (0: this year), the early alarm
 // `notifyDays` before each birthday.
-interchange::CalendarOptions SyncWindow(int notifyDays,
-                                        int years = interchange::kDefaultCalendarYears,
-                                        int firstYear = 0);
+interchange::CalendarOptions
+SyncWindow(int notifyDays, int years = interchange::kDefaultCalendarYears, int firstYear = 0);
 
 // The calendar objects to put for these records: one VCALENDAR per event, stamped `stamp`.
 std::vector<SyncEvent> BirthdaySyncEvents(const std::vector<store::TPersonInfoRecord>& records,
                                           const interchange::CalendarOptions& options,
                                           std::time_t stamp);
 // The same for every record of the open database (read on the thread that owns it).
-std::vector<SyncEvent> BirthdaySyncEvents(store::TDM1& dm,
-                                          const interchange::CalendarOptions& options,
-                                          std::time_t stamp);
+std::vector<SyncEvent>
+BirthdaySyncEvents(store::TDM1& dm, const interchange::CalendarOptions& options, std::time_t stamp);
 
 // The keyring entry of a calendar's password: the settings key and a name for user and address.
 struct CalendarSecret {

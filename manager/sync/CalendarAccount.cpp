@@ -9,7 +9,9 @@ namespace tessaly::sync {
 
 namespace {
 
-std::string AccountKey() { return std::string(kSettingsKey) + "\\CalDAV"; }
+std::string AccountKey() {
+    return std::string(kSettingsKey) + "\\CalDAV";
+}
 
 } // namespace
 
@@ -26,8 +28,8 @@ CalendarAccount LoadCalendarAccount(TRegistryEx& registry) {
 void SaveCalendarAccount(TRegistryEx& registry, const CalendarAccount& account) {
     if (!registry.OpenKey(AccountKey(), true))
         throw ERegistryException("无法写入设置：" + AccountKey());
-    registry.WriteValues({{"Url", account.url}, {"User", account.user},
-                          {"LastResult", account.lastResult}});
+    registry.WriteValues(
+        {{"Url", account.url}, {"User", account.user}, {"LastResult", account.lastResult}});
     registry.CloseKey();
 }
 

@@ -14,8 +14,8 @@ namespace {
 constexpr char kCalendarType[] = "text/calendar; charset=utf-8";
 
 bool SafeNameChar(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == '.';
 }
 
 // The server refused one event: the message names the person and keeps the server's status.
@@ -26,16 +26,15 @@ DavError PersonError(const DavError& e, const SyncEvent& event) {
                             std::to_string(e.status()) + "）");
     if (e.status() == 0 || e.kind() == DavError::Kind::Unauthorized) return e;
     return DavError(e.kind(), e.status(),
-                    "服务器不接受 " + event.person + " 的生日（HTTP " +
-                        std::to_string(e.status()) + "）");
+                    "服务器不接受 " + event.person + " 的生日（HTTP " + std::to_string(e.status()) +
+                        "）");
 }
 
 } // namespace
 
 std::string EventResourceName(const std::string& uid) {
-    const bool plain =
-        !uid.empty() && std::all_of(uid.begin(), uid.end(),
-                                    [](unsigned char c) { return SafeNameChar(c); });
+    const bool plain = !uid.empty() && std::all_of(uid.begin(), uid.end(),
+                                                   [](unsigned char c) { return SafeNameChar(c); });
     // A UID with other characters gets a name of its digest: the same UID, the same name.
     return kOwnResourcePrefix + (plain ? uid : ContentDigest(uid)) + ".ics";
 }
@@ -49,8 +48,8 @@ SyncCounts SyncCalendar(DavClient& client, const std::vector<SyncEvent>& events,
     } catch (const DavError& e) {
         if (e.kind() != DavError::Kind::NotFound) throw;
         throw DavError(e.kind(), e.status(),
-                       "服务器上没有这个日历：" + address + "（HTTP " +
-                           std::to_string(e.status()) + "）");
+                       "服务器上没有这个日历：" + address + "（HTTP " + std::to_string(e.status()) +
+                           "）");
     }
     std::map<std::string, DavResource> ours; // by resource name
     for (DavResource& r : listed)
@@ -63,8 +62,8 @@ SyncCounts SyncCalendar(DavClient& client, const std::vector<SyncEvent>& events,
     std::set<std::string> wanted;
     const auto remember = [&] {
         if (const int error = SaveSyncState(statePath, address, after))
-            counts.stateProblem = "同步状态未能保存到 " + statePath + "（" +
-                                  std::strerror(error) + "），下次同步会重新上传全部生日";
+            counts.stateProblem = "同步状态未能保存到 " + statePath + "（" + std::strerror(error) +
+                                  "），下次同步会重新上传全部生日";
     };
 
     std::size_t done = 0;
@@ -78,9 +77,9 @@ SyncCounts SyncCalendar(DavClient& client, const std::vector<SyncEvent>& events,
             const auto sent = before.objects.find(name);
             try {
                 if (onServer == ours.end()) {
-                    after.objects[name] = {client.Create(client.MemberUrl(name), event.calendar,
-                                                         kCalendarType),
-                                           digest};
+                    after.objects[name] = {
+                        client.Create(client.MemberUrl(name), event.calendar, kCalendarType),
+                        digest};
                     ++counts.created;
                 } else if (sent != before.objects.end() && sent->second.digest == digest &&
                            !onServer->second.etag.empty() &&

@@ -104,7 +104,8 @@ DavClient::Reply DavClient::Send(const Request& request) {
     Reply reply;
     char error[CURL_ERROR_SIZE] = {};
     HeaderList headers;
-    for (const std::string& h : request.headers) headers.Add(h);
+    for (const std::string& h : request.headers)
+        headers.Add(h);
     // No "Expect: 100-continue": curl would wait for the server's go-ahead before every body.
     headers.Add("Expect:");
 
@@ -156,13 +157,14 @@ std::vector<DavResource> DavClient::Members(const Reply& reply, const std::strin
 
 std::vector<DavResource> DavClient::List() {
     const std::string body = kListBody;
-    const Request request{"PROPFIND", collection_.Text(),
-                          {"Depth: 1", std::string("Content-Type: ") + kXml}, &body};
+    const Request request{
+        "PROPFIND", collection_.Text(), {"Depth: 1", std::string("Content-Type: ") + kXml}, &body};
     return Members(Send(request), request.url);
 }
 
 std::vector<DavResource> DavClient::Report(const std::string& body, int depth) {
-    const Request request{"REPORT", collection_.Text(),
+    const Request request{"REPORT",
+                          collection_.Text(),
                           {"Depth: " + std::to_string(depth), std::string("Content-Type: ") + kXml},
                           &body};
     return Members(Send(request), request.url);

@@ -41,8 +41,7 @@ DavError StatusError(long status, const std::string& url) {
     using Kind = DavError::Kind;
     switch (status) {
     case 401:
-        return {Kind::Unauthorized, status,
-                WithStatus("服务器拒绝登录：用户名或密码不对", status)};
+        return {Kind::Unauthorized, status, WithStatus("服务器拒绝登录：用户名或密码不对", status)};
     case 403:
         return {Kind::Forbidden, status, WithStatus("服务器不允许这个用户访问 " + url, status)};
     case 404:
@@ -58,7 +57,8 @@ DavError StatusError(long status, const std::string& url) {
 DavError TransferError(int code, const std::string& detail, const std::string& url,
                        long timeoutSeconds) {
     using Kind = DavError::Kind;
-    const std::string why = detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail;
+    const std::string why =
+        detail.empty() ? curl_easy_strerror(static_cast<CURLcode>(code)) : detail;
     switch (code) {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CACERT_BADFILE:

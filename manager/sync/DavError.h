@@ -17,9 +17,9 @@ public:
         Refused,      // any other status the server answered with
         Certificate,  // the server's certificate did not pass verification
         Timeout,
-        Connection,   // no connection, unknown host, a failed TLS handshake
-        BadReply,     // an answer that is no multistatus
-        Insecure,     // a plain http address of another machine: the password would go in the clear
+        Connection, // no connection, unknown host, a failed TLS handshake
+        BadReply,   // an answer that is no multistatus
+        Insecure,   // a plain http address of another machine: the password would go in the clear
     };
 
     DavError(Kind kind, long status, const std::string& message)

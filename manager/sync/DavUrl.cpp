@@ -40,7 +40,8 @@ std::optional<DavUrl> ParseCollectionUrl(const std::string& text) {
     if (name != "http" && name != "https") return std::nullopt;
     const auto slash = text.find('/', scheme + 3);
     DavUrl url;
-    url.origin = name + text.substr(scheme, (slash == std::string::npos ? text.size() : slash) - scheme);
+    url.origin =
+        name + text.substr(scheme, (slash == std::string::npos ? text.size() : slash) - scheme);
     if (url.origin.size() == name.size() + 3) return std::nullopt; // no host
     url.path = slash == std::string::npos ? "/" : text.substr(slash);
     if (url.path.find_first_of("?#") != std::string::npos) return std::nullopt;
@@ -53,7 +54,9 @@ bool IsLoopback(const DavUrl& url) {
     return host == "localhost" || host == "::1" || host.starts_with("127.");
 }
 
-bool IsHttps(const DavUrl& url) { return url.origin.starts_with("https://"); }
+bool IsHttps(const DavUrl& url) {
+    return url.origin.starts_with("https://");
+}
 
 std::string ResolveHref(const DavUrl& collection, const std::string& href) {
     if (href.find("://") != std::string::npos) return href;
@@ -63,7 +66,8 @@ std::string ResolveHref(const DavUrl& collection, const std::string& href) {
 
 std::string ResourceName(const std::string& href) {
     std::string path = href;
-    while (!path.empty() && path.back() == '/') path.pop_back();
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
     const std::string segment = path.substr(path.rfind('/') + 1);
     std::string name;
     for (std::size_t i = 0; i < segment.size(); ++i) {

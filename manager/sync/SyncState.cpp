@@ -13,7 +13,9 @@ namespace {
 
 constexpr char kHeader[] = "tessaly-sync-state 1";
 
-bool Plain(const std::string& text) { return text.find_first_of("\t\r\n") == std::string::npos; }
+bool Plain(const std::string& text) {
+    return text.find_first_of("\t\r\n") == std::string::npos;
+}
 
 } // namespace
 
@@ -26,7 +28,8 @@ std::string ContentDigest(std::string_view content) {
     }
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) text[i] = kHex[hash & 15];
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        text[i] = kHex[hash & 15];
     return text;
 }
 
@@ -54,7 +57,8 @@ int SaveSyncState(const std::string& path, const std::string& collectionUrl,
     platform::StagedFile file(path);
     std::string text = std::string(kHeader) + "\n" + collectionUrl + "\n";
     for (const auto& [name, sent] : state.objects)
-        if (Plain(name) && Plain(sent.etag)) text += name + "\t" + sent.etag + "\t" + sent.digest + "\n";
+        if (Plain(name) && Plain(sent.etag))
+            text += name + "\t" + sent.etag + "\t" + sent.digest + "\n";
     file.Write(text);
     return file.Error() ? file.Error() : file.Commit();
 }

@@ -1,6 +1,6 @@
 // Renders the reminder window with sample birthdays to a PNG (scripts/screenshot); not installed.
-#include "guisupport/GuiFont.h"
 #include "ReminderWindow.h"
+#include "guisupport/GuiFont.h"
 #include "guisupport/Translations.h"
 #include "lunacore.h"
 

@@ -119,7 +119,8 @@ std::optional<Started> Launch(const std::string& program, const std::vector<std:
     if (program.empty()) return std::nullopt;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const bool bare = program.find('/') == std::string::npos;
 
@@ -144,7 +145,8 @@ std::optional<Started> Launch(const std::string& program, const std::vector<std:
     sigfillset(&all);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &all);
-    if (options.captureOutput) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (options.captureOutput)
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     if (options.discardErrors)
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
@@ -185,7 +187,9 @@ std::optional<std::string> RunForOutput(const std::string& program,
     return output;
 }
 
-bool NeedsElevation() { return geteuid() != 0; }
+bool NeedsElevation() {
+    return geteuid() != 0;
+}
 
 std::vector<std::string> PkexecArguments(const std::string& program,
                                          const std::vector<std::string>& args) {
@@ -208,7 +212,8 @@ bool OpenDocument(const std::string& pathOrUrl) {
 }
 
 void ReapChildren() {
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {}
+    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    }
 }
 
 void ReapWhenEnded(pid_t pid) {
@@ -241,6 +246,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Launcher> SystemLauncher() { return std::make_unique<RealLauncher>(); }
+std::unique_ptr<Launcher> SystemLauncher() {
+    return std::make_unique<RealLauncher>();
+}
 
 } // namespace tessaly::platform

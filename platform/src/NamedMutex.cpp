@@ -17,7 +17,8 @@ NamedMutex::Outcome NamedMutex::Create(const std::string& name, std::unique_ptr<
                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return Outcome::Failed;
     int rc;
-    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
+    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
     if (rc != 0) {
         const bool held = errno == EWOULDBLOCK;
         close(fd);
@@ -32,6 +33,8 @@ bool NamedMutex::Exists(const std::string& name) {
     return Create(name, probe) == Outcome::AlreadyExists;
 }
 
-NamedMutex::~NamedMutex() { close(fd_); }
+NamedMutex::~NamedMutex() {
+    close(fd_);
+}
 
 } // namespace tessaly::platform

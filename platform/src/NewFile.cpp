@@ -4,6 +4,8 @@
 
 namespace tessaly::platform {
 
-int CreateNewFile(const std::string& path, unsigned mode) { return WriteNewFile(path, "", mode); }
+int CreateNewFile(const std::string& path, unsigned mode) {
+    return WriteNewFile(path, "", mode);
+}
 
 } // namespace tessaly::platform

@@ -76,7 +76,9 @@ std::string HomeFolder() {
     return HomeOfUid(getuid());
 }
 
-std::string ConfigHome() { return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
+std::string ConfigHome() {
+    return EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config");
+}
 
 std::string StateHome() {
     return EnvOr("XDG_STATE_HOME", HomeFolder() + "/.local/state");
@@ -106,7 +108,9 @@ std::vector<std::string> FolderList(const char* variable,
 
 } // namespace
 
-std::vector<std::string> ConfigDirs() { return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg"}); }
+std::vector<std::string> ConfigDirs() {
+    return FolderList("XDG_CONFIG_DIRS", {"/etc/xdg"});
+}
 
 std::vector<std::string> DataDirs() {
     return FolderList("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
@@ -129,7 +133,8 @@ std::string GetSpecialFolderPath(int csidl) {
 bool IsSafeName(const std::string& name) {
     if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
     for (const char c : name)
-        if (c == '/' || c == '\0' || c == '\n' || static_cast<unsigned char>(c) < 0x20) return false;
+        if (c == '/' || c == '\0' || c == '\n' || static_cast<unsigned char>(c) < 0x20)
+            return false;
     return true;
 }
 
@@ -141,7 +146,7 @@ bool MakeFolders(const std::string& path, unsigned mode) {
         if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
         if (pos == std::string::npos) break;
     }
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -17,8 +17,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace tessaly::platform {
 
@@ -39,19 +39,33 @@ std::optional<HiveDamage> Registry::TakeHiveDamage() {
     return std::nullopt;
 }
 
-bool Registry::HasValues(RootKey) { return false; }
-RegStatus Registry::KeepUserHiveCopy() { return RegStatus::Ok; }
-std::unique_ptr<Registry> Registry::OpenUserHiveCopy() { return nullptr; }
-RegStatus Registry::RestoreUserHiveCopy() { return RegStatus::NotFound; }
+bool Registry::HasValues(RootKey) {
+    return false;
+}
+RegStatus Registry::KeepUserHiveCopy() {
+    return RegStatus::Ok;
+}
+std::unique_ptr<Registry> Registry::OpenUserHiveCopy() {
+    return nullptr;
+}
+RegStatus Registry::RestoreUserHiveCopy() {
+    return RegStatus::NotFound;
+}
 
 const char* ToString(RegStatus status) {
     switch (status) {
-    case RegStatus::Ok: return "ok";
-    case RegStatus::NotFound: return "not found";
-    case RegStatus::WrongType: return "value of another type";
-    case RegStatus::Unreadable: return "registry cannot be read";
-    case RegStatus::AccessDenied: return "access denied";
-    case RegStatus::WriteFailed: return "registry cannot be written";
+    case RegStatus::Ok:
+        return "ok";
+    case RegStatus::NotFound:
+        return "not found";
+    case RegStatus::WrongType:
+        return "value of another type";
+    case RegStatus::Unreadable:
+        return "registry cannot be read";
+    case RegStatus::AccessDenied:
+        return "access denied";
+    case RegStatus::WriteFailed:
+        return "registry cannot be written";
     }
     return "unknown";
 }
@@ -69,8 +83,10 @@ std::vector<std::string> AutostartFolders() {
 namespace {
 
 std::string NormalizeKey(std::string key) {
-    while (!key.empty() && key.front() == '\\') key.erase(key.begin());
-    while (!key.empty() && key.back() == '\\') key.pop_back();
+    while (!key.empty() && key.front() == '\\')
+        key.erase(key.begin());
+    while (!key.empty() && key.back() == '\\')
+        key.pop_back();
     return key;
 }
 
@@ -152,7 +168,8 @@ public:
             std::string bytes;
             std::size_t damaged = 0;
             RegStatus st = Read(h, bytes, &damaged);
-            if (st == RegStatus::Unreadable) st = RegStatus::WriteFailed; // never overwrite what we could not read
+            if (st == RegStatus::Unreadable)
+                st = RegStatus::WriteFailed; // never overwrite what we could not read
             if (st == RegStatus::Ok) st = change(h);
             std::string serialized;
             if (st == RegStatus::Ok) serialized = hive::Serialize(h);
@@ -172,9 +189,12 @@ public:
         return Locked([&](const std::string& path) {
             std::string bytes;
             switch (ReadWholeFile(path, bytes)) {
-            case ReadOutcome::Missing: return RegStatus::NotFound;
-            case ReadOutcome::Failed: return RegStatus::Unreadable;
-            case ReadOutcome::Ok: break;
+            case ReadOutcome::Missing:
+                return RegStatus::NotFound;
+            case ReadOutcome::Failed:
+                return RegStatus::Unreadable;
+            case ReadOutcome::Ok:
+                break;
             }
             const int err = ReplaceFileAtomically(BackupPath(path), bytes, 0600);
             return err == 0 ? RegStatus::Ok : FromErrno(err);
@@ -223,9 +243,10 @@ private:
         if (!MakeFolders(FolderOf(path), 0700)) return FromErrno(errno);
         const int lock = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (lock < 0) return FromErrno(errno);
-        while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {}
+        while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
         const RegStatus st = work(path);
-        Forget(); // the next read parses what is there now
+        Forget();    // the next read parses what is there now
         close(lock); // releases the lock
         return st;
     }
@@ -286,9 +307,12 @@ private:
 std::string EscapeExec(const std::string& s) {
     std::string out;
     for (const char c : s) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '%') out += "%%";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '%')
+            out += "%%";
+        else
+            out += c;
     }
     return out;
 }
@@ -326,10 +350,12 @@ bool FindEntryKey(const std::string& entry, const std::string& key, std::string&
             const auto eq = line.find('=');
             if (eq == std::string::npos) continue;
             std::string k = line.substr(0, eq);
-            while (!k.empty() && k.back() == ' ') k.pop_back();
+            while (!k.empty() && k.back() == ' ')
+                k.pop_back();
             if (k != key) continue;
             std::size_t v = eq + 1;
-            while (v < line.size() && line[v] == ' ') ++v;
+            while (v < line.size() && line[v] == ' ')
+                ++v;
             value = UnescapeExec(line.substr(v));
             return true;
         }
@@ -390,8 +416,9 @@ public:
 
     RegStatus Write(const std::string& name, const std::string& data) {
         if (!IsSafeName(name) || !ValidText(data)) return RegStatus::WriteFailed;
-        return WriteEntry(name, "Exec=" + EscapeExec(data) + "\n"
-                                "X-GNOME-Autostart-enabled=true\n");
+        return WriteEntry(name, "Exec=" + EscapeExec(data) +
+                                    "\n"
+                                    "X-GNOME-Autostart-enabled=true\n");
     }
 
     RegStatus Delete(const std::string& name) {
@@ -430,8 +457,11 @@ private:
         if (!MakeFolders(folder, 0755)) return FromErrno(errno);
         const std::string entry = "[Desktop Entry]\n"
                                   "Type=Application\n"
-                                  "Name=" + EscapeExec(name) + "\n"
-                                  "NoDisplay=true\n" + keys;
+                                  "Name=" +
+                                  EscapeExec(name) +
+                                  "\n"
+                                  "NoDisplay=true\n" +
+                                  keys;
         const int err = ReplaceFileAtomically(EntryPath(folder, name), entry, 0644);
         return err == 0 ? RegStatus::Ok : FromErrno(err);
     }
@@ -552,7 +582,8 @@ public:
         }
         const std::string path = UserPath(NormalizeKey(key));
         return user_.Modify([&](hive::Hive& h) {
-            for (hive::Value& v : converted) h.Set(path, std::move(v));
+            for (hive::Value& v : converted)
+                h.Set(path, std::move(v));
             return RegStatus::Ok;
         });
     }
@@ -589,6 +620,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Registry> OpenSystemRegistry() { return std::make_unique<SystemRegistry>(); }
+std::unique_ptr<Registry> OpenSystemRegistry() {
+    return std::make_unique<SystemRegistry>();
+}
 
 } // namespace tessaly::platform

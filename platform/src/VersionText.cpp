@@ -75,6 +75,8 @@ std::string GetFileVersionText(const std::string& path) {
     return buf;
 }
 
-std::string OwnVersionText() { return GetFileVersionText(GetModuleFilePath()); }
+std::string OwnVersionText() {
+    return GetFileVersionText(GetModuleFilePath());
+}
 
 } // namespace tessaly::platform

@@ -26,7 +26,8 @@ public:
 
     static std::string Line(const std::string& p, const std::vector<std::string>& args) {
         std::string line = p;
-        for (const auto& a : args) line += " [" + a + "]";
+        for (const auto& a : args)
+            line += " [" + a + "]";
         return line;
     }
     bool Start(const std::string& p, const std::vector<std::string>& args) override {
@@ -73,9 +74,9 @@ TEST_F(Companions, AutostartValueIsCheckedWrittenRepairedAndDeleted) {
     };
     for (const Case& c : std::vector<Case>{
              {"\"" + folder + "RolarkDaemonP\"", true},
-             {"\"" + folder + "ROLARKDAEMONP\"", true},          // letter case does not matter
-             {folder + "RolarkDaemonP", false},                   // without quotes
-             {"\"/elsewhere/RolarkDaemonP\"", false},             // another folder
+             {"\"" + folder + "ROLARKDAEMONP\"", true}, // letter case does not matter
+             {folder + "RolarkDaemonP", false},         // without quotes
+             {"\"/elsewhere/RolarkDaemonP\"", false},   // another folder
              {"\"" + folder + "RolarkDaemonP\" nostartcheck", false},
          }) {
         PutRunValue(c.data);
@@ -106,10 +107,14 @@ TEST_F(Companions, SwitchingChangesTheUsersOwnEntryWithoutElevation) {
     SetAutostart(true, ctx);
     const auto texts = ui.Texts();
     ASSERT_EQ(texts.size(), 6u);
-    EXPECT_EQ(texts[0], "温馨提示：\rTessaly2012将添加开机自动启动项以实现自动提醒功能。\r点击确定按钮继续");
-    EXPECT_EQ(texts[1], "温馨提示：\rTessaly2012将删除开机自动启动项以关闭自动提醒功能。\r点击确定按钮继续");
+    EXPECT_EQ(texts[0],
+              "温馨提示：\rTessaly2012将添加开机自动启动项以实现自动提醒功能。\r点击确定按钮继续");
+    EXPECT_EQ(texts[1],
+              "温馨提示：\rTessaly2012将删除开机自动启动项以关闭自动提醒功能。\r点击确定按钮继续");
     EXPECT_EQ(texts[3], "删除开机自动启动项失败！\r请检查开机自动启动项所在文件夹的权限");
-    EXPECT_EQ(texts[5], "设定开机自动启动项失败，这会导致生日提醒功能失效！\r请检查开机自动启动项所在文件夹的权限");
+    EXPECT_EQ(
+        texts[5],
+        "设定开机自动启动项失败，这会导致生日提醒功能失效！\r请检查开机自动启动项所在文件夹的权限");
     EXPECT_TRUE(launcher.started.empty());
     EXPECT_FALSE(test::Exists(box.systemAutostartFolder()));
 }

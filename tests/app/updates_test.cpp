@@ -25,16 +25,47 @@ TEST(ExplainUpdates, TellsHowThisCopyIsUpdatedAndOffersTheInstalledUpdater) {
         const char* lastTextHas;
     };
     const Case cases[] = {
-        {"build folder", false, {"gnome-software"}, {}, false, {Kind::Information}, {}, "从源代码构建"},
+        {"build folder",
+         false,
+         {"gnome-software"},
+         {},
+         false,
+         {Kind::Information},
+         {},
+         "从源代码构建"},
         {"package, no updater", true, {}, {}, false, {Kind::Information}, {}, "sudo apt update"},
-        {"package, GNOME's first", true, {"update-manager", "gnome-software"}, DialogButton::Yes,
-         false, {Kind::Confirm}, {{"/bin/gnome-software", "--mode=updates"}}, "现在打开软件更新吗？"},
-        {"package, KDE's only", true, {"plasma-discover"}, DialogButton::Yes, false,
-         {Kind::Confirm}, {{"/bin/plasma-discover", "--mode", "update"}}, "现在打开软件更新吗？"},
-        {"declined", true, {"update-manager"}, DialogButton::No, false, {Kind::Confirm}, {},
+        {"package, GNOME's first",
+         true,
+         {"update-manager", "gnome-software"},
+         DialogButton::Yes,
+         false,
+         {Kind::Confirm},
+         {{"/bin/gnome-software", "--mode=updates"}},
          "现在打开软件更新吗？"},
-        {"updater does not start", true, {"update-manager"}, DialogButton::Yes, true,
-         {Kind::Confirm, Kind::Message}, {{"/bin/update-manager"}}, "软件更新程序update-manager无法启动。"},
+        {"package, KDE's only",
+         true,
+         {"plasma-discover"},
+         DialogButton::Yes,
+         false,
+         {Kind::Confirm},
+         {{"/bin/plasma-discover", "--mode", "update"}},
+         "现在打开软件更新吗？"},
+        {"declined",
+         true,
+         {"update-manager"},
+         DialogButton::No,
+         false,
+         {Kind::Confirm},
+         {},
+         "现在打开软件更新吗？"},
+        {"updater does not start",
+         true,
+         {"update-manager"},
+         DialogButton::Yes,
+         true,
+         {Kind::Confirm, Kind::Message},
+         {{"/bin/update-manager"}},
+         "软件更新程序update-manager无法启动。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,13 +79,17 @@ TEST(ExplainUpdates, TellsHowThisCopyIsUpdatedAndOffersTheInstalledUpdater) {
         ExplainUpdates({"1.2.3.4", c.fromPackage, launcher, ui, find});
 
         std::vector<Kind> kinds;
-        for (const RecordedDialog& d : ui.Log()) kinds.push_back(d.kind);
+        for (const RecordedDialog& d : ui.Log())
+            kinds.push_back(d.kind);
         EXPECT_EQ(kinds, c.dialogs);
         EXPECT_EQ(launcher.started, c.started);
         ASSERT_FALSE(ui.Log().empty());
-        EXPECT_NE(ui.Log().back().text.find(c.lastTextHas), std::string::npos) << ui.Log().back().text;
-        EXPECT_NE(ui.Log().front().text.find("1.2.3.4"), std::string::npos) << "the version is told";
-        for (const RecordedDialog& d : ui.Log()) EXPECT_EQ(d.text.find("失败"), std::string::npos);
+        EXPECT_NE(ui.Log().back().text.find(c.lastTextHas), std::string::npos)
+            << ui.Log().back().text;
+        EXPECT_NE(ui.Log().front().text.find("1.2.3.4"), std::string::npos)
+            << "the version is told";
+        for (const RecordedDialog& d : ui.Log())
+            EXPECT_EQ(d.text.find("失败"), std::string::npos);
     }
 }
 
@@ -79,7 +114,8 @@ TEST(InstalledByPackage, OnlyWhenPackageTessalyHoldsThisVeryManager) {
             asked.push_back(file);
             return c.answer;
         };
-        EXPECT_EQ(InstalledByPackage("/usr/lib/tessaly/", query), c.packaged) << c.answer.value_or("-");
+        EXPECT_EQ(InstalledByPackage("/usr/lib/tessaly/", query), c.packaged)
+            << c.answer.value_or("-");
         EXPECT_EQ(asked, std::vector<std::string>{manager});
     }
 }

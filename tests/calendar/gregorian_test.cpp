@@ -19,8 +19,8 @@ TEST(Gregorian, EncodeAndDecodeKnownDays) {
         Ymd date;
         std::int64_t dayNumber;
     } cases[] = {
-        {{1899, 12, 30}, 0}, {{1899, 12, 31}, 1},    {{1900, 1, 1}, 2},
-        {{1900, 1, 31}, 32}, {{1, 1, 1}, -693593},   {{9999, 12, 31}, 2958465},
+        {{1899, 12, 30}, 0},   {{1899, 12, 31}, 1},    {{1900, 1, 1}, 2},
+        {{1900, 1, 31}, 32},   {{1, 1, 1}, -693593},   {{9999, 12, 31}, 2958465},
         {{2000, 3, 1}, 36586}, {{2023, 3, 22}, 45007},
     };
     for (const auto& c : cases) {
@@ -41,8 +41,8 @@ TEST(Gregorian, EveryDayOfTheCalendarRoundTripsAndFollowsTheDayBefore) {
         const bool nextDay = cur.y == prev.y && cur.m == prev.m && cur.d == prev.d + 1;
         const bool nextMonth = cur.y == prev.y && cur.m == prev.m + 1 && cur.d == 1 &&
                                prev.d == daysOfMonthG(prev.y, prev.m);
-        const bool nextYear = cur.y == prev.y + 1 && cur.m == 1 && cur.d == 1 && prev.m == 12 &&
-                              prev.d == 31;
+        const bool nextYear =
+            cur.y == prev.y + 1 && cur.m == 1 && cur.d == 1 && prev.m == 12 && prev.d == 31;
         ASSERT_TRUE(nextDay || nextMonth || nextYear) << n;
         prev = cur;
     }
@@ -61,9 +61,19 @@ TEST(Gregorian, InvalidDatesAreRejected) {
     const struct {
         int y, m, d, valid;
     } cases[] = {
-        {2000, 2, 29, 1}, {1900, 2, 29, 0}, {2024, 2, 29, 1}, {2023, 2, 29, 0}, {0, 1, 1, 0},
-        {10000, 1, 1, 0}, {2021, 4, 31, 0}, {2021, 13, 1, 0},  {2021, 0, 1, 0},  {2021, 1, 0, 0},
-        {2021, 1, -1, 0}, {9999, 12, 31, 1}, {1, 1, 1, 1},
+        {2000, 2, 29, 1},
+        {1900, 2, 29, 0},
+        {2024, 2, 29, 1},
+        {2023, 2, 29, 0},
+        {0, 1, 1, 0},
+        {10000, 1, 1, 0},
+        {2021, 4, 31, 0},
+        {2021, 13, 1, 0},
+        {2021, 0, 1, 0},
+        {2021, 1, 0, 0},
+        {2021, 1, -1, 0},
+        {9999, 12, 31, 1},
+        {1, 1, 1, 1},
         // Only the low 16 bits count: 65536 + 2021 is 2021.
         {65536 + 2021, 1, 1, 1},
     };
@@ -92,7 +102,7 @@ TEST(Gregorian, WeekdaysAndDaysOfYear) {
     EXPECT_EQ(DayOfWeek(0), 6);
     EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 13)), 7);
     EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 1);
-    EXPECT_EQ(DayOfWeek(-693594 - 1), 6);  // the rhythm holds below the zero date too
+    EXPECT_EQ(DayOfWeek(-693594 - 1), 6); // the rhythm holds below the zero date too
     EXPECT_EQ(DayOfGYear(2020, 3, 1), 61);
     EXPECT_EQ(DayOfGYear(2021, 3, 1), 60);
     EXPECT_EQ(DayOfGYear(2021, 12, 31), 365);
@@ -102,4 +112,4 @@ TEST(Gregorian, WeekdaysAndDaysOfYear) {
     EXPECT_EQ(daysOfMonthG(2024, 0), 0);
 }
 
-}  // namespace
+} // namespace

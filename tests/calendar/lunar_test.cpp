@@ -52,8 +52,8 @@ TEST(Lunar, FailuresLeaveTheDefaults) {
     const struct {
         int y, m, d, result;
     } cases[] = {
-        {2101, 1, 1, -2}, {1899, 12, 31, -2}, {2023, 2, 30, -1},
-        {2023, 13, 1, -1}, {1900, 1, 1, -2},  {1900, 1, 30, -2},
+        {2101, 1, 1, -2},  {1899, 12, 31, -2}, {2023, 2, 30, -1},
+        {2023, 13, 1, -1}, {1900, 1, 1, -2},   {1900, 1, 30, -2},
     };
     for (const auto& c : cases) {
         int result = 0;
@@ -68,9 +68,9 @@ TEST(Lunar, FailuresLeaveTheDefaults) {
 TEST(Lunar, LunarToGregorianRules) {
     int y = 7, m = 7, d = 7;
     EXPECT_EQ(PDateToGDate(2023, 3, 1, 1, &y, &m, &d), -1);
-    EXPECT_EQ(y + m + d, 21);  // untouched
-    EXPECT_EQ(PDateToGDate(2024, 1, 1, 1, &y, &m, &d), -1);  // 2024 has no leap month
-    EXPECT_EQ(PDateToGDate(2023, 1, 30, 0, &y, &m, &d), 1);  // day 30 of a 29-day month
+    EXPECT_EQ(y + m + d, 21);                               // untouched
+    EXPECT_EQ(PDateToGDate(2024, 1, 1, 1, &y, &m, &d), -1); // 2024 has no leap month
+    EXPECT_EQ(PDateToGDate(2023, 1, 30, 0, &y, &m, &d), 1); // day 30 of a 29-day month
     EXPECT_EQ(EncodeDate(y, m, d), EncodeDate(2023, 2, 20));
     EXPECT_EQ(PDateToGDate(2101, 1, 1, 0, &y, &m, &d), -2);
     EXPECT_EQ(PDateToGDate(2023, 13, 1, 0, &y, &m, &d), -2);
@@ -92,7 +92,7 @@ TEST(Lunar, ValidityAndMonthLengths) {
     EXPECT_EQ(GetLeapMonthInPYear(2023), 2);
     EXPECT_EQ(GetLeapMonthInPYear(2024), 0);
     EXPECT_EQ(GetLeapMonthInPYear(1900), 8);
-    EXPECT_EQ(GetLeapMonthInPYear(1907), 0);  // low bits 15: no leap month of its own
+    EXPECT_EQ(GetLeapMonthInPYear(1907), 0); // low bits 15: no leap month of its own
     EXPECT_EQ(GetLeapMonthInPYear(2101), 0);
     EXPECT_EQ(getPMonthDays(2017, 6, 1), 30);
     EXPECT_EQ(getPMonthDays(2023, 2, 1), 29);
@@ -109,12 +109,14 @@ struct WalkReference {
     static int monthDays(int y, int m, int leap) { return getPMonthDays(y, m, leap); }
     static int yearDays(int y) {
         int n = 0;
-        for (int m = 1; m <= 12; ++m) n += monthDays(y, m, 0);
+        for (int m = 1; m <= 12; ++m)
+            n += monthDays(y, m, 0);
         return n + (leapOf(y) ? monthDays(y, leapOf(y), 1) : 0);
     }
     static Lunar convert(std::int64_t offset) {
         int y = 1900;
-        while (offset >= yearDays(y)) offset -= yearDays(y++);
+        while (offset >= yearDays(y))
+            offset -= yearDays(y++);
         for (int m = 1;; ++m) {
             for (int leap = 0; leap <= (leapOf(y) == m ? 1 : 0); ++leap) {
                 const int len = monthDays(y, m, leap);
@@ -187,8 +189,8 @@ TEST(Lunar, IncPMonthStaysInsideTheTable) {
         Lunar from;
         int count;
     } refused[] = {
-        {{2100, 12, 1, 0}, 1}, {{1900, 1, 1, 0}, -1}, {{2023, 3, 1, 1}, 1}, {{2101, 1, 1, 0}, 1},
-        {{2023, 0, 1, 0}, 1},
+        {{2100, 12, 1, 0}, 1}, {{1900, 1, 1, 0}, -1}, {{2023, 3, 1, 1}, 1},
+        {{2101, 1, 1, 0}, 1},  {{2023, 0, 1, 0}, 1},
     };
     for (const auto& c : refused) {
         Lunar l = c.from;
@@ -209,14 +211,15 @@ TEST(Lunar, IncPMonthStaysInsideTheTable) {
     }
     EXPECT_EQ(l, (Lunar{2100, 12, 1, 0}));
     int months = 0;
-    for (int y = 1900; y <= 2100; ++y) months += GetLeapMonthInPYear(y) ? 13 : 12;
+    for (int y = 1900; y <= 2100; ++y)
+        months += GetLeapMonthInPYear(y) ? 13 : 12;
     EXPECT_EQ(steps, months - 1);
 }
 
 TEST(Lunar, DaysBetween) {
     EXPECT_EQ(DaysBetweenPDate(2023, 1, 1, 0, 2024, 1, 1, 0), 384);
     EXPECT_EQ(DaysBetweenPDate(2024, 1, 1, 0, 2023, 1, 1, 0), -384);
-    EXPECT_EQ(DaysBetweenPDate(2023, 2, 1, 0, 2023, 2, 1, 1), 30);  // regular month 2 has 30 days
+    EXPECT_EQ(DaysBetweenPDate(2023, 2, 1, 0, 2023, 2, 1, 1), 30); // regular month 2 has 30 days
     EXPECT_EQ(DaysBetweenPDate(2023, 3, 1, 1, 2024, 1, 1, 0), 0);
 }
 
@@ -238,4 +241,4 @@ TEST(Lunar, TpdateMembers) {
     EXPECT_TRUE(back.dateEqual(now) || now.getYear() > 2100);
 }
 
-}  // namespace
+} // namespace

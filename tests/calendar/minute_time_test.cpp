@@ -19,9 +19,9 @@ Fields fields(const TMinuteTime& t) {
 
 TEST(MinuteTime, PackedLayoutMasksAndNull) {
     const TMinuteTime t(2021, 5, 9, 13, 45, 30);
-    EXPECT_EQ(t.asUInt64(), (2021ull << 26) | (5ull << 22) | (9ull << 17) | (13ull << 12) |
-                                (45ull << 6) | 30ull);
-    EXPECT_EQ(fields(TMinuteTime(4096 + 7, 5, 9, 13, 45, 30)).y, 7);  // year modulo 4096
+    EXPECT_EQ(t.asUInt64(),
+              (2021ull << 26) | (5ull << 22) | (9ull << 17) | (13ull << 12) | (45ull << 6) | 30ull);
+    EXPECT_EQ(fields(TMinuteTime(4096 + 7, 5, 9, 13, 45, 30)).y, 7); // year modulo 4096
     EXPECT_EQ(EncodeMinuteTime(2021, 5, 9, 13, 45, 30), t.asUInt64());
     EXPECT_TRUE(TMinuteTime().isNull());
     EXPECT_TRUE(TMinuteTime::null().isNull());
@@ -66,7 +66,8 @@ TEST(MinuteTime, IncMonthTable) {
     };
     for (const auto& c : cases) {
         TMinuteTime t(c.from.y, c.from.mo, c.from.d, c.from.h, c.from.mi, c.from.s);
-        EXPECT_EQ(IncMonth(&t, static_cast<int>(c.count), static_cast<int>(c.fix)), c.result ? 1 : 0);
+        EXPECT_EQ(IncMonth(&t, static_cast<int>(c.count), static_cast<int>(c.fix)),
+                  c.result ? 1 : 0);
         EXPECT_EQ(fields(t), c.to) << c.from.y << '-' << c.from.mo << " by " << c.count;
     }
 }
@@ -104,7 +105,8 @@ TEST(MinuteTime, DeltasAndDurations) {
     EXPECT_EQ(minutesDelta(TMinuteTime(), a), 0);
 
     EXPECT_EQ(FormatSecondsDelta(59), 59u);
-    EXPECT_EQ(fields(TMinuteTime().setUInt64(FormatSecondsDelta(90061))), (Fields{0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(fields(TMinuteTime().setUInt64(FormatSecondsDelta(90061))),
+              (Fields{0, 0, 1, 1, 1, 1}));
     EXPECT_EQ(fields(TMinuteTime().setUInt64(FormatSecondsDelta(360ull * 86400))),
               (Fields{1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(fields(TMinuteTime().setUInt64(FormatSecondsDelta(359ull * 86400 + 3599))),
@@ -125,4 +127,4 @@ TEST(MinuteTime, LoadCurrentLocalReadsTheClock) {
               0);
 }
 
-}  // namespace
+} // namespace

@@ -15,12 +15,12 @@ TEST(Recurrence, WeekRows) {
         std::int64_t expected;
     } byRow[] = {
         {2021, 5, 0, 7, EncodeDate(2021, 5, 2)},
-        {2021, 5, 0, 5, 0},  // that Friday is 30 April
+        {2021, 5, 0, 5, 0}, // that Friday is 30 April
         {2021, 5, 0, 6, EncodeDate(2021, 5, 1)},
         {2021, 5, 5, 1, EncodeDate(2021, 5, 31)},
-        {2021, 5, 5, 2, 0},  // 1 June
-        {2021, 5, 6, 1, 0},  // no seventh row
-        {2021, 5, 256 + 1, 1, EncodeDate(2021, 5, 3)},  // only the low 8 bits count
+        {2021, 5, 5, 2, 0},                            // 1 June
+        {2021, 5, 6, 1, 0},                            // no seventh row
+        {2021, 5, 256 + 1, 1, EncodeDate(2021, 5, 3)}, // only the low 8 bits count
         {2021, 5, 1, 8, 0},
         {2021, 5, 1, 0, 0},
     };
@@ -34,11 +34,11 @@ TEST(Recurrence, NthWeekdayAndLastRow) {
         int y, m, n, weekday;
         std::int64_t expected;
     } nth[] = {
-        {2021, 5, 1, 7, EncodeDate(2021, 5, 9)},   // second Sunday of May
-        {2021, 5, 4, 6, EncodeDate(2021, 5, 29)},  // fifth Saturday
+        {2021, 5, 1, 7, EncodeDate(2021, 5, 9)},  // second Sunday of May
+        {2021, 5, 4, 6, EncodeDate(2021, 5, 29)}, // fifth Saturday
         {2021, 5, 5, 6, 0},
         {2021, 5, 0, 6, EncodeDate(2021, 5, 1)},
-        {2021, 5, 0, 5, EncodeDate(2021, 5, 7)},  // first Friday lies in the second row
+        {2021, 5, 0, 5, EncodeDate(2021, 5, 7)}, // first Friday lies in the second row
         {2021, 5, 4, 1, EncodeDate(2021, 5, 31)},
         {2021, 5, 4, 2, 0},
         {2021, 2, 3, 7, EncodeDate(2021, 2, 28)},
@@ -98,7 +98,8 @@ TEST(Recurrence, LunarFinders) {
     EXPECT_EQ(findPDateInMonthDay(&y, &m, &d), 1);
     EXPECT_GT(y, 2023);
     EXPECT_EQ(getPMonthDays(y, 1, 0), 30);
-    for (int k = 2023; k < y; ++k) EXPECT_EQ(getPMonthDays(k, 1, 0), 29);
+    for (int k = 2023; k < y; ++k)
+        EXPECT_EQ(getPMonthDays(k, 1, 0), 29);
     EXPECT_EQ(findPDateInMonthDay(nullptr, &m, &d), 0);
 }
 
@@ -126,4 +127,4 @@ TEST(Recurrence, SolarTermDays) {
         EXPECT_EQ(minutesDelta(getLunarTermDay(2023, t), newYear) / 1440, row2023[t]) << t;
 }
 
-}  // namespace
+} // namespace

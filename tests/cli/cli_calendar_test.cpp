@@ -43,13 +43,32 @@ TEST(CliCalendar, TermsOfAYear) {
 
 TEST(CliCalendar, BadInputEndsWithCodeTwoAndOneLine) {
     const char* cases[] = {
-        "lunar 2023-02-30", "lunar 2023/03/22", "lunar 23-03-22",   "lunar 2023-03-22x",
-        "lunar 1899-12-31", "lunar 2101-01-01", "lunar 1900-01-15", "lunar",
+        "lunar 2023-02-30",
+        "lunar 2023/03/22",
+        "lunar 23-03-22",
+        "lunar 2023-03-22x",
+        "lunar 1899-12-31",
+        "lunar 2101-01-01",
+        "lunar 1900-01-15",
+        "lunar",
         "lunar 2023-03-22 --bogus",
-        "solar 2023-03-01 --leap", "solar 2023-01-30", "solar 2101-01-01", "solar 1899-12-01",
-        "solar 2023-13-01", "solar", "terms 1899", "terms 2101", "terms abc", "terms",
-        "terms 99999", "nosuchcommand", "--bogus lunar 2023-01-01", "",
-        "lunar -2023-01-01", "lunar 2023--1-01", "lunar 2023-+1-01",
+        "solar 2023-03-01 --leap",
+        "solar 2023-01-30",
+        "solar 2101-01-01",
+        "solar 1899-12-01",
+        "solar 2023-13-01",
+        "solar",
+        "terms 1899",
+        "terms 2101",
+        "terms abc",
+        "terms",
+        "terms 99999",
+        "nosuchcommand",
+        "--bogus lunar 2023-01-01",
+        "",
+        "lunar -2023-01-01",
+        "lunar 2023--1-01",
+        "lunar 2023-+1-01",
     };
     for (const char* args : cases) {
         const auto r = runTessaly(args);
@@ -115,4 +134,4 @@ TEST(CliCalendar, LunarOfSeveralDatesPrintsTheGoodOnes) {
     EXPECT_EQ(json.err, "tessaly: 日期不存在: 2023-13-01\n");
 }
 
-}  // namespace
+} // namespace

@@ -178,8 +178,8 @@ TEST_F(IcalTest, FailedFeedWriteIsToldAndTheRecordKept) {
     const std::string other = "--db '" + Path("other.Dat") + "' ";
     ASSERT_EQ(Run(other + "--create add --name 王五 --gregorian 1980-1-1").exitCode, 0);
     for (int i = 0; i < 30; ++i)
-        ASSERT_EQ(Run(other + "add --name 人" + std::to_string(i) + " --gregorian 1980-1-2").exitCode,
-                  0);
+        ASSERT_EQ(
+            Run(other + "add --name 人" + std::to_string(i) + " --gregorian 1980-1-2").exitCode, 0);
     ASSERT_EQ(Run(other + "export '" + Path("in.ntd") + "'").exitCode, 0);
     const auto imported = Run("import '" + Path("in.ntd") + "'");
     EXPECT_EQ(imported.exitCode, 0) << imported.err;

@@ -22,7 +22,9 @@ using Outcome = tessaly::test::CommandOutcome;
 using CliRecords = tessaly::test::CliFixture;
 
 TEST_F(CliRecords, AddListUpcomingDelete) {
-    EXPECT_EQ(Run("add --name \"O'Brien 100%\" --lunar 2020-4-12 --leap --note 'a\"b' --sex 男").out, "1\n");
+    EXPECT_EQ(
+        Run("add --name \"O'Brien 100%\" --lunar 2020-4-12 --leap --note 'a\"b' --sex 男").out,
+        "1\n");
     EXPECT_EQ(Run("add --name 张三 --gregorian 1990-03-12 --phone 138 --points 7").out, "2\n");
     EXPECT_TRUE(tessaly::test::Exists(ConfiguredDb()));
 
@@ -32,10 +34,9 @@ TEST_F(CliRecords, AddListUpcomingDelete) {
     EXPECT_EQ(Run("list --search 100%").out, "1\tO'Brien 100%\t农历 2020-闰4-12\t\ta\"b\n");
 
     r = Run("list --json --search 张");
-    EXPECT_EQ(r.out,
-              "[{\"IID\":2,\"FName\":\"张三\",\"BYear\":1990,\"BMonth\":3,\"BDay\":12,"
-              "\"FGregorian\":true,\"FCaption\":\"\",\"TelNum1\":\"138\",\"TelNum2\":\"\","
-              "\"EMail1\":\"\",\"EMail2\":\"\",\"cardnum\":\"\",\"accountvalue\":7}]\n");
+    EXPECT_EQ(r.out, "[{\"IID\":2,\"FName\":\"张三\",\"BYear\":1990,\"BMonth\":3,\"BDay\":12,"
+                     "\"FGregorian\":true,\"FCaption\":\"\",\"TelNum1\":\"138\",\"TelNum2\":\"\","
+                     "\"EMail1\":\"\",\"EMail2\":\"\",\"cardnum\":\"\",\"accountvalue\":7}]\n");
 
     // 2020-06-01 is leap 4-10 of 2020: the leap 4-12 of 2020 is the day of birth, no birthday.
     EXPECT_EQ(Run("upcoming --today 2020-06-01 --days 3").out, "");
@@ -83,8 +84,8 @@ TEST_F(CliRecords, SearchFindsWhatTheWindowsSearchStatementFinds) {
         statement.Open();
         return statement.FindField("IID");
     }();
-    for (const char* keyword : {"张", "张三丰", "tom", "138", "380", "1380", "VIP", "家", "九%",
-                                "5_", "没有", ""}) {
+    for (const char* keyword :
+         {"张", "张三丰", "tom", "138", "380", "1380", "VIP", "家", "九%", "5_", "没有", ""}) {
         statement.SetParameters({tessaly::store::SqlValue(std::string("%") + keyword + "%")});
         statement.Open();
         std::set<long long> expected;
@@ -102,9 +103,11 @@ TEST_F(CliRecords, DamagedSettingsAreRestoredOrStopTheCommand) {
     const std::string mine = Path("mine.Dat");
     ASSERT_EQ(Run("--db '" + mine + "' init").exitCode, 0);
     ASSERT_EQ(Run("--db '" + mine + "' add --name 张三 --gregorian 1990-3-12").exitCode, 0);
-    const std::string section = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
-                                "\"NotifyDays\"=dword:00000005\r\n";
-    const std::string good = section + "\"DBFileName\"=\"" + mine + "\"\r\n\"runonce\"=dword:00000000\r\n";
+    const std::string section =
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
+        "\"NotifyDays\"=dword:00000005\r\n";
+    const std::string good =
+        section + "\"DBFileName\"=\"" + mine + "\"\r\n\"runonce\"=dword:00000000\r\n";
     WriteFile(sandbox.hivePath(), section, 0600);
     WriteFile(sandbox.hivePath() + ".bak", good, 0600);
 
@@ -124,10 +127,11 @@ TEST_F(CliRecords, DamagedSettingsAreRestoredOrStopTheCommand) {
     r = Run("list");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "tessaly: 设置文件已损坏：" + sandbox.hivePath() +
-                         "\n其中没有数据库文件的设置（DBFileName），也没有可用的设置备份（" +
-                         sandbox.hivePath() +
-                         ".bak）。\n请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。\n");
+    EXPECT_EQ(r.err,
+              "tessaly: 设置文件已损坏：" + sandbox.hivePath() +
+                  "\n其中没有数据库文件的设置（DBFileName），也没有可用的设置备份（" +
+                  sandbox.hivePath() +
+                  ".bak）。\n请用 --db 指定数据库文件，或者在生日管理器的“设置”中重新指定它。\n");
     EXPECT_FALSE(tessaly::test::Exists(ConfiguredDb()));
     EXPECT_EQ(ReadFile(sandbox.hivePath()), section);
 }
@@ -160,10 +164,10 @@ TEST_F(CliRecords, BadInputEndsWithExitCodeTwo) {
 
 TEST_F(CliRecords, UpcomingShowsTheDayAndTheDaysLeftInDateOrder) {
     const char* records[] = {
-        "--name 元旦生 --gregorian 1980-01-02", "--name 除夕前 --gregorian 1985-12-31",
-        "--name 闰年生 --gregorian 1988-02-29", "--name 闰四月 --lunar 2020-4-12 --leap",
-        "--name 四月三十 --lunar 2001-4-30",    "--name 四月廿九 --lunar 2002-4-29",
-        "--name 五月初二 --lunar 2003-5-2",     "--name 六月八日 --gregorian 1990-06-08",
+        "--name 元旦生 --gregorian 1980-01-02",   "--name 除夕前 --gregorian 1985-12-31",
+        "--name 闰年生 --gregorian 1988-02-29",   "--name 闰四月 --lunar 2020-4-12 --leap",
+        "--name 四月三十 --lunar 2001-4-30",      "--name 四月廿九 --lunar 2002-4-29",
+        "--name 五月初二 --lunar 2003-5-2",       "--name 六月八日 --gregorian 1990-06-08",
         "--name 闰六月 --lunar 1987-6-18 --leap",
     };
     for (const char* r : records)
@@ -369,7 +373,8 @@ TEST_F(CliRecords, MissingConfiguredFileStopsAndChangesNothing) {
     const std::string away = sandbox.root() + "/usb/BirthNty.Dat";
     const std::string hive =
         "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelle\\WendelMgr09]\r\n"
-        "\"DBFileName\"=\"" + away + "\"\r\n";
+        "\"DBFileName\"=\"" +
+        away + "\"\r\n";
     std::filesystem::create_directories(std::filesystem::path(sandbox.hivePath()).parent_path());
     WriteFile(sandbox.hivePath(), hive, 0600);
     const std::string records = ReadFile(ConfiguredDb());

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "FileChangeWatch.h"
 #include "FieldValue.h"
+#include "FileChangeWatch.h"
 #include "ListMode.h"
 #include "SqlCipher.h"
 #include "StoreFixture.h"
@@ -62,22 +62,56 @@ TEST_F(ListModeTest, RecentSearchAndWholeListTransitions) {
         std::string said; // empty: nothing
     } steps[] = {
         {"recent list read", [] {}, At(3, 10), true, "", true, false, {"乙", "甲"}, ""},
-        {"same day without reread only filters", [&] { Add("丁", 3, 13); }, At(3, 10), true, "",
-         false, false, {"乙", "甲"}, ""},
-        {"a keyword narrows the rows read", [] {}, At(3, 10), true, "乙", false, false, {"乙"}, ""},
-        {"a new day reads again", [] {}, At(3, 11), true, "", false, false, {"丁", "乙", "甲"},
+        {"same day without reread only filters",
+         [&] { Add("丁", 3, 13); },
+         At(3, 10),
+         true,
+         "",
+         false,
+         false,
+         {"乙", "甲"},
          ""},
-        {"wildcards leave it to the statement", [&] { Add("戊", 3, 14, "老友"); }, At(3, 11),
-         true, "老%", false, false, {"戊", "乙"}, ""},
-        {"after a statement search the next keystroke reads again", [&] { Add("己", 3, 12); },
-         At(3, 11), true, "", false, false, {"丁", "乙", "己", "甲", "戊"}, ""},
+        {"a keyword narrows the rows read", [] {}, At(3, 10), true, "乙", false, false, {"乙"}, ""},
+        {"a new day reads again", [] {}, At(3, 11), true, "", false, false, {"丁", "乙", "甲"}, ""},
+        {"wildcards leave it to the statement",
+         [&] { Add("戊", 3, 14, "老友"); },
+         At(3, 11),
+         true,
+         "老%",
+         false,
+         false,
+         {"戊", "乙"},
+         ""},
+        {"after a statement search the next keystroke reads again",
+         [&] { Add("己", 3, 12); },
+         At(3, 11),
+         true,
+         "",
+         false,
+         false,
+         {"丁", "乙", "己", "甲", "戊"},
+         ""},
         {"nobody found is said", [] {}, At(3, 11), true, "丙", false, false, {}, nobody},
         {"a quiet refresh says nothing", [] {}, At(3, 11), true, "丙", false, true, {}, ""},
-        {"whole list", [] {}, At(3, 11), false, "", false, false,
-         {"丁", "丙", "乙", "己", "甲", "戊"}, ""},
+        {"whole list",
+         [] {},
+         At(3, 11),
+         false,
+         "",
+         false,
+         false,
+         {"丁", "丙", "乙", "己", "甲", "戊"},
+         ""},
         {"whole list searched", [] {}, At(3, 11), false, "老", false, false, {"乙", "戊"}, ""},
-        {"back to recent reads again", [&] { Add("庚", 3, 13); }, At(3, 11), true, "", false,
-         false, {"丁", "乙", "己", "庚", "甲", "戊"}, ""},
+        {"back to recent reads again",
+         [&] { Add("庚", 3, 13); },
+         At(3, 11),
+         true,
+         "",
+         false,
+         false,
+         {"丁", "乙", "己", "庚", "甲", "戊"},
+         ""},
         {"an empty recent list is said", [] {}, At(6, 1), true, "", false, false, {}, nobody},
     };
     for (const auto& s : steps) {
@@ -96,8 +130,8 @@ TEST_F(ListModeTest, RecentSearchAndWholeListTransitions) {
         std::vector<std::string> expected = s.names;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Names(), expected);
-        EXPECT_EQ(ui.Texts(), s.said.empty() ? std::vector<std::string>{}
-                                             : std::vector<std::string>{s.said});
+        EXPECT_EQ(ui.Texts(),
+                  s.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{s.said});
     }
 }
 
@@ -151,7 +185,8 @@ TEST_F(ListModeTest, ChangesOfAnotherProgramAreSeenOnceTheListCanBeRefilled) {
 
 TEST_F(ListModeTest, ARefillKeepsTheCurrentRecordOrItsNeighbour) {
     ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
-    for (const char* name : {"甲", "乙", "丙"}) Add(name, 9, 1);
+    for (const char* name : {"甲", "乙", "丙"})
+        Add(name, 9, 1);
     ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
     ListMode mode(Dm(), ui, [] { return At(3, 10); });
     store::Query& list = Dm().BtdNtyADOQuery;
@@ -174,5 +209,5 @@ TEST_F(ListModeTest, ARefillKeepsTheCurrentRecordOrItsNeighbour) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

@@ -21,8 +21,8 @@ TEST(ListTexts, Cells) {
         const char* text;
     } ages[] = {
         {true, 1990, 2026, 2026, "36岁"},
-        {true, 1990, 2026, 2025, "36岁"},   // before the lunar new year: Gregorian counts
-        {false, 1990, 2026, 2025, "35岁"},  // a lunar birthday counts the lunar year
+        {true, 1990, 2026, 2025, "36岁"},  // before the lunar new year: Gregorian counts
+        {false, 1990, 2026, 2025, "35岁"}, // a lunar birthday counts the lunar year
         {false, 1990, 2026, 2026, "36岁"},
         {true, 2026, 2026, 2026, ""},
         {true, 2030, 2026, 2026, ""},
@@ -99,5 +99,5 @@ TEST(ListSort, StoredColumnsOutsideTheSortableOnesSortByName) {
     EXPECT_EQ(ListSort(4, false).SortText(), "BDay DESC");
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

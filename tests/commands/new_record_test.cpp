@@ -58,8 +58,9 @@ TEST_F(NewRecordTest, ATakenNameIsAskedAboutFirst) {
         const NewRecordHooks hooks{.dropping = [&] { ++hooked; }, .changed = [&] { ++hooked; }};
         EXPECT_EQ(AddNewRecord(Dm(), ui, Values(c.name), hooks), c.result);
         EXPECT_EQ(hooked, 0);
-        EXPECT_EQ(ui.Texts(), c.answer ? std::vector<std::string>{c.name + "已经存在，确认要添加吗?"}
-                                       : std::vector<std::string>{});
+        EXPECT_EQ(ui.Texts(), c.answer
+                                  ? std::vector<std::string>{c.name + "已经存在，确认要添加吗?"}
+                                  : std::vector<std::string>{});
         EXPECT_EQ(ui.PendingAnswers(), 0u);
         const bool added = c.result == NewRecordResult::Added;
         EXPECT_EQ(store::CountRecords(Dm()), *before + (added ? 1 : 0));
@@ -79,10 +80,11 @@ TEST_F(NewRecordTest, ARowTheFileRefusesLeavesTheListAndIsTold) {
     std::vector<std::string> hooks;
     std::size_t toldBeforeChanged = 0;
     const NewRecordHooks h{.dropping = [&] { hooks.push_back("dropping"); },
-                           .changed = [&] {
-                               hooks.push_back("changed");
-                               toldBeforeChanged = ui.Texts().size();
-                           }};
+                           .changed =
+                               [&] {
+                                   hooks.push_back("changed");
+                                   toldBeforeChanged = ui.Texts().size();
+                               }};
     EXPECT_EQ(AddNewRecord(Dm(), ui, Values("乙"), h), NewRecordResult::NotAdded);
     EXPECT_EQ(hooks, (std::vector<std::string>{"dropping", "changed"}));
     ASSERT_FALSE(ui.Texts().empty());
@@ -101,5 +103,5 @@ TEST_F(NewRecordTest, LookupsWhileTheWorkQueryIsBusyAnswerNothing) {
     EXPECT_EQ(Dm().TempADOQuery.Tag, store::kTempQueryBusy); // the other use still holds it
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

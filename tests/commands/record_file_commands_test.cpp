@@ -230,8 +230,9 @@ TEST_F(Commands, PhoneListExtensionFollowsTheFilter) {
     ui.Clear();
     ui.AnswerFile(std::nullopt);
     ExportAllRecordsCommand(*context);
-    EXPECT_EQ(ui.Log()[0].request->filter,
-              "Tessaly数据文件(*.ntd)|*.ntd|CSV(逗号分隔)(*.csv)|*.csv|标准CSV(UTF-8)(*.csv)|*.csv");
+    EXPECT_EQ(
+        ui.Log()[0].request->filter,
+        "Tessaly数据文件(*.ntd)|*.ntd|CSV(逗号分隔)(*.csv)|*.csv|标准CSV(UTF-8)(*.csv)|*.csv");
 }
 
 TEST_F(Commands, CancelledExportLeavesNoFile) {

@@ -49,5 +49,5 @@ TEST_F(RememberSortTest, ASortThatCannotBeStoredIsToldAndKeptForTheRun) {
     EXPECT_TRUE(settings->orderasc);
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

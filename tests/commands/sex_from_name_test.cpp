@@ -19,11 +19,12 @@ TEST(SexFromName, MaleCharactersAreTriedFirst) {
         const char* sex;
     } cases[] = {
         {"王丽强", "男"}, // both kinds: male wins
-        {"李娜", "女"},    {"张俊", "男"}, {"小明", ""}, {"", ""},
-        {"Lily", ""},      // only the listed characters count
+        {"李娜", "女"},   {"张俊", "男"}, {"小明", ""},
+        {"", ""},         {"Lily", ""}, // only the listed characters count
         {"刘雅婷", "女"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SexFromName(c.name), c.sex) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(SexFromName(c.name), c.sex) << c.name;
 }
 
 class AnalyseSexTest : public test::StoreFixture {};
@@ -43,5 +44,5 @@ TEST_F(AnalyseSexTest, RowsWithAGuessAreWrittenTheOthersKeepTheirs) {
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecNo(), 0);
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

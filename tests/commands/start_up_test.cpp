@@ -37,7 +37,8 @@ TEST_F(StartUpTest, ProtectionWithoutAStoredPasswordOpensWithoutPrompt) {
     settings->wspsah = true;
     settings->wsp.clear();
     EXPECT_TRUE(OpenDatabaseAtStart(*settings, Dm(), ui));
-    for (const auto& d : ui.Log()) EXPECT_NE(d.kind, RecordedDialog::Kind::Password);
+    for (const auto& d : ui.Log())
+        EXPECT_NE(d.kind, RecordedDialog::Kind::Password);
 }
 
 TEST_F(StartUpTest, DataFolderThatCannotBeCreatedFallsBack) {
@@ -115,5 +116,5 @@ TEST_F(StartUpTest, AnErrorInAStartStepIsToldAndEndsTheStart) {
     }
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

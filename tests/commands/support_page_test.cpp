@@ -16,8 +16,8 @@ TEST(SupportPage, AddressesThatOpenAndThoseThatDoNot) {
     const std::string none = "还没有设定软件支持网站的网址，也找不到使用手册，请重新安装程序。";
     const struct {
         std::string page;
-        std::string opened;  // empty: nothing opened
-        std::string message; // empty: none
+        std::string opened;      // empty: nothing opened
+        std::string message;     // empty: none
         std::string manual = {}; // the manual's help page; empty: missing
     } cases[] = {
         {"http://example.org/help", "http://example.org/help", ""},
@@ -57,5 +57,5 @@ TEST(SupportPage, AddressesThatOpenAndThoseThatDoNot) {
                                                     "系统中没有可以打开网页的程序（xdg-open）。"}));
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

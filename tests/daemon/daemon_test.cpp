@@ -9,8 +9,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <signal.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -36,7 +36,8 @@ unsigned RunTicks(unsigned counter, int ticks, CheckResult result, int& checks) 
 TEST(KeeperCounter, ChecksEveryThreeTicksWhileFoundAndWaitsSixHoursAfterAStart) {
     int checks = 0;
     // notifier running: a check every three ticks
-    unsigned c = RunTicks(keeper::CounterAfter(CheckResult::NotifierFound), 30, CheckResult::NotifierFound, checks);
+    unsigned c = RunTicks(keeper::CounterAfter(CheckResult::NotifierFound), 30,
+                          CheckResult::NotifierFound, checks);
     EXPECT_EQ(checks, 10);
     EXPECT_EQ(c, 357u);
     // a failed start is tried again three ticks later
@@ -70,7 +71,8 @@ protected:
     pid_t Start(const std::vector<std::string>& args) {
         const auto started = platform::Launch(daemon, args);
         EXPECT_TRUE(started);
-        for (int i = 0; i < 200 && !platform::FindWindowClass("rolarkdm"); ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 200 && !platform::FindWindowClass("rolarkdm"); ++i)
+            std::this_thread::sleep_for(10ms);
         return started ? started->pid : -1;
     }
 
@@ -78,7 +80,8 @@ protected:
     static int ExitCode(pid_t pid, std::chrono::milliseconds within = 5000ms) {
         for (auto waited = 0ms; waited < within; waited += 10ms) {
             int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
             std::this_thread::sleep_for(10ms);
         }
         kill(pid, SIGKILL);
@@ -87,7 +90,8 @@ protected:
     }
 
     int NotifierStarts() {
-        for (int i = 0; i < 100 && !test::Exists(startLog); ++i) std::this_thread::sleep_for(10ms);
+        for (int i = 0; i < 100 && !test::Exists(startLog); ++i)
+            std::this_thread::sleep_for(10ms);
         const std::string log = test::ReadFile(startLog);
         return static_cast<int>(std::count(log.begin(), log.end(), '\n'));
     }
@@ -125,7 +129,8 @@ TEST_F(Daemon, NoStartCheckOrARunningNotifierStartsNothing) {
     EXPECT_EQ(NotifierStarts(), 0);
 
     std::unique_ptr<platform::MessagePort> notifier;
-    ASSERT_EQ(platform::MessagePort::Create("TRLKNotifyF", notifier), platform::MessagePort::Outcome::Created);
+    ASSERT_EQ(platform::MessagePort::Create("TRLKNotifyF", notifier),
+              platform::MessagePort::Outcome::Created);
     const pid_t pid = Start({});
     EXPECT_TRUE(platform::PostToClass("rolarkdm", "RLKNotify"));
     EXPECT_EQ(ExitCode(pid), 0);
@@ -135,7 +140,8 @@ TEST_F(Daemon, NoStartCheckOrARunningNotifierStartsNothing) {
 TEST_F(Daemon, EndsOnTheMessagePostedFromTheCommandLine) {
     const pid_t pid = Start({"nostartcheck"});
     const auto run = [](const std::string& args) {
-        return std::system((std::string("'") + TESSALY_BIN + "' post " + args + " 2>/dev/null").c_str());
+        return std::system(
+            (std::string("'") + TESSALY_BIN + "' post " + args + " 2>/dev/null").c_str());
     };
     EXPECT_NE(run("RLKNotify --to NoSuchClass"), 0);
     EXPECT_NE(run(""), 0);
@@ -151,7 +157,8 @@ TEST_F(Daemon, EndsOnTheMessagePostedFromTheCommandLine) {
 
 TEST_F(Daemon, WindowClassTakenEndsWithTwo) {
     std::unique_ptr<platform::MessagePort> squatter;
-    ASSERT_EQ(platform::MessagePort::Create("rolarkdm", squatter), platform::MessagePort::Outcome::Created);
+    ASSERT_EQ(platform::MessagePort::Create("rolarkdm", squatter),
+              platform::MessagePort::Outcome::Created);
     const auto started = platform::Launch(daemon, {});
     ASSERT_TRUE(started);
     EXPECT_EQ(ExitCode(started->pid), 2);
@@ -173,7 +180,8 @@ TEST_F(Daemon, SleepsOnAClockPast2038) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     setenv("LD_PRELOAD", CLOCK_AHEAD_PATH, 1);
     // The sanitizers' runtime would refuse a library loaded before it.
-    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(), 1);
+    setenv("ASAN_OPTIONS", (std::string(asan ? asan : "") + ":verify_asan_link_order=0").c_str(),
+           1);
     const pid_t pid = Start({"nostartcheck"});
     unsetenv("LD_PRELOAD");
     if (asan)

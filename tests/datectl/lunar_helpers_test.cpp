@@ -7,7 +7,9 @@
 
 namespace {
 
-double dateValue(int y, int m, int d) { return static_cast<double>(EncodeDate(y, m, d)); }
+double dateValue(int y, int m, int d) {
+    return static_cast<double>(EncodeDate(y, m, d));
+}
 
 TEST(LunarHelpers, DateTexts) {
     const struct {
@@ -18,7 +20,8 @@ TEST(LunarHelpers, DateTexts) {
         {0, 5, 0, "?月初五"},    {13, 5, 0, "?月初五"},     {11, 20, 0, "十一月二十"},
         {1, 0, 0, "一月0日"},    {2, 21, 1, "闰二月廿一"},
     };
-    for (const auto& c : cases) EXPECT_EQ(LunarDateText(c.month, c.day, c.leap), c.text);
+    for (const auto& c : cases)
+        EXPECT_EQ(LunarDateText(c.month, c.day, c.leap), c.text);
 }
 
 TEST(LunarHelpers, LeapMarksReadBothSpellings) {
@@ -45,7 +48,8 @@ TEST(LunarHelpers, DayCaptions) {
         {2023, 3, 22, "闰二月"}, {2024, 2, 10, "一月"}, {2024, 2, 9, "三十"}, {2023, 2, 21, "初二"},
         {2023, 4, 20, "三月"},   {1900, 1, 30, ""},     {2101, 1, 1, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(LunarDayCaption(dateValue(c.y, c.m, c.d)), c.caption);
+    for (const auto& c : cases)
+        EXPECT_EQ(LunarDayCaption(dateValue(c.y, c.m, c.d)), c.caption);
     // The time of day does not count.
     EXPECT_EQ(LunarDayCaption(dateValue(2023, 3, 22) + 0.99), "闰二月");
 }
@@ -78,7 +82,7 @@ TEST(LunarHelpers, TodayIsTheLocalDate) {
     int y = 0, m = 0, d = 0;
     DecodeMinuteTime(now.asUInt64(), &y, &m, &d, nullptr, nullptr, nullptr);
     const double expected = dateValue(y, m, d);
-    EXPECT_TRUE(today == expected || today == expected + 1);  // midnight may pass in between
+    EXPECT_TRUE(today == expected || today == expected + 1); // midnight may pass in between
 }
 
 TEST(LunarHelpers, LunarDateValuesInsideAndOutsideTheRange) {
@@ -116,4 +120,4 @@ TEST(LunarHelpers, TodayLunarIsTheLunarDateOfToday) {
               (std::array{expected->year, expected->month, expected->day, int{expected->leap}}));
 }
 
-}  // namespace
+} // namespace

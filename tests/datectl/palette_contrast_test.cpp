@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "guisupport/DesktopPalettes.h"
 #include "PaintedContrast.h"
 #include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
+#include "guisupport/DesktopPalettes.h"
 #include "lunacore.h"
 
 using namespace tessaly::datectl;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "DateRange.h"
-#include "guisupport/DesktopPalettes.h"
 #include "TXCalendar.h"
+#include "guisupport/DesktopPalettes.h"
 #include "lunacore.h"
 
 using namespace tessaly::datectl;

@@ -24,7 +24,8 @@ class CalendarSyncDialog : public test::StoreFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
-        for (auto person : {test::Person("张三", 1990, 3, 12, true), test::Person("李娜", 1987, -6, 18, false)})
+        for (auto person :
+             {test::Person("张三", 1990, 3, 12, true), test::Person("李娜", 1987, -6, 18, false)})
             ASSERT_TRUE(Dm().InsertPersonRecord(person));
     }
     // Clicks 同步 and lets the window run until the result shows; counts the event loop's turns.
@@ -86,12 +87,12 @@ TEST_F(CalendarSyncDialog, TellsWhatIsWrong) {
     form.UserEdit->setText(QString::fromStdString(server.User()));
     form.PasswordEdit->setText(QStringLiteral("wrong"));
     SyncAndWait(form);
-    EXPECT_EQ(ui.Texts(),
-              (std::vector<std::string>{
-                  "请输入日历的地址",
-                  "只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）",
-                  "同步失败：服务器拒绝登录：用户名或密码不对（HTTP 401）"}));
-    EXPECT_TRUE(form.ResultLabel->text().endsWith(QStringLiteral("同步失败：服务器拒绝登录：用户名或密码不对（HTTP 401）")));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "请输入日历的地址",
+                              "只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）",
+                              "同步失败：服务器拒绝登录：用户名或密码不对（HTTP 401）"}));
+    EXPECT_TRUE(form.ResultLabel->text().endsWith(
+        QStringLiteral("同步失败：服务器拒绝登录：用户名或密码不对（HTTP 401）")));
 }
 
 } // namespace

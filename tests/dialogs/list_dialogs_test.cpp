@@ -151,7 +151,8 @@ TEST(AboutForm, TitleLinkAndCentredButton) {
 TEST(AboutForm, ManualPageLinkedAsAFileAddress) {
     TaboutForm about("1.2.3.4", "/opt/生日 管家/manual/help.html", nullptr);
     const QString text = about.findChild<QLabel*>("Label5")->text();
-    EXPECT_TRUE(text.contains("href=\"file:///opt/%E7%94%9F%E6%97%A5%20%E7%AE%A1%E5%AE%B6/manual/help.html\""))
+    EXPECT_TRUE(text.contains(
+        "href=\"file:///opt/%E7%94%9F%E6%97%A5%20%E7%AE%A1%E5%AE%B6/manual/help.html\""))
         << text.toStdString();
     EXPECT_TRUE(text.contains(">使用手册：获得帮助</a>")) << text.toStdString();
 }

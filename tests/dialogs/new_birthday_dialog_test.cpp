@@ -40,7 +40,8 @@ protected:
 TEST_F(NewBirthdayDialogTest, StartsTwentyFiveYearsBackUnlessThatDayDoesNotExist) {
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), "添加新生日");
-    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->Date(), Day(2001, 3, 5));
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->Date(),
+              Day(2001, 3, 5));
     EXPECT_TRUE(test::Child<QRadioButton>(*dialog, "RadioButton1")->isChecked());
     EXPECT_EQ(test::Child<QComboBox>(*dialog, "ComboBox1")->currentText(), "不关心");
     EXPECT_FALSE(test::Child<QComboBox>(*dialog, "ComboBox1")->isVisible());
@@ -48,9 +49,11 @@ TEST_F(NewBirthdayDialogTest, StartsTwentyFiveYearsBackUnlessThatDayDoesNotExist
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
 
     auto leapDay = Open({2024, 2, 29, 8, 0});
-    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*leapDay, "QMVDatePicker1")->Date(), Day(2024, 2, 29));
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*leapDay, "QMVDatePicker1")->Date(),
+              Day(2024, 2, 29));
     auto leapCentury = Open({2000, 2, 29, 8, 0}); // 1975 is no leap year either
-    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*leapCentury, "QMVDatePicker1")->Date(), Day(2000, 2, 29));
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*leapCentury, "QMVDatePicker1")->Date(),
+              Day(2000, 2, 29));
 }
 
 TEST_F(NewBirthdayDialogTest, OkChecksTheInputAndWarnsWithoutBlocking) {
@@ -136,7 +139,8 @@ TEST_F(NewBirthdayDialogTest, LunarChoiceShowsTheSameDayAsALunarDate) {
     const double day = Day(2023, 3, 22); // lunar 2023, leap second month, day 1
     test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->SetDate(day);
     QTest::mouseClick(test::Child<QRadioButton>(*dialog, "RadioButton2"), Qt::LeftButton);
-    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->ShowMode(), datectl::smLunar);
+    EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->ShowMode(),
+              datectl::smLunar);
     EXPECT_EQ(test::Child<datectl::TQMVDatePicker>(*dialog, "QMVDatePicker1")->Date(), day);
     EXPECT_TRUE(dialog->Modified());
     const store::RecordFormValues v = dialog->Values();

@@ -403,8 +403,10 @@ TEST_F(OptionsMove, AFailedMoveKeepsTheOldFileOpenAndSaysWhy) {
     store::Connection other;
     other.Open(oldPath, "");
     Click(*form, "btnOk");
-    EXPECT_EQ(ui.Texts().back(), "错误："
-                                 "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
+    EXPECT_EQ(
+        ui.Texts().back(),
+        "错误："
+        "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(Stored()->DBFileName, oldPath);
     EXPECT_FALSE(Exists(target));
@@ -431,8 +433,10 @@ TEST_F(OptionsDialog, CompactionTellsItsOutcomeAndLocksTheDialogWhileItRuns) {
     store::Connection other;
     other.Open(DbPath(), "");
     Click(*form, "Button1");
-    EXPECT_EQ(ui.Texts().back(), "数据库整理失败，原因：\r"
-                                 "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
+    EXPECT_EQ(
+        ui.Texts().back(),
+        "数据库整理失败，原因：\r"
+        "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
     EXPECT_TRUE(Dm().TotalADOConnection.Connected());
 }
 
@@ -567,18 +571,60 @@ TEST_F(OptionsDialog, ProtectionIsStoredOnlyWithAPassword) {
         bool stored;                                   // wspsah stored afterwards
     };
     const Case cases[] = {
-        {"checked, setting one declined, OK", "", false, "CheckBox3", {}, DialogButton::No,
-         "btnOk", false, false},
-        {"checked, password set, Cancel", "", false, "CheckBox3", {"pw-1", "pw-1"},
-         DialogButton::Yes, "btnCancel", true, true},
-        {"checked, second entry cancelled, OK", "", false, "CheckBox3", {"pw-1", std::nullopt},
-         DialogButton::Yes, "btnOk", false, false},
-        {"password removed, Cancel", "old-pw", true, "Button3", {"old-pw", "", ""},
-         DialogButton::Yes, "btnCancel", false, false},
-        {"password changed, protection stays", "old-pw", true, "Button3",
-         {"old-pw", "pw-2", "pw-2"}, DialogButton::Yes, "btnCancel", true, true},
-        {"password created without the box", "", false, "Button3", {"pw-1", "pw-1"},
-         DialogButton::Yes, "btnOk", false, false},
+        {"checked, setting one declined, OK",
+         "",
+         false,
+         "CheckBox3",
+         {},
+         DialogButton::No,
+         "btnOk",
+         false,
+         false},
+        {"checked, password set, Cancel",
+         "",
+         false,
+         "CheckBox3",
+         {"pw-1", "pw-1"},
+         DialogButton::Yes,
+         "btnCancel",
+         true,
+         true},
+        {"checked, second entry cancelled, OK",
+         "",
+         false,
+         "CheckBox3",
+         {"pw-1", std::nullopt},
+         DialogButton::Yes,
+         "btnOk",
+         false,
+         false},
+        {"password removed, Cancel",
+         "old-pw",
+         true,
+         "Button3",
+         {"old-pw", "", ""},
+         DialogButton::Yes,
+         "btnCancel",
+         false,
+         false},
+        {"password changed, protection stays",
+         "old-pw",
+         true,
+         "Button3",
+         {"old-pw", "pw-2", "pw-2"},
+         DialogButton::Yes,
+         "btnCancel",
+         true,
+         true},
+        {"password created without the box",
+         "",
+         false,
+         "Button3",
+         {"pw-1", "pw-1"},
+         DialogButton::Yes,
+         "btnOk",
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,12 +3,12 @@
 #include <QApplication>
 
 #include "Companions.h"
-#include "guisupport/GuiFont.h"
 #include "OptionsForm.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
 #include "StartUp.h"
 #include "TDM1.h"
+#include "guisupport/GuiFont.h"
 #include "guisupport/Translations.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"

@@ -230,7 +230,8 @@ TEST(QtUserDialogs, FileDialogSpeaksChinese) {
         auto* model = w->findChild<QFileSystemModel*>();
         ASSERT_NE(model, nullptr);
         const QModelIndex folder = model->index(root.path() + QStringLiteral("/生日"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->data(folder.siblingAtColumn(2)).toString().isEmpty(); }));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !model->data(folder.siblingAtColumn(2)).toString().isEmpty(); }));
         kind = model->data(folder.siblingAtColumn(2)).toString();
         for (QPushButton* b : w->findChildren<QPushButton*>())
             buttons << b->text();

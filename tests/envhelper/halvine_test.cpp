@@ -40,7 +40,8 @@ protected:
         std::string out;
         char buf[512];
         ssize_t n;
-        while ((n = read(started->outputFd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+        while ((n = read(started->outputFd, buf, sizeof buf)) > 0)
+            out.append(buf, static_cast<std::size_t>(n));
         close(started->outputFd);
         int status = 0;
         waitpid(started->pid, &status, 0);
@@ -52,7 +53,8 @@ protected:
 TEST_F(Halvine, WritesAndDeletesTheDaemonsAutostartEntry) {
     EXPECT_EQ(Run({}), "");
     const std::string written = test::ReadFile(entry);
-    EXPECT_NE(written.find("\nExec=\"" + box.programFolder() + "RolarkDaemonP\"\n"), std::string::npos);
+    EXPECT_NE(written.find("\nExec=\"" + box.programFolder() + "RolarkDaemonP\"\n"),
+              std::string::npos);
     // another letter case is not the word: the value is written again
     EXPECT_EQ(Run({"CLEAR_AUTOUPDATE"}), "");
     EXPECT_TRUE(test::Exists(entry));
@@ -199,14 +201,16 @@ TEST_F(Halvine, HelpPrintsTheWordsAndDoesNothingElse) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"clear_autoupdate", "--help"}, {"--help", "fixedrights", file}}) {
         const std::string out = Run(args);
-        EXPECT_EQ(out, "用法：Halvine [命令字]\n"
-                       "由生日管理程序以管理员权限启动，完成需要管理员权限的几项操作：\n"
-                       "  （无命令字）          完成待完成的更新程序替换，然后设定提醒守护程序开机自动启动\n"
-                       "  rename_upexe          只完成待完成的更新程序替换\n"
-                       "  clear_autoupdate      完成待完成的更新程序替换，然后取消提醒守护程序开机自动启动\n"
-                       "  fixedrights <文件>    "
-                       "重新创建该文件，使调用者拥有它并可以读写（文件须在调用者自己的文件夹中）\n"
-                       "  --help                显示本说明，不做其他任何操作\n");
+        EXPECT_EQ(
+            out,
+            "用法：Halvine [命令字]\n"
+            "由生日管理程序以管理员权限启动，完成需要管理员权限的几项操作：\n"
+            "  （无命令字）          完成待完成的更新程序替换，然后设定提醒守护程序开机自动启动\n"
+            "  rename_upexe          只完成待完成的更新程序替换\n"
+            "  clear_autoupdate      完成待完成的更新程序替换，然后取消提醒守护程序开机自动启动\n"
+            "  fixedrights <文件>    "
+            "重新创建该文件，使调用者拥有它并可以读写（文件须在调用者自己的文件夹中）\n"
+            "  --help                显示本说明，不做其他任何操作\n");
     }
     EXPECT_FALSE(test::Exists(entry));
     EXPECT_TRUE(test::Exists(box.programFolder() + "rlkupdate.newver"));

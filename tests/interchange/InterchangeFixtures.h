@@ -36,7 +36,7 @@ inline std::string Fixture(const std::string& name) {
 }
 
 inline store::TPersonInfoRecord MakeRecord(std::string name, std::string year, std::string month,
-                             std::string day, bool gregorian, std::string note = {}) {
+                                           std::string day, bool gregorian, std::string note = {}) {
     store::TPersonInfoRecord r;
     r.FName = std::move(name);
     r.BYear = std::move(year);
@@ -50,7 +50,8 @@ inline store::TPersonInfoRecord MakeRecord(std::string name, std::string year, s
 // The three records of export_v3.ntd and export.csv: a two-line note with a backslash, a lunar
 // leap month, and texts with commas, full-width commas, lone CR and LF and characters outside GBK.
 inline std::vector<store::TPersonInfoRecord> ExportedRecords() {
-    store::TPersonInfoRecord a = MakeRecord("张三", "1990", "5", "3", true, "第一行\r\n第二行 a\\b");
+    store::TPersonInfoRecord a =
+        MakeRecord("张三", "1990", "5", "3", true, "第一行\r\n第二行 a\\b");
     a.TelNum1 = "13800138000";
     a.EMail1 = "zs@example.com";
     a.EMail2 = "男";

@@ -72,8 +72,9 @@ TEST_F(CliInterchange, ImportsVCardsToldByContent) {
                              ReadFile(Fixture("vcard/google_4.0_yearless.vcf")));
     const auto r = Run("import '" + Path("contacts.txt") + "'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "导入完成！新增1人，替换0人，跳过0人\n\n以下2人的生日没有出生年份，未导入（请补"
-                     "上出生年份后再导入）：\n吴九、郑十\n");
+    EXPECT_EQ(r.out,
+              "导入完成！新增1人，替换0人，跳过0人\n\n以下2人的生日没有出生年份，未导入（请补"
+              "上出生年份后再导入）：\n吴九、郑十\n");
     const auto list = Run("list");
     EXPECT_NE(list.out.find("Anna Li"), std::string::npos) << list.out;
 }

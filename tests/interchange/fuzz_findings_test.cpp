@@ -18,7 +18,8 @@ TEST(FuzzFindings, EveryFixtureReadsAndRoundTrips) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSALY_FIXTURES)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
         SCOPED_TRACE(entry.path().string());
         EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                          bytes.size()),

@@ -31,12 +31,17 @@ protected:
     void FakeXdgEmail(int exitCode) {
         WriteFile(bin() + "/xdg-email",
                   "#!/bin/sh\n"
-                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + box.root() + "/args'\n"
-                  "while [ $# -gt 0 ]; do\n"
-                  "  if [ \"$1\" = --attach ]; then cp \"$2\" '" + box.root() + "/seen'; fi\n"
-                  "  shift\n"
-                  "done\n"
-                  "exit " + std::to_string(exitCode) + "\n",
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                      box.root() +
+                      "/args'\n"
+                      "while [ $# -gt 0 ]; do\n"
+                      "  if [ \"$1\" = --attach ]; then cp \"$2\" '" +
+                      box.root() +
+                      "/seen'; fi\n"
+                      "  shift\n"
+                      "done\n"
+                      "exit " +
+                      std::to_string(exitCode) + "\n",
                   0755);
     }
     std::string bin() const { return box.root() + "/bin"; }
@@ -49,12 +54,13 @@ protected:
     }
     std::optional<int> SendOne() {
         const store::TPersonInfoRecord r = test::ExportedRecords().front();
-        return SendRecordFileByMail(SingleRecordMailFileName(r.FName), SingleRecordMailSubject(r.FName),
-                                    [&](const std::string& path) {
-                                        attachment = path;
-                                        return WriteSingleRecordFile(r, path, message, ui);
-                                    },
-                                    ui);
+        return SendRecordFileByMail(
+            SingleRecordMailFileName(r.FName), SingleRecordMailSubject(r.FName),
+            [&](const std::string& path) {
+                attachment = path;
+                return WriteSingleRecordFile(r, path, message, ui);
+            },
+            ui);
     }
 
     tessaly::test::Sandbox box;
@@ -66,10 +72,11 @@ protected:
 TEST_F(MailByXdgEmail, HandsOverSubjectTextAndAPrivateAttachmentThatStays) {
     FakeXdgEmail(0);
     EXPECT_EQ(SendOne(), 0);
-    const std::string text =
-        "附件\"张三生日记录.ntd\"里面是Tessaly2012专用的生日记录。请点击打开即可！如果点击无法打开，请安装\"Tessaly2012\"。";
-    EXPECT_EQ(ReadFile(box.root() + "/args"),
-              "--utf8\n--subject\n发送张三生日记录\n--body\n" + text + "\n--attach\n" + attachment + "\n");
+    const std::string text = "附件\"张三生日记录."
+                             "ntd\"里面是Tessaly2012专用的生日记录。请点击打开即可！如果点击无法打"
+                             "开，请安装\"Tessaly2012\"。";
+    EXPECT_EQ(ReadFile(box.root() + "/args"), "--utf8\n--subject\n发送张三生日记录\n--body\n" +
+                                                  text + "\n--attach\n" + attachment + "\n");
     EXPECT_EQ(std::filesystem::path(attachment).filename().string(), "张三生日记录.ntd");
     EXPECT_EQ(ReadFile(box.root() + "/seen"), ReadFile(attachment));
     // The mail program may read it later; only the user can reach it.
@@ -111,7 +118,8 @@ TEST_F(MailByXdgEmail, EarlierAttachmentsGoOnceTheMailProgramHadADay) {
 
 TEST_F(MailByXdgEmail, AFailedWriteSendsNothing) {
     FakeXdgEmail(0);
-    const auto result = SendRecordFileByMail("x.ntd", "s", [](const std::string&) { return false; }, ui);
+    const auto result = SendRecordFileByMail(
+        "x.ntd", "s", [](const std::string&) { return false; }, ui);
     EXPECT_FALSE(result.has_value());
     EXPECT_FALSE(Exists(box.root() + "/args"));
     EXPECT_TRUE(TempEntries().empty());

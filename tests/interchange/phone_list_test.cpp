@@ -39,15 +39,22 @@ TEST_F(PhoneList, MessagesAndLines) {
          "13800000001\r\n1380000000\r\n",
          "导出完成！一共导出2个电话号码记录\r且有些电话号码可能不是手机号码，例如：丙:1380000000\r"
          "\r2个号码由于重复而被忽略"},
-        {"distinct mobile numbers", {Person("甲", "13800000001"), Person("乙", "13800000002")},
-         FileKind::Csv, "13800000001,\r\n13800000002,\r\n", "导出完成！一共导出2个电话号码记录\r"},
-        {"people without a number", {Person("甲", ""), Person("乙", "13800000002"), Person("丙", "")},
-         FileKind::RecordFile, "13800000002\r\n",
+        {"distinct mobile numbers",
+         {Person("甲", "13800000001"), Person("乙", "13800000002")},
+         FileKind::Csv,
+         "13800000001,\r\n13800000002,\r\n",
+         "导出完成！一共导出2个电话号码记录\r"},
+        {"people without a number",
+         {Person("甲", ""), Person("乙", "13800000002"), Person("丙", "")},
+         FileKind::RecordFile,
+         "13800000002\r\n",
          "导出完成！一共导出1个电话号码记录\r另外，有部分人员没有电话号码"},
         {"letter case and line breaks",
          {Person("甲", "139ext\r\n12345"), Person("乙", "139EXT\r\n12345"), Person("丙", "")},
-         FileKind::RecordFile, "139ext\n12345\r\n",
-         "导出完成！一共导出1个电话号码记录\r另外，有部分人员没有电话号码\r1个号码由于重复而被忽略"},
+         FileKind::RecordFile,
+         "139ext\n12345\r\n",
+         "导出完成！一共导出1个电话号码记录\r另外，有部分人员没有电话号码\r1个号码由于重复而被忽"
+         "略"},
         {"no rows", {}, FileKind::Csv, "", "导出完成！一共导出0个电话号码记录\r"},
     };
     for (const auto& c : cases) {
@@ -64,7 +71,8 @@ TEST_F(PhoneList, OnlyTheFirstNumberIsWrittenInGbk) {
     r.TelNum2 = "13900000000";
     RecordListSource rows({r});
     ASSERT_TRUE(WritePhoneList(rows, Path("p.txt"), message, FileKind::RecordFile, ui));
-    EXPECT_EQ(tessaly::test::ReadFile(Path("p.txt")), "\xBA\xC5\xC2\xEB" "13800000001\r\n");
+    EXPECT_EQ(tessaly::test::ReadFile(Path("p.txt")), "\xBA\xC5\xC2\xEB"
+                                                      "13800000001\r\n");
 }
 
 TEST_F(PhoneList, FailuresAreReported) {
@@ -75,8 +83,9 @@ TEST_F(PhoneList, FailuresAreReported) {
         const tessaly::test::FileSizeLimit full(4);
         EXPECT_FALSE(WritePhoneList(rows, Path("p.txt"), message, FileKind::RecordFile, ui));
     }
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"不好意思，创建文件“" + Path("none/p.txt") + "”失败！",
-                                                    "导出过程中有异常，写入文件失败！"}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"不好意思，创建文件“" + Path("none/p.txt") + "”失败！",
+                                        "导出过程中有异常，写入文件失败！"}));
     EXPECT_EQ(tessaly::test::ReadFile(Path("p.txt")), "earlier");
 }
 

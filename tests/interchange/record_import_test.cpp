@@ -33,11 +33,13 @@ protected:
         EXPECT_TRUE(work.Run("SELECT * FROM BirthDay ORDER BY IID"));
         QueryRowSource rows(Dm(), work.query());
         std::vector<TPersonInfoRecord> all;
-        for (rows.First(); !rows.Eof(); rows.Next()) all.push_back(rows.Current());
+        for (rows.First(); !rows.Eof(); rows.Next())
+            all.push_back(rows.Current());
         return all;
     }
 
-    std::string WriteFileOf(const std::string& name, const std::vector<TPersonInfoRecord>& records) {
+    std::string WriteFileOf(const std::string& name,
+                            const std::vector<TPersonInfoRecord>& records) {
         RecordListSource rows(records);
         std::string message;
         EXPECT_TRUE(WriteRecordFile(rows, Path(name), message, FileKindOf(name), ui));
@@ -60,7 +62,8 @@ TEST_F(Import, StoresEveryRecordAndExportsTheSameTexts) {
         const ImportResult result = Run(Fixture(name));
         EXPECT_EQ(result.end, End::Finished);
         EXPECT_EQ(result.stored, 3);
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"哈哈哈，恭喜恭喜！导入成功！一共导入3个人的生日记录"});
+        EXPECT_EQ(ui.Texts(),
+                  std::vector<std::string>{"哈哈哈，恭喜恭喜！导入成功！一共导入3个人的生日记录"});
         EXPECT_EQ(refreshes, 1);
         auto expected = test::ExportedRecordsReadBack(FileKindOf(name));
         expected[1].accountvalue = "0"; // stored points of a record without any
@@ -69,7 +72,8 @@ TEST_F(Import, StoresEveryRecordAndExportsTheSameTexts) {
         // Out again and into a fresh table: the same texts and the same bytes.
         std::string message;
         long long rows = 0;
-        const std::string again = Path(std::string("again.") + (FileKindOf(name) == FileKind::Csv ? "csv" : "ntd"));
+        const std::string again =
+            Path(std::string("again.") + (FileKindOf(name) == FileKind::Csv ? "csv" : "ntd"));
         ASSERT_TRUE(ExportAllRecords(Dm(), again, FileKindOf(name), message, rows));
         EXPECT_EQ(rows, 3);
         EXPECT_EQ(message, "导出完成！一共导出3个人的生日记录");
@@ -84,7 +88,8 @@ TEST_F(Import, StoresEveryRecordAndExportsTheSameTexts) {
 
 TEST_F(Import, ReimportStoresNothingAndListsTheIdenticalNames) {
     std::vector<TPersonInfoRecord> many;
-    for (int i = 1; i <= 40; ++i) many.push_back(MakeRecord("人" + std::to_string(i), "1990", "1", "1", true));
+    for (int i = 1; i <= 40; ++i)
+        many.push_back(MakeRecord("人" + std::to_string(i), "1990", "1", "1", true));
     many[0].accountvalue = "0";
     const std::string file = WriteFileOf("many.ntd", many);
     Run(file);
@@ -92,10 +97,12 @@ TEST_F(Import, ReimportStoresNothingAndListsTheIdenticalNames) {
     const ImportResult result = Run(file);
     EXPECT_EQ(result.stored, 0);
     std::string list = "以下人员存在相同记录：\r";
-    for (int i = 1; i <= 10; ++i) list += "人" + std::to_string(i) + "\r";
+    for (int i = 1; i <= 10; ++i)
+        list += "人" + std::to_string(i) + "\r";
     list += std::string(22, '.') + "等40人";
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！", list}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{
+                  "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！", list}));
     EXPECT_EQ(Stored().size(), 40u);
 }
 
@@ -104,8 +111,9 @@ TEST_F(Import, ANameTwiceInOneFileMeetsItsFirstRecord) {
     twin.accountvalue = "5";
     const ImportResult result = Run(WriteFileOf("twins.ntd", {twin, twin}));
     EXPECT_EQ(result.stored, 1);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录",
-                                                    "以下人员存在相同记录：\r甲\r"}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录",
+                                        "以下人员存在相同记录：\r甲\r"}));
 }
 
 // The progress shown is the bytes of the records read so far: it grows with each record, not in
@@ -178,10 +186,10 @@ TEST_F(Conflict, EachAnswerDoesWhatItSays) {
         const ImportResult result = ReadRecordFile(Dm(), file, ui, [this] { ++refreshes; });
         EXPECT_EQ(result.end, End::Finished);
         EXPECT_EQ(result.stored, c.stored);
-        EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                                  "张三" + question, "李四" + question,
-                                  "哈哈哈，恭喜恭喜！导入成功！一共导入" + std::to_string(c.stored) +
-                                      "个人的生日记录"}));
+        EXPECT_EQ(ui.Texts(),
+                  (std::vector<std::string>{"张三" + question, "李四" + question,
+                                            "哈哈哈，恭喜恭喜！导入成功！一共导入" +
+                                                std::to_string(c.stored) + "个人的生日记录"}));
         std::vector<std::string> zhang;
         for (const auto& r : Stored())
             if (r.FName == "张三") zhang.push_back(r.FCaption + r.TelNum1);
@@ -194,16 +202,18 @@ TEST_F(Conflict, ApplyToAllAsksOnceAndANewImportAsksAgain) {
     ui.AnswerReplace(raReplace, true);
     EXPECT_EQ(ReadRecordFile(Dm(), file, ui).stored, 3);
     EXPECT_EQ(ui.Texts().size(), 2u);
-    for (const auto& r : Stored()) EXPECT_EQ(r.TelNum1, "222") << r.FName;
+    for (const auto& r : Stored())
+        EXPECT_EQ(r.TelNum1, "222") << r.FName;
 
     incoming[0].TelNum1 = incoming[1].TelNum1 = "333";
     const std::string next = WriteFileOf("next.ntd", incoming);
     ui.Clear();
     ui.AnswerReplace(raSkip).AnswerReplace(raSkip);
     EXPECT_EQ(ReadRecordFile(Dm(), next, ui).stored, 0);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
-                                                    "李四的记录已经存在，需要替换当前记录吗？",
-                                                    "啊！一条都没有导入！", "以下人员存在相同记录：\r王五\r"}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
+                                        "李四的记录已经存在，需要替换当前记录吗？",
+                                        "啊！一条都没有导入！", "以下人员存在相同记录：\r王五\r"}));
 }
 
 TEST_F(Conflict, CancelStopsAtOnceAndKeepsWhatWasStored) {
@@ -214,8 +224,9 @@ TEST_F(Conflict, CancelStopsAtOnceAndKeepsWhatWasStored) {
     const ImportResult result = ReadRecordFile(Dm(), cancelled, ui);
     EXPECT_EQ(result.end, End::Stopped);
     EXPECT_EQ(result.stored, 1);
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
-                                                    "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
+    EXPECT_EQ(ui.Texts(),
+              (std::vector<std::string>{"张三的记录已经存在，需要替换当前记录吗？",
+                                        "哈哈哈，恭喜恭喜！导入成功！一共导入1个人的生日记录"}));
     EXPECT_EQ(tessaly::test::QueryText(DbPath(), "", "SELECT COUNT(*) FROM BirthDay"), "3");
 }
 
@@ -261,8 +272,8 @@ TEST_F(Import, ARecordThatCannotBeStoredAsksWhetherToGoOn) {
     EXPECT_EQ(result.end, End::Stopped);
     const std::string busy = "Share DB Control没有解锁！";
     EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              busy, busy, busy, "导入张三的记录失败，继续导入其它生日记录吗?", busy, busy,
-                              "导入李四的记录失败，继续导入其它生日记录吗?",
+                              busy, busy, busy, "导入张三的记录失败，继续导入其它生日记录吗?", busy,
+                              busy, "导入李四的记录失败，继续导入其它生日记录吗?",
                               "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！"}));
 }
 
@@ -305,10 +316,28 @@ TEST_F(Import, BadFilesAreReportedAndKeepWhatWasStoredBefore) {
         long long stored;
         std::string message;
     } cases[] = {
-        {Fixture("bad_month.ntd"), 1, badLine + "坏月\xEF\xBF\xBD" "1990\xEF\xBF\xBD" "five\xEF\xBF\xBD" "3\xEF\xBF\xBD\xEF\xBF\xBDTrue\xEF\xBF\xBD" + tail},
-        {Fixture("truncated.ntd"), 1, badLine + "半行\xEF\xBF\xBD" "1990\xEF\xBF\xBD" "5" + tail},
-        {Fixture("bad_gbk.ntd"), 1, badLine + "\xEF\xBF\xBD bad\xEF\xBF\xBD" "1990\xEF\xBF\xBD" "5\xEF\xBF\xBD" "3\xEF\xBF\xBD\xEF\xBF\xBDTrue\xEF\xBF\xBD" + tail},
-        {Fixture("v4_too_new.ntd"), 0, "不好意思啊，你的文件版本太高，\r看来你需要跟某某人联系，弄个新版本程序来处理！"},
+        {Fixture("bad_month.ntd"), 1,
+         badLine +
+             "坏月\xEF\xBF\xBD"
+             "1990\xEF\xBF\xBD"
+             "five\xEF\xBF\xBD"
+             "3\xEF\xBF\xBD\xEF\xBF\xBDTrue\xEF\xBF\xBD" +
+             tail},
+        {Fixture("truncated.ntd"), 1,
+         badLine +
+             "半行\xEF\xBF\xBD"
+             "1990\xEF\xBF\xBD"
+             "5" +
+             tail},
+        {Fixture("bad_gbk.ntd"), 1,
+         badLine +
+             "\xEF\xBF\xBD bad\xEF\xBF\xBD"
+             "1990\xEF\xBF\xBD"
+             "5\xEF\xBF\xBD"
+             "3\xEF\xBF\xBD\xEF\xBF\xBDTrue\xEF\xBF\xBD" +
+             tail},
+        {Fixture("v4_too_new.ntd"), 0,
+         "不好意思啊，你的文件版本太高，\r看来你需要跟某某人联系，弄个新版本程序来处理！"},
         {Path("missing.ntd"), 0, "文件不存在!"},
         {Path("folder.ntd"), 0, "不好意思，读取文件“" + Path("folder.ntd") + "”失败！"},
     };
@@ -336,7 +365,10 @@ TEST_F(Import, ABinaryFileShowsAReadableLine) {
 TEST_F(Import, EmptyFilesImportNothing) {
     for (const char* name : {"version_only.ntd", "empty.ntd"}) {
         Run(Fixture(name));
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！"}) << name;
+        EXPECT_EQ(ui.Texts(),
+                  std::vector<std::string>{
+                      "哈哈哈！导入的记录已经存在并且都是相同的，所以一条都没有导入！"})
+            << name;
     }
 }
 
@@ -345,8 +377,8 @@ TEST_F(Import, EmptyFilesImportNothing) {
 TEST_F(Import, ExportOfTheWholeTableKeepsNoPagesCached) {
     std::vector<TPersonInfoRecord> many;
     for (int i = 0; i < 40000; ++i)
-        many.push_back(MakeRecord("人" + std::to_string(i), "1990", "1", "1", true,
-                                  std::string(100, 'x')));
+        many.push_back(
+            MakeRecord("人" + std::to_string(i), "1990", "1", "1", true, std::string(100, 'x')));
     ASSERT_EQ(Run(WriteFileOf("many.ntd", many)).stored, 40000);
     ASSERT_GT(std::filesystem::file_size(DbPath()), 5u << 20);
     Dm().TotalADOConnection.Close();
@@ -378,7 +410,8 @@ TEST_F(Import, PhoneListOfTheWholeTable) {
     ASSERT_TRUE(ExportAllPhones(Dm(), Path("p.txt"), FileKind::RecordFile, message, rows));
     EXPECT_EQ(rows, 3);
     EXPECT_EQ(tessaly::test::ReadFile(Path("p.txt")), "13800138000\r\n010-1234\r\n");
-    EXPECT_EQ(message, "导出完成！一共导出2个电话号码记录\r且有些电话号码可能不是手机号码，例如：王,五，€😀:010-1234\r另外，有部分人员没有电话号码");
+    EXPECT_EQ(message, "导出完成！一共导出2个电话号码记录\r且有些电话号码可能不是手机号码，例如：王"
+                       ",五，€😀:010-1234\r另外，有部分人员没有电话号码");
 }
 
 TEST_F(Import, ExportOfTheListShowsItsFirstRowAgain) {

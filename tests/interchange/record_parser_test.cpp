@@ -33,7 +33,8 @@ Parsed ParseFile(const std::string& path) {
     if (!f) throw std::runtime_error("cannot open " + path);
     RecordFileParser parser(f, FileKindOf(path));
     store::TPersonInfoRecord r;
-    while ((p.last = parser.Next(r)) == Step::Record) p.records.push_back(r);
+    while ((p.last = parser.Next(r)) == Step::Record)
+        p.records.push_back(r);
     p.badLine = parser.BadLine();
     p.version = parser.Version();
     std::fclose(f);
@@ -61,7 +62,8 @@ TEST(RecordParser, ReadsEveryOlderVersion) {
         std::vector<store::TPersonInfoRecord> records;
     } cases[] = {
         {"v0_headerless.ntd", 0, {zhao, MakeRecord("钱七", "1980", "12", "31", true)}},
-        {"v1_multiline_note.ntd", 1,
+        {"v1_multiline_note.ntd",
+         1,
          {MakeRecord("孙八", "1975", "3", "4", true, "第一行\r\n第二行\r\n第三行"),
           MakeRecord("周九", "1960", "2", "5", false, "单行")}},
         {"v2_escaped.ntd", 2, {wu}},
@@ -131,10 +133,22 @@ TEST(RecordParser, StopsAtTheFirstLineThatCannotBeRead) {
         const char* file;
         std::string line;
     } cases[] = {
-        {"bad_month.ntd", "\xBB\xB5\xD4\xC2\xFF" "1990\xFF" "five\xFF" "3\xFF\xFFTrue\xFF"},
-        {"bad_date.ntd", "\xB6\xFE\xD4\xC2\xFF" "1990\xFF" "13\xFF" "3\xFF\xFFTrue\xFF"},
-        {"bad_gbk.ntd", "\x81\x20" "bad\xFF" "1990\xFF" "5\xFF" "3\xFF\xFFTrue\xFF"},
-        {"truncated.ntd", "\xB0\xEB\xD0\xD0\xFF" "1990\xFF" "5"},
+        {"bad_month.ntd", "\xBB\xB5\xD4\xC2\xFF"
+                          "1990\xFF"
+                          "five\xFF"
+                          "3\xFF\xFFTrue\xFF"},
+        {"bad_date.ntd", "\xB6\xFE\xD4\xC2\xFF"
+                         "1990\xFF"
+                         "13\xFF"
+                         "3\xFF\xFFTrue\xFF"},
+        {"bad_gbk.ntd", "\x81\x20"
+                        "bad\xFF"
+                        "1990\xFF"
+                        "5\xFF"
+                        "3\xFF\xFFTrue\xFF"},
+        {"truncated.ntd", "\xB0\xEB\xD0\xD0\xFF"
+                          "1990\xFF"
+                          "5"},
     };
     for (const auto& c : cases) {
         const Parsed p = ParseFile(Fixture(c.file));
@@ -158,13 +172,29 @@ protected:
 // texts, also a version-1 record whose note goes on over lines and which has no other texts.
 TEST_F(ParserFiles, ARecordAfterAFullOneKeepsNothingOfIt) {
     const auto gbk = [](const std::string& utf8) { return EncodeGbk(utf8); };
-    tessaly::test::WriteFile(
-        Path("v1.ntd"),
-        std::string(kVersionText) + "0001\r\n" + gbk("张三") +
-            "\xFF" "1990\xFF" "5\xFF" "3\xFF" + gbk("备注") +
-            "\xFF" "True\xFF" "138\xFF" "010\xFF" "z@example.com\xFF" + gbk("男") +
-            "\xFF" "C1\xFF" "9\r\n" + gbk("李四") + "\xFF" "1985\xFF" "4\xFF" "12\xFF" +
-            gbk("第一行") + "\r\n" + gbk("第二行") + "\xFF" "True\r\n");
+    tessaly::test::WriteFile(Path("v1.ntd"), std::string(kVersionText) + "0001\r\n" + gbk("张三") +
+                                                 "\xFF"
+                                                 "1990\xFF"
+                                                 "5\xFF"
+                                                 "3\xFF" +
+                                                 gbk("备注") +
+                                                 "\xFF"
+                                                 "True\xFF"
+                                                 "138\xFF"
+                                                 "010\xFF"
+                                                 "z@example.com\xFF" +
+                                                 gbk("男") +
+                                                 "\xFF"
+                                                 "C1\xFF"
+                                                 "9\r\n" +
+                                                 gbk("李四") +
+                                                 "\xFF"
+                                                 "1985\xFF"
+                                                 "4\xFF"
+                                                 "12\xFF" +
+                                                 gbk("第一行") + "\r\n" + gbk("第二行") +
+                                                 "\xFF"
+                                                 "True\r\n");
     store::TPersonInfoRecord full = MakeRecord("张三", "1990", "5", "3", true, "备注");
     full.TelNum1 = "138";
     full.TelNum2 = "010";
@@ -174,21 +204,23 @@ TEST_F(ParserFiles, ARecordAfterAFullOneKeepsNothingOfIt) {
     full.accountvalue = "9";
     const Parsed p = ParseFile(Path("v1.ntd"));
     EXPECT_EQ(p.last, Step::End);
-    EXPECT_EQ(p.records, (std::vector<store::TPersonInfoRecord>{
-                             full, MakeRecord("李四", "1985", "4", "12", true, "第一行\r\n第二行")}));
+    EXPECT_EQ(p.records,
+              (std::vector<store::TPersonInfoRecord>{
+                  full, MakeRecord("李四", "1985", "4", "12", true, "第一行\r\n第二行")}));
 }
 
 TEST_F(ParserFiles, LinesOfMegabytesAreReadOrRefusedWithoutHarm) {
     const std::string head = VersionLine();
     const std::string bigNote(3u << 20, 'x');
-    tessaly::test::WriteFile(Path("big.ntd"),
-                             head + FormatRecordLine(MakeRecord("大", "1990", "1", "1", true, bigNote),
-                                                     FileKind::RecordFile));
+    tessaly::test::WriteFile(
+        Path("big.ntd"), head + FormatRecordLine(MakeRecord("大", "1990", "1", "1", true, bigNote),
+                                                 FileKind::RecordFile));
     const Parsed big = ParseFile(Path("big.ntd"));
     ASSERT_EQ(big.records.size(), 1u);
     EXPECT_EQ(big.records[0].FCaption.size(), bigNote.size());
 
-    tessaly::test::WriteFile(Path("huge.ntd"), head + std::string(LineReader::kMaxLineBytes + 10, 'y'));
+    tessaly::test::WriteFile(Path("huge.ntd"),
+                             head + std::string(LineReader::kMaxLineBytes + 10, 'y'));
     const Parsed huge = ParseFile(Path("huge.ntd"));
     EXPECT_EQ(huge.last, Step::BadLine);
     EXPECT_EQ(huge.badLine.size(), LineReader::kMaxLineBytes);
@@ -262,7 +294,7 @@ TEST_F(ParserFiles, BareLineFeedsReadLikeCrLf) {
 // Texts of every awkward kind go out and come back as written, in both file kinds.
 TEST_F(ParserFiles, AnyTextSurvivesExportAndImport) {
     const std::vector<std::string> pieces = {"a", "\\", "n", "x0A", "\r", "\n", "\r\n", ",", "，",
-                                             "ÿ", "€", "😀", "张", " ", "\"", "True", "-"};
+                                             "ÿ", "€",  "😀", "张",  " ",  "\"", "True", "-"};
     std::mt19937 rng(5);
     const auto randomText = [&] {
         std::string t;
@@ -272,8 +304,9 @@ TEST_F(ParserFiles, AnyTextSurvivesExportAndImport) {
     };
     std::vector<store::TPersonInfoRecord> records;
     for (int i = 0; i < 300; ++i) {
-        store::TPersonInfoRecord r = MakeRecord(randomText(), std::to_string(1900 + i), std::to_string(i % 12 + 1),
-                                  std::to_string(i % 28 + 1), i % 2 == 0, randomText());
+        store::TPersonInfoRecord r =
+            MakeRecord(randomText(), std::to_string(1900 + i), std::to_string(i % 12 + 1),
+                       std::to_string(i % 28 + 1), i % 2 == 0, randomText());
         if (!r.FGregorian && i % 3 == 0) r.BMonth = "-" + r.BMonth;
         for (std::string* t : {&r.TelNum1, &r.TelNum2, &r.EMail1, &r.EMail2, &r.cardnum})
             *t = randomText();

@@ -2,8 +2,8 @@
 // in a defined step without a crash, and every record read, written again as one line and read
 // again, must come back with the same texts, but for the line breaks (CR LF after reading) and,
 // in CSV, the commas (full-width commas after reading).
-#include "RecordFileParser.h"
 #include "ReadBack.h"
+#include "RecordFileParser.h"
 #include "RecordLine.h"
 
 #include <cstdint>

@@ -1,10 +1,10 @@
+#include "FileSizeLimit.h"
 #include "InterchangeFixtures.h"
 #include "InterchangeTexts.h"
 #include "RecordFileWriter.h"
 #include "RecordLine.h"
 #include "Sandbox.h"
 #include "ScriptedDialogs.h"
-#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 namespace tessaly::interchange {
 namespace {
 
+using tessaly::test::ReadFile;
 using test::ExportedRecords;
 using test::Fixture;
-using tessaly::test::ReadFile;
 namespace fs = std::filesystem;
 
 class RecordWriter : public ::testing::Test {
@@ -52,7 +52,8 @@ TEST_F(RecordWriter, NoRowsWriteOnlyTheVersionLine) {
 TEST_F(RecordWriter, SingleRecordNamesThePerson) {
     const auto records = ExportedRecords();
     ASSERT_TRUE(WriteSingleRecordFile(records[0], Path("one.ntd"), message, ui));
-    EXPECT_EQ(ReadFile(Path("one.ntd")), VersionLine() + FormatRecordLine(records[0], FileKind::RecordFile));
+    EXPECT_EQ(ReadFile(Path("one.ntd")),
+              VersionLine() + FormatRecordLine(records[0], FileKind::RecordFile));
     EXPECT_EQ(message, "成功导出张三的生日记录");
 }
 

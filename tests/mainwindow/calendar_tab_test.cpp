@@ -12,10 +12,9 @@
 #include <memory>
 #include <set>
 
-#include "FindChild.h"
 #include "CalendarTab.h"
 #include "DateRange.h"
-#include "guisupport/DesktopPalettes.h"
+#include "FindChild.h"
 #include "MainF.h"
 #include "ModalDialog.h"
 #include "OptionsForm.h"
@@ -23,6 +22,7 @@
 #include "StoreFixture.h"
 #include "TXCalendar.h"
 #include "YearLayout.h"
+#include "guisupport/DesktopPalettes.h"
 #include "platform/FileLock.h"
 
 namespace tessaly {

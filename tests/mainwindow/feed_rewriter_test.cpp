@@ -122,7 +122,8 @@ TEST_F(FeedRewriterTest, FailedWriteIsToldOnceAfterIt) {
     std::size_t toldBeforeEnd = 99;
     QObject::connect(&feed, &FeedRewriter::Written, [&] { toldBeforeEnd = ui.Texts().size(); });
     QSignalSpy written(&feed, &FeedRewriter::Written);
-    for (int i = 0; i < 3; ++i) Save("人" + std::to_string(i));
+    for (int i = 0; i < 3; ++i)
+        Save("人" + std::to_string(i));
     EXPECT_TRUE(ui.Texts().empty()); // the saves themselves show nothing
     ASSERT_TRUE(QTest::qWaitFor([&] { return written.count() == 1; }, 20000));
     QTest::qWait(kQuietMs * 4);

@@ -43,7 +43,8 @@ TEST_F(ListCommandsWindow, AHandedOverFileIsOfferedForImport) {
 class QuestionKeptOpen : public ScriptedDialogs {
 public:
     std::function<void()> whileOpen;
-    DialogButton Confirm(const std::string& text, const std::vector<DialogButton>& buttons) override {
+    DialogButton Confirm(const std::string& text,
+                         const std::vector<DialogButton>& buttons) override {
         if (whileOpen) std::exchange(whileOpen, nullptr)();
         return ScriptedDialogs::Confirm(text, buttons);
     }
@@ -60,13 +61,16 @@ TEST_F(ListCommandsWindow, AFloodOfHandedOverFilesAsksAFewQuestions) {
     };
     questions.whileOpen = [&] {
         for (int i = 1; i < 300; ++i)
-            ASSERT_TRUE(platform::PostToClass(kMainWindowClass, kImportFileMessage + fileNumber(i)));
+            ASSERT_TRUE(
+                platform::PostToClass(kMainWindowClass, kImportFileMessage + fileNumber(i)));
         QTest::qWait(500); // the window takes them while the question is open
     };
-    for (int i = 0; i <= ListCommands::kMaxPendingImports; ++i) questions.Answer(DialogButton::No);
+    for (int i = 0; i <= ListCommands::kMaxPendingImports; ++i)
+        questions.Answer(DialogButton::No);
     ASSERT_TRUE(platform::PostToClass(kMainWindowClass, kImportFileMessage + fileNumber(0)));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return questions.Log().size() > std::size_t{ListCommands::kMaxPendingImports}; }, 5000));
+        [&] { return questions.Log().size() > std::size_t{ListCommands::kMaxPendingImports}; },
+        5000));
     QTest::qWait(200);
     std::vector<std::string> asked;
     for (int i = 0; i <= ListCommands::kMaxPendingImports; ++i)

@@ -53,7 +53,8 @@ protected:
     }
     QStringList Row(const BirthdayListModel& model, int row) {
         QStringList cells;
-        for (int c = 0; c < model.columnCount(); ++c) cells << model.CellText(row, c);
+        for (int c = 0; c < model.columnCount(); ++c)
+            cells << model.CellText(row, c);
         return cells;
     }
 
@@ -65,10 +66,11 @@ protected:
 TEST_F(ListModelTest, CellsShowLeapMonthsKindsAndAges) {
     BirthdayListModel model(query_);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.SetToday(2026, 2025);  // a January day, before the lunar new year
+    model.SetToday(2026, 2025); // a January day, before the lunar new year
     ASSERT_EQ(model.rowCount(), 4);
     ASSERT_EQ(model.columnCount(), 8);
-    EXPECT_EQ(Row(model, 0), (QStringList{"张三", "", "1990", "5", "1", "公历", "36岁", "13800000000"}));
+    EXPECT_EQ(Row(model, 0),
+              (QStringList{"张三", "", "1990", "5", "1", "公历", "36岁", "13800000000"}));
     EXPECT_EQ(Row(model, 1), (QStringList{"李四", "", "1990", "闰6", "12", "农历", "35岁", ""}));
     EXPECT_EQ(Row(model, 2), (QStringList{"王五", "", "2026", "1", "1", "公历", "", ""}));
     EXPECT_EQ(Row(model, 3), (QStringList{"赵六", "", "1985", "12", "30", "农历", "40岁", "139"}));
@@ -114,5 +116,5 @@ TEST_F(ListModelTest, FollowsSortingEditsAndReopening) {
     EXPECT_EQ(model.CellText(0, 0), "李四");
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

@@ -19,8 +19,8 @@
 #include <map>
 #include <set>
 
-#include "FindChild.h"
 #include "BirthdayListModel.h"
+#include "FindChild.h"
 #include "MainActions.h"
 #include "MainF.h"
 #include "StoreFixture.h"
@@ -206,10 +206,11 @@ TEST_F(MainActionsTest, ActionListAndItsIcons) {
     QStringList list;
     for (const QAction* a : window->actions())
         list << a->objectName();
-    EXPECT_EQ(list, (QStringList{"NewAction", "SaveAction", "FileExit1", "HelpAction",
-                                 "AboutAction", "DelAction", "SaveAllToAction", "SaveSingToAction",
-                                 "LoadAction", "SendSelAction", "SendAllAction", "SaveAsXLSAction",
-                                 "IcsExportAction", "RecentAction", "CheckAction", "UpdateAction", "SearchAction"}));
+    EXPECT_EQ(list,
+              (QStringList{"NewAction", "SaveAction", "FileExit1", "HelpAction", "AboutAction",
+                           "DelAction", "SaveAllToAction", "SaveSingToAction", "LoadAction",
+                           "SendSelAction", "SendAllAction", "SaveAsXLSAction", "IcsExportAction",
+                           "RecentAction", "CheckAction", "UpdateAction", "SearchAction"}));
     // Every action with an image finds it, here in the packaged theme (no desktop runs).
     for (const QAction* a : window->actions()) {
         const bool imageless =
@@ -232,8 +233,7 @@ TEST_F(MainActionsTest, EnabledWhereTheCommandCanRun) {
         const QAction* a = Action(name.c_str());
         ASSERT_NE(a, nullptr) << name;
         const std::string command = kShownAs.contains(name) ? kShownAs.at(name) : name;
-        const bool expected =
-            !disabledByDesign.contains(command);
+        const bool expected = !disabledByDesign.contains(command);
         EXPECT_EQ(a->isEnabled(), expected) << name;
     }
     EXPECT_TRUE(Action("HelpAction")->isVisible());
@@ -280,8 +280,9 @@ TEST_F(MainActionsTest, HelpAndSupportOpenTheManualBesideTheProgramFolder) {
     QTest::keyClick(window.get(), Qt::Key_F1);
     for (const char* name : {"N33", "N54", "ToolButton7"})
         Action(name)->trigger();
-    EXPECT_EQ(launcher.opened, (std::vector<std::string>{manual + "index.html", manual + "help.html",
-                                                         manual + "help.html", manual + "help.html"}));
+    EXPECT_EQ(launcher.opened,
+              (std::vector<std::string>{manual + "index.html", manual + "help.html",
+                                        manual + "help.html", manual + "help.html"}));
     EXPECT_TRUE(ui.Texts().empty());
 }
 
@@ -304,7 +305,8 @@ TEST_F(MainActionsTest, ResizeHoldsTheCalendarBackForHalfASecond) {
     ASSERT_NE(test::Child<QTimer>(*window, "Timer1"), nullptr);
     EXPECT_EQ(test::Child<QTimer>(*window, "Timer1")->interval(), 500);
     EXPECT_TRUE(test::Child<QTimer>(*window, "Timer1")->isActive()); // running from the start
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !test::Child<QTimer>(*window, "Timer1")->isActive(); }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !test::Child<QTimer>(*window, "Timer1")->isActive(); }, 5000));
 
     window->show();
     window->resize(window->width() + 40, window->height() + 30);
@@ -343,7 +345,8 @@ TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
     EXPECT_EQ(test::Child<QLineEdit>(*window, "Edit1")->text(), "bc");
     EXPECT_EQ(deletes.count(), 0);
     EXPECT_EQ(reminders.count(), 0);
-    test::Child<QLineEdit>(*window, "Edit1")->clear(); // the whole list again, with a record to delete
+    test::Child<QLineEdit>(*window, "Edit1")
+        ->clear(); // the whole list again, with a record to delete
     ui.Answer(DialogButton::No);
     test::Child<QTableView>(*window, "DBGrid1")->setFocus();
     QTest::keyClick(test::Child<QTableView>(*window, "DBGrid1"), Qt::Key_Delete);
@@ -353,7 +356,8 @@ TEST_F(MainActionsTest, ShortcutsAndTheGridsRightClick) {
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecordCount(), 3); // the deletion was answered No
 
     // A right click makes the row under the mouse current, then shows the context menu.
-    const QRect third = test::Child<QTableView>(*window, "DBGrid1")->visualRect(window->Model()->index(2, 0));
+    const QRect third =
+        test::Child<QTableView>(*window, "DBGrid1")->visualRect(window->Model()->index(2, 0));
     emit test::Child<QTableView>(*window, "DBGrid1")->customContextMenuRequested(third.center());
     EXPECT_EQ(Dm().BtdNtyADOQuery.RecNo(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Popup()->isVisible(); }, 5000));

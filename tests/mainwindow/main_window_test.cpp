@@ -15,14 +15,14 @@
 
 #include <filesystem>
 
-#include "FindChild.h"
 #include "BirthdayListModel.h"
-#include "guisupport/DesktopPalettes.h"
 #include "FieldValue.h"
+#include "FindChild.h"
 #include "ListSearch.h"
 #include "MainF.h"
 #include "PaintedContrast.h"
 #include "StoreFixture.h"
+#include "guisupport/DesktopPalettes.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 
@@ -37,13 +37,15 @@ class MainWindowTest : public test::StoreFixture {
 protected:
     void OpenWith(const std::vector<store::TPersonInfoRecord>& records) {
         ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
-        for (store::TPersonInfoRecord r : records) ASSERT_TRUE(Dm().InsertPersonRecord(r));
+        for (store::TPersonInfoRecord r : records)
+            ASSERT_TRUE(Dm().InsertPersonRecord(r));
         ASSERT_TRUE(Dm().LoadDB(store::DatabaseKey(""), ""));
         window = std::make_unique<TMainF>(*settings, Dm(), ui, "1.2.3.4");
     }
     QStringList Names() const {
         QStringList names;
-        for (int r = 0; r < window->Model()->rowCount(); ++r) names << window->Model()->CellText(r, 0);
+        for (int r = 0; r < window->Model()->rowCount(); ++r)
+            names << window->Model()->CellText(r, 0);
         return names;
     }
     // The names a statement's rows hold, in its order.
@@ -79,7 +81,8 @@ TEST_F(MainWindowTest, WindowTitleStatusBarAndFirstSort) {
     EXPECT_TRUE(window->StatusText(2).startsWith("今天是 ")) << window->StatusText(2).toStdString();
     EXPECT_EQ(window->StatusText(2), "今天是 " + TMainF::CurrentTodayText());
     EXPECT_EQ(Title(0), "姓名▲");
-    EXPECT_TRUE(test::Child<QTableView>(*window, "DBGrid1")->isColumnHidden(BirthdayListModel::kHiddenColumn));
+    EXPECT_TRUE(test::Child<QTableView>(*window, "DBGrid1")
+                    ->isColumnHidden(BirthdayListModel::kHiddenColumn));
     EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->columnWidth(0), 100);
     EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->columnWidth(6), 63);
     EXPECT_EQ(window->font().pixelSize(), 15);
@@ -98,7 +101,9 @@ TEST_F(MainWindowTest, ListRowsReadUnderLightAndDarkPalettes) {
         QWidget* view = test::Child<QTableView>(*window, "DBGrid1")->viewport();
         const QImage picture = view->grab().toImage();
         const auto cell = [&](int row) {
-            return test::Child<QTableView>(*window, "DBGrid1")->visualRect(window->Model()->index(row, 0)).adjusted(1, 1, -1, -1);
+            return test::Child<QTableView>(*window, "DBGrid1")
+                ->visualRect(window->Model()->index(row, 0))
+                .adjusted(1, 1, -1, -1);
         };
         EXPECT_GE(test::PaintedContrast(picture, cell(0)), 4.5);
         EXPECT_GE(test::PaintedContrast(picture, cell(1)), 4.5);
@@ -124,7 +129,7 @@ TEST_F(MainWindowTest, TitleClicksSortAndAreStoredAtOnce) {
     EXPECT_EQ(Names(), (QStringList{"丙", "乙", "甲"}));
     EXPECT_EQ(StoredSort(), std::make_pair(2, false));
 
-    click(0);  // the name column's flag was ascending from the settings: now descending
+    click(0); // the name column's flag was ascending from the settings: now descending
     EXPECT_EQ(Title(0), "姓名▼");
     EXPECT_EQ(Title(2), "年");
 
@@ -202,14 +207,14 @@ TEST_F(MainWindowTest, SearchBarFiltersWithQuotesAndWildcards) {
     ToggleSearchBar();
     EXPECT_TRUE(window->SearchBarShown());
     EXPECT_EQ(test::Child<QWidget>(*window, "Panel3")->height(), 50);
-    EXPECT_EQ(Names(), (QStringList{"张三"}));  // the text still in the edit applies at once
+    EXPECT_EQ(Names(), (QStringList{"张三"})); // the text still in the edit applies at once
     EXPECT_TRUE(test::Child<QLabel>(*window, "Label2")->isHidden());
 
     test::Child<QLineEdit>(*window, "Edit1")->setText("'");
     EXPECT_EQ(window->Model()->rowCount(), 2);
     test::Child<QLineEdit>(*window, "Edit1")->setText("O'B");
     EXPECT_EQ(Names(), (QStringList{"O'Brien"}));
-    test::Child<QLineEdit>(*window, "Edit1")->setText("%");  // a wildcard keeps its meaning
+    test::Child<QLineEdit>(*window, "Edit1")->setText("%"); // a wildcard keeps its meaning
     EXPECT_EQ(window->Model()->rowCount(), 3);
     test::Child<QLineEdit>(*window, "Edit1")->setText("九%");
     EXPECT_EQ(Names(), (QStringList{"李四"}));
@@ -238,8 +243,8 @@ TEST_F(MainWindowTest, SearchShowsWhatTheSearchStatementFinds) {
     ToggleSearchBar();
     store::Query statement(&Dm().TotalADOConnection);
     statement.SetSQL(store::kListSearchSql);
-    for (const char* keyword : {"张", "张三", "张三丰", "张", "三", "tom", "TOMA", "380", "1380", "家",
-                                "38001", ""}) {
+    for (const char* keyword :
+         {"张", "张三", "张三丰", "张", "三", "tom", "TOMA", "380", "1380", "家", "38001", ""}) {
         test::Child<QLineEdit>(*window, "Edit1")->setText(QString::fromUtf8(keyword));
         statement.SetParameters({store::SqlValue(std::string("%") + keyword + "%")});
         statement.SetSort(Dm().BtdNtyADOQuery.Sort());
@@ -313,5 +318,5 @@ TEST_F(MainWindowTest, RecentSearchShowsWhatTheUpcomingStatementFinds) {
     EXPECT_TRUE(ui.Texts().empty());
 }
 
-}  // namespace
-}  // namespace tessaly
+} // namespace
+} // namespace tessaly

@@ -88,9 +88,11 @@ TEST_F(ManualCommands, EveryCaptionOfTheWindowsCommandsIsInTheManual) {
 
     QString text;
     static const QRegularExpression tag("<[^>]*>");
-    for (const QString& page : Pages()) text += ReadPage(page).remove(tag);
+    for (const QString& page : Pages())
+        text += ReadPage(page).remove(tag);
     for (const QString& caption : captions)
-        EXPECT_TRUE(text.contains(caption)) << "the manual does not describe " << caption.toStdString();
+        EXPECT_TRUE(text.contains(caption))
+            << "the manual does not describe " << caption.toStdString();
 }
 
 } // namespace

@@ -18,21 +18,21 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "FindChild.h"
 #include "AuxiliaryReminders.h"
 #include "BirthdayListModel.h"
 #include "Connection.h"
-#include "guisupport/DesktopPalettes.h"
+#include "FindChild.h"
 #include "MainF.h"
-#include "guisupport/MidnightTimer.h"
 #include "ModalDialog.h"
+#include "NewBthDayF.h"
 #include "PaintedContrast.h"
 #include "RecordPanel.h"
-#include "NewBthDayF.h"
 #include "SexFromName.h"
 #include "StoreFixture.h"
 #include "TQMVDatePicker.h"
 #include "TypeText.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/MidnightTimer.h"
 #include "lunacore.h"
 #include "lunar_helpers.h"
 
@@ -71,7 +71,10 @@ protected:
         return test::RecordLines(Dm().TotalADOConnection.Database());
     }
     store::DataSetState State() { return Dm().BtdNtyADOQuery.State(); }
-    void SelectRow(int row) { test::Child<QTableView>(*window, "DBGrid1")->setCurrentIndex(window->Model()->index(row, 0)); }
+    void SelectRow(int row) {
+        test::Child<QTableView>(*window, "DBGrid1")
+            ->setCurrentIndex(window->Model()->index(row, 0));
+    }
     // Replaces the text of an edit by typing, as a user does.
     static void Retype(QLineEdit* edit, const QString& text) {
         edit->setFocus();
@@ -121,10 +124,10 @@ TEST_F(RecordPanelTest, TabGoesThroughBothFormsInTheirOrder) {
               (std::vector<std::string>{"Edit1a", "QMVDatePicker1", "Edit2", "Edit3", "Edit4",
                                         "Button1", "RadioButton1", "RadioButton2", "Memo1"}));
     TNewBthDayF dialog(ui, window.get());
-    EXPECT_EQ(TabOrder(&dialog, dialog.findChild<QLineEdit*>("Edit1a")),
-              (std::vector<std::string>{"Edit1a", "QMVDatePicker1", "Edit2", "Edit3", "Edit4",
-                                        "RadioButton1", "RadioButton2", "Memo1", "Button1",
-                                        "Button2"}));
+    EXPECT_EQ(
+        TabOrder(&dialog, dialog.findChild<QLineEdit*>("Edit1a")),
+        (std::vector<std::string>{"Edit1a", "QMVDatePicker1", "Edit2", "Edit3", "Edit4",
+                                  "RadioButton1", "RadioButton2", "Memo1", "Button1", "Button2"}));
 }
 
 TEST_F(RecordPanelTest, EmptyListShowsTheHintAndDisablesInputs) {
@@ -654,7 +657,8 @@ TEST_F(RecordPanelTest, ChangesOfTheFileByAnotherProgramAreRead) {
     // Noticed with no command of the user: at the window's activation or by the slow timer.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Dm().BtdNtyADOQuery.RecordCount() == 3; }, 10000));
     EXPECT_EQ(CurrentName(), "乙");
-    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->currentIndex().row(), Dm().BtdNtyADOQuery.RecNo());
+    EXPECT_EQ(test::Child<QTableView>(*window, "DBGrid1")->currentIndex().row(),
+              Dm().BtdNtyADOQuery.RecNo());
 
     Retype(InPanel<QLineEdit>("Edit2"), "110");
     other.Database().Exec("DELETE FROM BirthDay WHERE FName='阿'");

@@ -137,7 +137,6 @@ TEST(ReminderWindow, SilenceTodayAndStartManager) {
     EXPECT_FALSE(window.isVisible());
 }
 
-
 // Where the desktop has no tray, the window offers the tray menu's "立即检查" and "退出";
 // with a tray it keeps its own buttons only.
 TEST(ReminderWindow, OffersTheTrayMenuOnlyWithoutATray) {

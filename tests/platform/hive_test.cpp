@@ -52,7 +52,8 @@ TEST(Hive, ReadsUnicodeAndGbkExports) {
         utf16 += static_cast<char>(c >> 8);
     }
     // GBK bytes of 名字 and 生日
-    const std::string gbk = "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"\xC3\xFB\xD7\xD6\"=\"\xC9\xFA\xC8\xD5\"\r\n";
+    const std::string gbk =
+        "REGEDIT4\r\n[HKEY_CURRENT_USER\\K]\r\n\"\xC3\xFB\xD7\xD6\"=\"\xC9\xFA\xC8\xD5\"\r\n";
     for (const std::string& bytes : {utf8, utf16, gbk}) {
         Hive h = Parse(bytes);
         Key* k = h.FindKey("HKEY_CURRENT_USER\\K");
@@ -154,8 +155,8 @@ TEST(Hive, ValuesStayFoundAfterARemoveAndManySectionsStayApart) {
 
     std::string text = "REGEDIT4\r\n";
     for (int i = 0; i < 2000; ++i)
-        text += "[HKEY_CURRENT_USER\\S" + std::to_string(i) + "]\r\n\"N\"=dword:" +
-                std::to_string(i % 10) + "\r\n";
+        text += "[HKEY_CURRENT_USER\\S" + std::to_string(i) +
+                "]\r\n\"N\"=dword:" + std::to_string(i % 10) + "\r\n";
     text += "[hkey_current_user\\s7]\r\n\"M\"=\"again\"\r\n"; // the same section once more
     Hive many = Parse(text);
     EXPECT_EQ(many.keys.size(), 2000u);

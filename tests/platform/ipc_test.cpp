@@ -174,7 +174,8 @@ TEST(MessagePort, SilentOrSlowPeersNeverHoldUpTheOthers) {
     std::unique_ptr<MessagePort> port;
     ASSERT_EQ(MessagePort::Create("TRLKNotifyF", port), MessagePort::Outcome::Created);
     std::vector<int> idle;
-    for (int i = 0; i < 15; ++i) idle.push_back(ConnectToClass(box, "TRLKNotifyF"));
+    for (int i = 0; i < 15; ++i)
+        idle.push_back(ConnectToClass(box, "TRLKNotifyF"));
     const int slow = ConnectToClass(box, "TRLKNotifyF");
     ASSERT_TRUE(Send(slow, "RLKNo"));
     EXPECT_TRUE(PostToClass("TRLKNotifyF", "msg"));

@@ -24,7 +24,8 @@ std::string ReadAll(int fd) {
     std::string out;
     char buf[256];
     ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
     close(fd);
     return out;
 }
@@ -46,8 +47,8 @@ TEST(Launch, RunForOutputGivesTheOutputOfASuccessfulRunOnly) {
     Sandbox box;
     const std::string script = box.programFolder() + "query";
     // a long output fills the pipe more than once; the error output is not part of it
-    test::WriteFile(script,
-                    "#!/bin/sh\nseq 1 20000\necho complaint >&2\n[ \"$1\" = ok ] || exit 1\n", 0755);
+    test::WriteFile(
+        script, "#!/bin/sh\nseq 1 20000\necho complaint >&2\n[ \"$1\" = ok ] || exit 1\n", 0755);
     const auto output = RunForOutput(script, {"ok"});
     ASSERT_TRUE(output.has_value());
     EXPECT_EQ(output->size(), 108894u);

@@ -32,7 +32,7 @@ TEST(UserHive, TypedValuesAndTheirFailures) {
     EXPECT_EQ(reg->ReadString(HKCU, kKey, "NotifyDays").status, RegStatus::WrongType);
     EXPECT_EQ(reg->WriteString(HKCU, kKey, "Bad", "two\nlines"), RegStatus::WriteFailed);
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(box.hivePath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(test::ReadFile(box.hivePath()).rfind("REGEDIT4\r\n", 0), 0u);
@@ -115,7 +115,8 @@ TEST(UserHive, ConcurrentWritersLoseNoValue) {
     auto reg = OpenSystemRegistry();
     for (int w = 0; w < kWriters; ++w)
         for (int i = 0; i < kValues; ++i) {
-            const auto r = reg->ReadDword(HKCU, kKey, "w" + std::to_string(w) + "_" + std::to_string(i));
+            const auto r =
+                reg->ReadDword(HKCU, kKey, "w" + std::to_string(w) + "_" + std::to_string(i));
             ASSERT_TRUE(r.ok()) << w << " " << i;
             EXPECT_EQ(r.value, static_cast<std::uint32_t>(i));
         }

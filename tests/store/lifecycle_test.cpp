@@ -259,9 +259,15 @@ TEST_F(LifecycleTest, PasswordPrompts) {
     const PasswordCase cases[] = {
         {"right at the first prompt", {"good"}, true, {kAsk}},
         {"wrong, then right", {"bad", "good"}, true, {kAsk, kAskAgain}},
-        {"wrong twice, right at the third", {"bad", "worse", "good"}, true, {kAsk, kAskAgain, kAskAgain}},
+        {"wrong twice, right at the third",
+         {"bad", "worse", "good"},
+         true,
+         {kAsk, kAskAgain, kAskAgain}},
         {"first prompt cancelled, then right", {std::nullopt, "good"}, true, {kAsk, kAsk}},
-        {"wrong, cancelled, then right", {"bad", std::nullopt, "good"}, true, {kAsk, kAskAgain, kAsk}},
+        {"wrong, cancelled, then right",
+         {"bad", std::nullopt, "good"},
+         true,
+         {kAsk, kAskAgain, kAsk}},
         {"every prompt cancelled", {std::nullopt, std::nullopt}, false, {kAsk, kAsk}},
     };
     for (const auto& c : cases) {

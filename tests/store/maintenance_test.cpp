@@ -81,7 +81,8 @@ TEST_F(MaintenanceTest, CompactionShrinksAndKeepsEveryRecord) {
         r.FName = "新";
         r.BYear = r.BMonth = r.BDay = "1";
         ASSERT_TRUE(Dm().InsertPersonRecord(r));
-        EXPECT_EQ(QueryText(DbPath(), password, "select IID from BirthDay where FName='新'"), "502");
+        EXPECT_EQ(QueryText(DbPath(), password, "select IID from BirthDay where FName='新'"),
+                  "502");
         EXPECT_TRUE(TempFolderEmpty());
         EXPECT_TRUE(NoStagingLeft());
     }
@@ -128,7 +129,8 @@ TEST_F(MaintenanceTest, StepsThatReplaceTheFileRefuseWhileAnotherProgramHasItOpe
         other->Open(path, "pw");
         error.clear();
         EXPECT_FALSE(c.run(error));
-        EXPECT_EQ(error, "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关闭这些程序再试！");
+        EXPECT_EQ(error, "数据库文件正在被其他程序使用（例如生日管理器、提醒程序或命令行），请先关"
+                         "闭这些程序再试！");
         EXPECT_EQ(ReadFile(path), bytes);
         EXPECT_FALSE(Exists(destination));
         EXPECT_EQ(settings->DBFileName, path);
@@ -238,7 +240,8 @@ TEST_F(MaintenanceTest, MoveOntoAnExistingFileTakesItUnchanged) {
 TEST_F(MaintenanceTest, FailedMoveKeepsTheSourceAsTheDatabase) {
     Open("", 2);
     const std::string source = DbPath();
-    EXPECT_FALSE(store::MoveDataFile(Dm(), source, "", sandbox.root() + "/no/such/x.dat", error, true));
+    EXPECT_FALSE(
+        store::MoveDataFile(Dm(), source, "", sandbox.root() + "/no/such/x.dat", error, true));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(Exists(source));
     EXPECT_EQ(settings->DBFileName, source);

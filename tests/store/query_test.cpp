@@ -72,7 +72,8 @@ TEST_F(QueryTest, WalkVisitsEveryRowOnceAndEndsAtEof) {
     int scrolls = 0;
     query.AfterScroll = [&](Query&) { ++scrolls; };
     std::vector<std::string> seen;
-    for (query.First(); !query.Eof(); query.Next()) seen.push_back(query.FieldByName("FName").AsString());
+    for (query.First(); !query.Eof(); query.Next())
+        seen.push_back(query.FieldByName("FName").AsString());
     EXPECT_EQ(seen, Names());
     EXPECT_EQ(scrolls, 3); // First, then two moves
     EXPECT_EQ(query.RecNo(), 2);
@@ -93,7 +94,8 @@ TEST_F(QueryTest, PostWritesTheEditedFieldsToTheTable) {
     EXPECT_EQ(query.State(), DataSetState::Browse);
     EXPECT_EQ(Stored("select FCaption from BirthDay where FName='乙'"), "O'Brien 100% \"x\"");
     EXPECT_EQ(Stored("select EMail2 from BirthDay where FName='乙'"), "女");
-    EXPECT_EQ(Stored("select coalesce(FCaption,'<null>') from BirthDay where FName='丙'"), "<null>");
+    EXPECT_EQ(Stored("select coalesce(FCaption,'<null>') from BirthDay where FName='丙'"),
+              "<null>");
 }
 
 TEST_F(QueryTest, InsertedRowGetsItsIdAndTheColumnDefaults) {

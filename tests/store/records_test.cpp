@@ -39,10 +39,13 @@ TEST_F(RecordsTest, InsertedRecordIsFoundAsItsOwnDuplicate) {
     TPersonInfoRecord r = Person("O'Brien 50%");
     ASSERT_TRUE(Dm().InsertPersonRecord(r));
     EXPECT_EQ(r.accountvalue, "0"); // empty points are stored as 0
-    EXPECT_EQ(QueryText(DbPath(), "", "select accountvalue from BirthDay where FName='O''Brien 50%'"), "0");
+    EXPECT_EQ(
+        QueryText(DbPath(), "", "select accountvalue from BirthDay where FName='O''Brien 50%'"),
+        "0");
     EXPECT_EQ(QueryText(DbPath(), "", "select FCaption from BirthDay where FName='O''Brien 50%'"),
               "'); delete from BirthDay; -- 100% _x_");
-    EXPECT_EQ(QueryText(DbPath(), "", "select FGregorian from BirthDay where FName='O''Brien 50%'"), "0");
+    EXPECT_EQ(QueryText(DbPath(), "", "select FGregorian from BirthDay where FName='O''Brien 50%'"),
+              "0");
 
     TPersonInfoRecord stored;
     EXPECT_EQ(Dm().FindDuplicate(r.FName, r, stored), 1);
@@ -100,9 +103,9 @@ TEST(SamePersonTest, ComparesEveryFieldButEMail1) {
     copy.EMail1 = "other";
     EXPECT_TRUE(store::SamePerson(&base, &copy));
     const std::vector<std::string TPersonInfoRecord::*> texts = {
-        &TPersonInfoRecord::FName,   &TPersonInfoRecord::BYear,   &TPersonInfoRecord::BMonth,
-        &TPersonInfoRecord::BDay,    &TPersonInfoRecord::FCaption, &TPersonInfoRecord::TelNum1,
-        &TPersonInfoRecord::TelNum2, &TPersonInfoRecord::EMail2,  &TPersonInfoRecord::cardnum,
+        &TPersonInfoRecord::FName,       &TPersonInfoRecord::BYear,    &TPersonInfoRecord::BMonth,
+        &TPersonInfoRecord::BDay,        &TPersonInfoRecord::FCaption, &TPersonInfoRecord::TelNum1,
+        &TPersonInfoRecord::TelNum2,     &TPersonInfoRecord::EMail2,   &TPersonInfoRecord::cardnum,
         &TPersonInfoRecord::accountvalue};
     for (auto field : texts) {
         TPersonInfoRecord changed = base;
@@ -124,13 +127,15 @@ TEST_F(RecordsTest, UpdateOverwritesEveryRowOfTheName) {
     next.FGregorian = true;
     next.FCaption = "新 'note'";
     ASSERT_TRUE(Dm().UpdatePersonRecord("王五", next));
-    EXPECT_EQ(QueryText(DbPath(), "",
-                        "select group_concat(BYear||'/'||FGregorian||'/'||accountvalue||'/'||FCaption) "
-                        "from BirthDay where FName='王五'"),
-              "2001/1/12/新 'note',2001/1/30/新 'note'");
+    EXPECT_EQ(
+        QueryText(DbPath(), "",
+                  "select group_concat(BYear||'/'||FGregorian||'/'||accountvalue||'/'||FCaption) "
+                  "from BirthDay where FName='王五'"),
+        "2001/1/12/新 'note',2001/1/30/新 'note'");
     next.accountvalue = "5";
     ASSERT_TRUE(Dm().SavePersonRecord("王五", next, true));
-    EXPECT_EQ(QueryText(DbPath(), "", "select sum(accountvalue) from BirthDay where FName='王五'"), "10");
+    EXPECT_EQ(QueryText(DbPath(), "", "select sum(accountvalue) from BirthDay where FName='王五'"),
+              "10");
 }
 
 // Names match without regard to the case of ASCII letters, and only of those.
@@ -222,10 +227,9 @@ TEST_F(RecordsTest, RightsRepairGrantsOnlyTheCurrentUser) {
     ASSERT_FALSE(ui.Log().empty());
     EXPECT_EQ(ui.Log()[0].text,
               "检测到数据库文件权限异常，将以管理员模式进行进行修复，请注意点击允许执行！");
-    EXPECT_EQ(launcher.elevated,
-              (std::vector<std::vector<std::string>>{
-                  {"setfacl", "-m", "u:" + std::to_string(getuid()) + ":rw",
-                   sandbox.root() + "/locked/BirthNty.Dat"}}));
+    EXPECT_EQ(launcher.elevated, (std::vector<std::vector<std::string>>{
+                                     {"setfacl", "-m", "u:" + std::to_string(getuid()) + ":rw",
+                                      sandbox.root() + "/locked/BirthNty.Dat"}}));
 }
 
 TEST_F(RecordsTest, RightsRepairWithoutElevationDoesNothing) {

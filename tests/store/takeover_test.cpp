@@ -41,9 +41,10 @@ TEST_F(TakeoverTest, RelativeFileInThePreviousProgramFolderIsCopied) {
     Previous("DBFileName", "BirthNty.Dat");
     Previous("apppath", oldFolder);
     Run();
-    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
-                              kDetected, "准备复制旧文件\"" + oldFolder + "BirthNty.Dat\""}));
-    for (const auto& d : ui.Log()) EXPECT_EQ(d.caption, ApplicationTitle);
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{kDetected, "准备复制旧文件\"" + oldFolder +
+                                                                   "BirthNty.Dat\""}));
+    for (const auto& d : ui.Log())
+        EXPECT_EQ(d.caption, ApplicationTitle);
     EXPECT_EQ(ReadFile(DbPath()), "old data");
     EXPECT_EQ(ReadFile(oldFolder + "BirthNty.Dat"), "old data");
 }
@@ -78,8 +79,9 @@ TEST_F(TakeoverTest, GivingUpTheChoiceCopiesNothing) {
     Previous("DBFileName", "lost.dat");
     ui.AnswerFile(std::nullopt).Answer(DialogButton::No);
     Run();
-    EXPECT_EQ(ui.Log().back().text,
-              "您取消了选择旧数据库文件，重新选择文件请选择\"是\"按钮，取消使用旧数据库请选择“否”按钮");
+    EXPECT_EQ(
+        ui.Log().back().text,
+        "您取消了选择旧数据库文件，重新选择文件请选择\"是\"按钮，取消使用旧数据库请选择“否”按钮");
     EXPECT_FALSE(Exists(DbPath()));
 }
 
@@ -91,8 +93,8 @@ TEST_F(TakeoverTest, ExistingFileIsNeverReplaced) {
     EXPECT_TRUE(ui.Log().empty());
     Previous("DBFileName", DbPath());
     Run();
-    EXPECT_EQ(ui.Texts(),
-              (std::vector<std::string>{"请注意：将要使用的数据跟旧版本Tessaly2012数据是同一个文件"}));
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "请注意：将要使用的数据跟旧版本Tessaly2012数据是同一个文件"}));
     EXPECT_EQ(ReadFile(DbPath()), "current");
 }
 

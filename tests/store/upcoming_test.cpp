@@ -22,13 +22,13 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"G0309", 3, 9, true},   {"G0310", 3, 10, true},  {"G0315", 3, 15, true},
-    {"G0316", 3, 16, true},  {"G1227", 12, 27, true}, {"G1230", 12, 30, true},
-    {"G0102", 1, 2, true},   {"G0105", 1, 5, true},   {"G0226", 2, 26, true},
-    {"G0227", 2, 27, true},  {"G0229", 2, 29, true},  {"G0301", 3, 1, true},
-    {"L0218", 2, 18, false}, {"L0220", 2, 20, false}, {"L0224", 2, 24, false},
-    {"L-0220", -2, 20, false}, {"L0405", 4, 5, false}, {"L-0405", -4, 5, false},
-    {"L0415", 4, 15, false}, {"L0707", 7, 7, false},  {"O'Brien", 8, 8, true, "100% sure"},
+    {"G0309", 3, 9, true},     {"G0310", 3, 10, true},  {"G0315", 3, 15, true},
+    {"G0316", 3, 16, true},    {"G1227", 12, 27, true}, {"G1230", 12, 30, true},
+    {"G0102", 1, 2, true},     {"G0105", 1, 5, true},   {"G0226", 2, 26, true},
+    {"G0227", 2, 27, true},    {"G0229", 2, 29, true},  {"G0301", 3, 1, true},
+    {"L0218", 2, 18, false},   {"L0220", 2, 20, false}, {"L0224", 2, 24, false},
+    {"L-0220", -2, 20, false}, {"L0405", 4, 5, false},  {"L-0405", -4, 5, false},
+    {"L0415", 4, 15, false},   {"L0707", 7, 7, false},  {"O'Brien", 8, 8, true, "100% sure"},
 };
 
 class UpcomingTest : public StoreFixture {
@@ -49,7 +49,8 @@ protected:
     }
 
     // The names the list shows for a window of `days` from the given date, sorted.
-    std::vector<std::string> Upcoming(int y, int m, int d, int days, const std::string& search = "") {
+    std::vector<std::string> Upcoming(int y, int m, int d, int days,
+                                      const std::string& search = "") {
         int ly = 0, lm = 0, ld = 0, leap = 0;
         EXPECT_EQ(GDateToPDate(y, m, d, &ly, &lm, &ld, &leap), 1);
         const double start = static_cast<double>(EncodeDate(y, m, d)) + 0.5; // at noon

@@ -9,8 +9,9 @@ bool RecordingLauncher::Start(const std::string& program, const std::vector<std:
     return startWorks;
 }
 
-std::optional<platform::Started> RecordingLauncher::StartElevated(
-    const std::string& program, const std::vector<std::string>& args, bool) {
+std::optional<platform::Started>
+RecordingLauncher::StartElevated(const std::string& program, const std::vector<std::string>& args,
+                                 bool) {
     std::vector<std::string> line{program};
     line.insert(line.end(), args.begin(), args.end());
     elevated.push_back(line);

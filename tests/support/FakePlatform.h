@@ -28,12 +28,12 @@ public:
 
 class RecordingLauncher : public platform::Launcher {
 public:
-    bool elevation = true;                           // what NeedsElevation answers
-    std::vector<std::vector<std::string>> elevated;  // program followed by its arguments
-    std::vector<std::vector<std::string>> started;   // the same, of plain starts
-    std::vector<std::string> opened;                 // documents and addresses
-    bool opens = true;                               // what Open answers
-    bool startWorks = true;                          // what Start answers
+    bool elevation = true;                          // what NeedsElevation answers
+    std::vector<std::vector<std::string>> elevated; // program followed by its arguments
+    std::vector<std::vector<std::string>> started;  // the same, of plain starts
+    std::vector<std::string> opened;                // documents and addresses
+    bool opens = true;                              // what Open answers
+    bool startWorks = true;                         // what Start answers
     bool Start(const std::string& program, const std::vector<std::string>& args) override;
     std::optional<platform::Started> StartElevated(const std::string& program,
                                                    const std::vector<std::string>& args,

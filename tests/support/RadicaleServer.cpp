@@ -51,7 +51,8 @@ bool Answers(int port) {
 
 std::string Quoted(const std::string& text) {
     std::string out = "'";
-    for (const char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (const char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
@@ -69,17 +70,17 @@ RadicaleServer::RadicaleServer(RadicaleOptions options) {
     if (tls_) {
         const CommandOutcome made = RunCommand(
             "openssl", "req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                       "-addext subjectAltName=IP:127.0.0.1 -keyout " + Quoted(folder_ + "/key.pem") +
-                           " -out " + Quoted(CertificateFile()));
+                       "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+                           Quoted(folder_ + "/key.pem") + " -out " + Quoted(CertificateFile()));
         if (made.exitCode != 0) throw std::runtime_error("openssl req failed: " + made.err);
-        tls = "ssl = True\ncertificate = " + CertificateFile() + "\nkey = " + folder_ +
-              "/key.pem\n";
+        tls =
+            "ssl = True\ncertificate = " + CertificateFile() + "\nkey = " + folder_ + "/key.pem\n";
     }
     WriteFile(folder_ + "/config",
               "[server]\nhosts = 127.0.0.1:" + std::to_string(port_) + "\n" + tls +
                   "[auth]\ntype = htpasswd\nhtpasswd_filename = " + folder_ +
-                  "/users\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = " +
-                  folder_ + "/storage\n[rights]\ntype = owner_only\n[logging]\nlevel = info\n"
+                  "/users\nhtpasswd_encryption = plain\n[storage]\nfilesystem_folder = " + folder_ +
+                  "/storage\n[rights]\ntype = owner_only\n[logging]\nlevel = info\n"
                   "mask_passwords = True\n");
 
     pid_ = fork();
@@ -128,14 +129,16 @@ std::string RadicaleServer::Origin() const {
     return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_);
 }
 
-std::string RadicaleServer::CalendarUrl() const { return Origin() + "/" + user_ + "/birthdays/"; }
+std::string RadicaleServer::CalendarUrl() const {
+    return Origin() + "/" + user_ + "/birthdays/";
+}
 
 std::string RadicaleServer::AddressBookUrl() const {
     return Origin() + "/" + user_ + "/contacts/";
 }
 
-int RadicaleServer::Curl(const std::string& method, const std::string& url,
-                         const std::string& body, const std::string& headers) const {
+int RadicaleServer::Curl(const std::string& method, const std::string& url, const std::string& body,
+                         const std::string& headers) const {
     const std::string bodyFile = folder_ + "/request-body";
     WriteFile(bodyFile, body, 0600);
     std::string args = (tls_ ? "--cacert " + Quoted(CertificateFile()) + " " : std::string()) +
@@ -149,21 +152,23 @@ int RadicaleServer::Curl(const std::string& method, const std::string& url,
 void RadicaleServer::MakeCollection(const std::string& method, const std::string& url,
                                     const std::string& body) {
     const int status = Curl(method, url, body, "-H 'Content-Type: application/xml'");
-    if (status != 201) throw std::runtime_error(method + " " + url + ": HTTP " + std::to_string(status));
+    if (status != 201)
+        throw std::runtime_error(method + " " + url + ": HTTP " + std::to_string(status));
 }
 
 std::vector<ServerEvent> RadicaleServer::Events(const std::string& calendarUrl) const {
-    const CommandOutcome r =
-        RunCommand(kPython, Quoted(TESSALY_TEST_SUPPORT_DIR "/caldav_events.py") + " " +
-                                Quoted(calendarUrl) + " " + Quoted(user_),
-                   password_ + "\n");
+    const CommandOutcome r = RunCommand(kPython,
+                                        Quoted(TESSALY_TEST_SUPPORT_DIR "/caldav_events.py") + " " +
+                                            Quoted(calendarUrl) + " " + Quoted(user_),
+                                        password_ + "\n");
     if (r.exitCode != 0) throw std::runtime_error("caldav_events.py failed: " + r.err);
     std::vector<ServerEvent> events;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> f;
         std::istringstream fields(line);
-        for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
+        for (std::string field; std::getline(fields, field, '\t');)
+            f.push_back(field);
         f.resize(5);
         events.push_back({f[0], f[1], f[2], f[3], f[4]});
     }

@@ -13,11 +13,11 @@ namespace tessaly::test {
 
 // One calendar object as python3-caldav reads it: the resource name and the event's properties.
 struct ServerEvent {
-    std::string name;     // the resource's last path segment
+    std::string name; // the resource's last path segment
     std::string uid;
-    std::string start;    // DTSTART as YYYY-MM-DD
+    std::string start; // DTSTART as YYYY-MM-DD
     std::string summary;
-    std::string ownMark;  // the X-TESSALY-SOURCE property; empty when it has none
+    std::string ownMark; // the X-TESSALY-SOURCE property; empty when it has none
 };
 
 // What a server starts with.
@@ -57,8 +57,7 @@ public:
     int RequestCount(const std::string& method) const;
 
 private:
-    void MakeCollection(const std::string& method, const std::string& url,
-                        const std::string& body);
+    void MakeCollection(const std::string& method, const std::string& url, const std::string& body);
 
     std::string folder_;
     std::string user_ = "zhang";

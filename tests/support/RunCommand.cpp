@@ -37,4 +37,4 @@ CommandOutcome RunCommand(const std::string& program, const std::string& shellAr
     return r;
 }
 
-}  // namespace tessaly::test
+} // namespace tessaly::test

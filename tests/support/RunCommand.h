@@ -6,7 +6,7 @@
 namespace tessaly::test {
 
 struct CommandOutcome {
-    int exitCode = -1;  // -1 when the program did not end normally
+    int exitCode = -1; // -1 when the program did not end normally
     std::string out;
     std::string err;
 };
@@ -16,4 +16,4 @@ struct CommandOutcome {
 CommandOutcome RunCommand(const std::string& program, const std::string& shellArgs,
                           const std::string& input = "");
 
-}  // namespace tessaly::test
+} // namespace tessaly::test

@@ -18,8 +18,8 @@ Sandbox::Sandbox() {
     buf.push_back('\0');
     if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
     root_ = buf.data();
-    for (const auto& d : {home(), configHome(), dataHome(), configDir(), runtimeDir(),
-                          programFolder()})
+    for (const auto& d :
+         {home(), configHome(), dataHome(), configDir(), runtimeDir(), programFolder()})
         fs::create_directories(d);
     chmod(runtimeDir().c_str(), 0700);
     SetEnv("HOME", home());

@@ -33,7 +33,8 @@ ScriptedDialogs& ScriptedDialogs::AnswerReplace(TReplaceAction action, bool appl
 std::vector<std::string> ScriptedDialogs::Texts() const {
     std::vector<std::string> texts;
     texts.reserve(log_.size());
-    for (const auto& d : log_) texts.push_back(d.text);
+    for (const auto& d : log_)
+        texts.push_back(d.text);
     return texts;
 }
 

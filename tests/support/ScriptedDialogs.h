@@ -29,8 +29,8 @@ struct RecordedDialog {
     Kind kind;
     // message text, password label, file dialog title, or the duplicate question's first line
     std::string text;
-    std::optional<std::string> caption;  // Message only
-    std::vector<DialogButton> buttons;   // Confirm only
+    std::optional<std::string> caption;       // Message only
+    std::vector<DialogButton> buttons;        // Confirm only
     std::optional<FileDialogRequest> request; // File only
 };
 

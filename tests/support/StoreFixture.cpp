@@ -17,7 +17,9 @@ StoreFixture::StoreFixture() : registry(platform::OpenSystemRegistry()) {
     store::SqlDatabase::SetBusyTimeout(100);
 }
 
-std::string StoreFixture::DbPath() const { return settings->DBFileName; }
+std::string StoreFixture::DbPath() const {
+    return settings->DBFileName;
+}
 
 store::TDM1& StoreFixture::Dm() {
     if (!dm_) {
@@ -59,7 +61,8 @@ std::vector<std::string> ColumnsOf(const std::string& path, const std::string& p
     db.Open(path, password);
     store::SqlStatement info = db.Prepare("PRAGMA table_info(" + table + ")");
     std::vector<std::string> names;
-    while (info.Step()) names.push_back(store::ValueAsString(info.Column(1)));
+    while (info.Step())
+        names.push_back(store::ValueAsString(info.Column(1)));
     return names;
 }
 

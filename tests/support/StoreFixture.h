@@ -40,8 +40,8 @@ private:
 
 // A birthday record for a test: name, date (a negative month for a lunar leap month), calendar
 // and note; the other fields empty.
-inline store::TPersonInfoRecord Person(const std::string& name, int y, int m, int d,
-                                       bool gregorian, const std::string& note = "") {
+inline store::TPersonInfoRecord Person(const std::string& name, int y, int m, int d, bool gregorian,
+                                       const std::string& note = "") {
     store::TPersonInfoRecord r;
     r.FName = name;
     r.BYear = std::to_string(y);
@@ -63,7 +63,6 @@ std::vector<std::string> RecordLines(store::SqlDatabase& db);
 extern const std::vector<std::string> kOldLibraryRecords;
 
 // The first column of the first row of a query, as text (empty when there is no row).
-std::string QueryText(const std::string& path, const std::string& password,
-                      const std::string& sql);
+std::string QueryText(const std::string& path, const std::string& password, const std::string& sql);
 
 } // namespace tessaly::test

@@ -20,8 +20,8 @@ using test::ServerEvent;
 std::string Calendar(const std::string& uid, const std::string& day, const std::string& summary,
                      const std::string& stamp = "20260101T000000Z") {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\nBEGIN:VEVENT\r\nUID:" +
-           uid + "\r\nDTSTAMP:" + stamp + "\r\nDTSTART;VALUE=DATE:" + day + "\r\nSUMMARY:" +
-           summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+           uid + "\r\nDTSTAMP:" + stamp + "\r\nDTSTART;VALUE=DATE:" + day +
+           "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 SyncEvent Birthday(const std::string& uid, const std::string& person, const std::string& day,
@@ -46,11 +46,12 @@ protected:
 TEST_F(CalendarSyncTest, AddsChangesAndDeletesOnlyItsOwnEvents) {
     // Someone's own event in the same calendar.
     ASSERT_EQ(server.Curl("PUT", server.CalendarUrl() + "dentist.ics",
-                          Calendar("dentist", "20270305", "牙医"), "-H 'Content-Type: text/calendar'"),
+                          Calendar("dentist", "20270305", "牙医"),
+                          "-H 'Content-Type: text/calendar'"),
               201);
-    const SyncCounts first = Sync({Birthday("zhang-2027", "张三", "20270110"),
-                                   Birthday("li-2027", "李娜", "20270802"),
-                                   Birthday("wang-2027", "王五", "20271201")});
+    const SyncCounts first =
+        Sync({Birthday("zhang-2027", "张三", "20270110"), Birthday("li-2027", "李娜", "20270802"),
+              Birthday("wang-2027", "王五", "20271201")});
     EXPECT_EQ(first.created, 3u);
     auto held = Held();
     ASSERT_EQ(held.size(), 4u);
@@ -92,11 +93,12 @@ TEST_F(CalendarSyncTest, NothingChangedSendsNoPut) {
 TEST_F(CalendarSyncTest, AnEventEditedOnTheServerOrALostStateIsReplacedNotDuplicated) {
     Sync({Birthday("a-2027", "甲", "20270101"), Birthday("b-2027", "乙", "20270202")});
     // A phone moves 甲's event; then this machine loses its state.
-    const int edited = server.Curl("PUT", server.CalendarUrl() + "tessaly-a-2027.ics",
-                                   Calendar("a-2027", "20270909", "甲 生日"),
-                                   "-H 'Content-Type: text/calendar'");
+    const int edited =
+        server.Curl("PUT", server.CalendarUrl() + "tessaly-a-2027.ics",
+                    Calendar("a-2027", "20270909", "甲 生日"), "-H 'Content-Type: text/calendar'");
     ASSERT_TRUE(edited == 201 || edited == 204) << edited;
-    SyncCounts counts = Sync({Birthday("a-2027", "甲", "20270101"), Birthday("b-2027", "乙", "20270202")});
+    SyncCounts counts =
+        Sync({Birthday("a-2027", "甲", "20270101"), Birthday("b-2027", "乙", "20270202")});
     EXPECT_EQ(counts.replaced, 1u);
     EXPECT_EQ(counts.unchanged, 1u);
     EXPECT_EQ(Held()[0].start, "2027-01-01");

@@ -25,7 +25,9 @@ std::string DayText(double date) {
     std::snprintf(text, sizeof text, "%04u-%02u-%02u", y, m, d);
     return text;
 }
-std::string Solar(int y, int m, int d) { return DayText(static_cast<double>(EncodeDate(y, m, d))); }
+std::string Solar(int y, int m, int d) {
+    return DayText(static_cast<double>(EncodeDate(y, m, d)));
+}
 // The Gregorian day of a lunar date, as the calendar library converts it.
 std::string Lunar(int y, int m, int d, bool leap = false) {
     const double date = LunarToDate(y, m, d, leap ? 1 : 0);
@@ -61,17 +63,26 @@ TEST_F(CliCalDav, EveryBirthdayLandsOnTheCalendarLibrarysDay) {
         std::vector<std::string> days; // 2027, 2028, 2029
     };
     const std::vector<Person> people = {
-        {"公历甲", "--gregorian 1990-03-12",
+        {"公历甲",
+         "--gregorian 1990-03-12",
          {Solar(2027, 3, 12), Solar(2028, 3, 12), Solar(2029, 3, 12)}},
-        {"农历乙", "--lunar 1985-8-15", {Lunar(2027, 8, 15), Lunar(2028, 8, 15), Lunar(2029, 8, 15)}},
+        {"农历乙",
+         "--lunar 1985-8-15",
+         {Lunar(2027, 8, 15), Lunar(2028, 8, 15), Lunar(2029, 8, 15)}},
         // 2028 has a leap fifth month, 2027 and 2029 have none.
-        {"闰月丙", "--lunar 2009-5-18 --leap",
+        {"闰月丙",
+         "--lunar 2009-5-18 --leap",
          {Lunar(2027, 5, 18), Lunar(2028, 5, 18, true), Lunar(2029, 5, 18)}},
-        {"五月丁", "--lunar 1990-5-18", {Lunar(2027, 5, 18), Lunar(2028, 5, 18), Lunar(2029, 5, 18)}},
-        {"闰日戊", "--gregorian 2000-02-29",
+        {"五月丁",
+         "--lunar 1990-5-18",
+         {Lunar(2027, 5, 18), Lunar(2028, 5, 18), Lunar(2029, 5, 18)}},
+        {"闰日戊",
+         "--gregorian 2000-02-29",
          {Solar(2027, 2, 28), Solar(2028, 2, 29), Solar(2029, 2, 28)}},
         // The fourth lunar month has 30 days in 2027 and 2029, 29 in 2028.
-        {"三十己", "--lunar 1993-4-30", {Lunar(2027, 4, 30), Lunar(2028, 4, 29), Lunar(2029, 4, 30)}},
+        {"三十己",
+         "--lunar 1993-4-30",
+         {Lunar(2027, 4, 30), Lunar(2028, 4, 29), Lunar(2029, 4, 30)}},
     };
     for (const Person& p : people)
         ASSERT_EQ(Run(std::string("add --name ") + p.name + " " + p.add).exitCode, 0) << p.name;
@@ -81,7 +92,8 @@ TEST_F(CliCalDav, EveryBirthdayLandsOnTheCalendarLibrarysDay) {
     EXPECT_NE(r.out.find("新增 18 个"), std::string::npos) << r.out;
     const auto events = server.Events(server.CalendarUrl());
     EXPECT_EQ(events.size(), 18u);
-    for (const Person& p : people) EXPECT_EQ(StartsOf(events, p.name), p.days) << p.name;
+    for (const Person& p : people)
+        EXPECT_EQ(StartsOf(events, p.name), p.days) << p.name;
     for (const ServerEvent& e : events) {
         EXPECT_TRUE(e.name.starts_with("tessaly-")) << e.name;
         EXPECT_EQ(e.ownMark, "Tessaly") << e.name;
@@ -114,8 +126,9 @@ TEST_F(CliCalDav, AddedChangedAndDeletedPeopleBetweenTwoSyncs) {
     r = Sync(server.Password());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto events = server.Events(server.CalendarUrl());
-    EXPECT_EQ(StartsOf(events, "张三"),
-              (std::vector<std::string>{Solar(2027, 3, 13), Solar(2028, 3, 13), Solar(2029, 3, 13)}));
+    EXPECT_EQ(
+        StartsOf(events, "张三"),
+        (std::vector<std::string>{Solar(2027, 3, 13), Solar(2028, 3, 13), Solar(2029, 3, 13)}));
     EXPECT_TRUE(StartsOf(events, "李四").empty());
     EXPECT_EQ(StartsOf(events, "王五").size(), 3u);
     ASSERT_EQ(events.size(), 7u);
@@ -129,8 +142,9 @@ TEST_F(CliCalDav, AYearLeavingTheWindowIsDeleted) {
     const Outcome r = Sync(server.Password(), "", 2028);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("新增 1 个，更新 0 个，删除 1 个，未变 2 个"), std::string::npos) << r.out;
-    EXPECT_EQ(StartsOf(server.Events(server.CalendarUrl()), "张三"),
-              (std::vector<std::string>{Solar(2028, 3, 12), Solar(2029, 3, 12), Solar(2030, 3, 12)}));
+    EXPECT_EQ(
+        StartsOf(server.Events(server.CalendarUrl()), "张三"),
+        (std::vector<std::string>{Solar(2028, 3, 12), Solar(2029, 3, 12), Solar(2030, 3, 12)}));
 }
 
 TEST_F(CliCalDav, WrongPasswordMissingCalendarAndNoPassword) {
@@ -146,15 +160,15 @@ TEST_F(CliCalDav, WrongPasswordMissingCalendarAndNoPassword) {
 
     // The address is checked before anything is read.
     r = Run("caldav sync http://dav.example.org/zhang/birthdays/ --user zhang --password-stdin");
-    EXPECT_EQ(r.err,
-              "tessaly: 只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）: "
-              "http://dav.example.org/zhang/birthdays/\n");
+    EXPECT_EQ(r.err, "tessaly: 只能用 https 地址连接其他机器上的服务器（http 会把密码明文送出）: "
+                     "http://dav.example.org/zhang/birthdays/\n");
 
     // No keyring answers in this sandbox, and the command line never asks for one.
     r = Run("caldav sync " + server.CalendarUrl() + " --user " + server.User());
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("密钥环中没有 " + server.User() + " 在 " + server.CalendarUrl() + " 的密码"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("密钥环中没有 " + server.User() + " 在 " + server.CalendarUrl() + " 的密码"),
+        std::string::npos)
         << r.err;
     EXPECT_TRUE(server.Events(server.CalendarUrl()).empty());
 }

@@ -26,7 +26,9 @@ std::string Event(const std::string& uid, const std::string& day, const std::str
            "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
-DavAccount AccountOf(const RadicaleServer& server) { return {server.User(), server.Password(), 10, ""}; }
+DavAccount AccountOf(const RadicaleServer& server) {
+    return {server.User(), server.Password(), 10, ""};
+}
 
 TEST(DavClient, CreateReplaceDeleteHoldToTheirPreconditions) {
     RadicaleServer server;
@@ -37,7 +39,8 @@ TEST(DavClient, CreateReplaceDeleteHoldToTheirPreconditions) {
 
     // A second create of the same name and a replace or delete with a stale ETag are refused.
     EXPECT_THROW(client.Create(url, Event("a", "20270101", "one"), kCalendarType), DavError);
-    const std::string newer = client.Replace(url, etag, Event("a", "20270102", "two"), kCalendarType);
+    const std::string newer =
+        client.Replace(url, etag, Event("a", "20270102", "two"), kCalendarType);
     EXPECT_NE(newer, etag);
     try {
         client.Replace(url, etag, Event("a", "20270103", "three"), kCalendarType);
@@ -145,8 +148,7 @@ TEST(DavClient, AServerThatDoesNotAnswerTimesOut) {
 TEST(DavClient, CertificatesAreAlwaysVerified) {
     RadicaleServer server({.tls = true});
     const std::string path = "/" + server.User() + "/birthdays/";
-    const std::string byName =
-        "https://localhost:" + std::to_string(server.Port()) + path;
+    const std::string byName = "https://localhost:" + std::to_string(server.Port()) + path;
     struct Case {
         const char* what;
         std::string url;

@@ -25,9 +25,11 @@ double offsetFromTarget(double jde, double target) {
     return longitudeDifference(apparentSun(jde).longitude * kRadiansToDegrees, target);
 }
 
-}  // namespace
+} // namespace
 
-double termLongitudeDegrees(int term) { return std::fmod(285.0 + 15.0 * term, 360.0); }
+double termLongitudeDegrees(int term) {
+    return std::fmod(285.0 + 15.0 * term, 360.0);
+}
 
 double solveSolarLongitude(double longitudeDegrees, double jdeGuess) {
     // Secant iteration; the first step uses the Sun's mean daily motion.
@@ -41,7 +43,7 @@ double solveSolarLongitude(double longitudeDegrees, double jdeGuess) {
         x0 = x1;
         f0 = f1;
         x1 = x2;
-        if (std::fabs(x1 - x0) < 1e-9) return x1;  // below 0.1 ms
+        if (std::fabs(x1 - x0) < 1e-9) return x1; // below 0.1 ms
     }
     throw std::runtime_error("solar longitude " + std::to_string(longitudeDegrees) +
                              " did not converge near JDE " + std::to_string(jdeGuess));
@@ -80,4 +82,4 @@ std::vector<std::uint16_t> termDayTable() {
     return table;
 }
 
-}  // namespace solarterms
+} // namespace solarterms

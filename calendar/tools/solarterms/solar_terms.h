@@ -20,12 +20,12 @@ double termLongitudeDegrees(int term);
 double solveSolarLongitude(double longitudeDegrees, double jdeGuess);
 
 struct TermEvent {
-    double jde;               // TT
-    double deltaT;            // seconds, TT - UT
-    double jdUt;              // UT
-    CivilDate date;           // civil date in China Standard Time (UTC+8)
-    int dayOfYear;            // days from 1 January of the term's year
-    double secondsIntoDay;    // CST time of day of the instant, 0 <= value < 86400
+    double jde;            // TT
+    double deltaT;         // seconds, TT - UT
+    double jdUt;           // UT
+    CivilDate date;        // civil date in China Standard Time (UTC+8)
+    int dayOfYear;         // days from 1 January of the term's year
+    double secondsIntoDay; // CST time of day of the instant, 0 <= value < 86400
 };
 
 TermEvent termEvent(int year, int term);
@@ -33,4 +33,4 @@ TermEvent termEvent(int year, int term);
 // Day-of-year values for kFirstYear..kLastYear, 24 per year, index (year - kFirstYear) * 24 + term.
 std::vector<std::uint16_t> termDayTable();
 
-}  // namespace solarterms
+} // namespace solarterms

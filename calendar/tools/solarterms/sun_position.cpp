@@ -17,7 +17,7 @@ constexpr double kArcsecond = kDegree / 3600.0;
 // Annual aberration of the Sun for R = 1 au, including the light-time (Meeus 25.10).
 constexpr double kAberration = 20.4898 * kArcsecond;
 
-}  // namespace
+} // namespace
 
 EclipticPosition apparentSun(double jde) {
     const HeliocentricPosition earth = earthPosition(jde);
@@ -40,4 +40,4 @@ EclipticPosition apparentSun(double jde) {
     return {longitude, latitude};
 }
 
-}  // namespace solarterms
+} // namespace solarterms

@@ -4,8 +4,8 @@
 namespace solarterms {
 
 struct EclipticPosition {
-    double longitude;  // radians, 0 <= longitude < 2 pi
-    double latitude;   // radians
+    double longitude; // radians, 0 <= longitude < 2 pi
+    double latitude;  // radians
 };
 
 // Apparent geocentric ecliptic coordinates of the Sun at the given Julian Ephemeris Day,
@@ -14,4 +14,4 @@ struct EclipticPosition {
 // aberration (Meeus, Astronomical Algorithms, 2nd ed., chapters 25 and 32).
 EclipticPosition apparentSun(double jde);
 
-}  // namespace solarterms
+} // namespace solarterms

@@ -32,4 +32,4 @@ std::string termDaysSource(std::span<const std::uint16_t> table) {
     return out;
 }
 
-}  // namespace solarterms
+} // namespace solarterms

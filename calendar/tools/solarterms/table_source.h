@@ -9,4 +9,4 @@ namespace solarterms {
 // C++ source defining lunacore::lunarTermDays with one line of 24 values per year.
 std::string termDaysSource(std::span<const std::uint16_t> table);
 
-}  // namespace solarterms
+} // namespace solarterms

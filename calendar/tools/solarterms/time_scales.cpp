@@ -23,13 +23,15 @@ CivilDate civilFromJulianDayNumber(long jdn) {
     return {year, month, day};
 }
 
-double decimalYear(double jd) { return 2000.0 + (jd - kJ2000) / 365.2425; }
+double decimalYear(double jd) {
+    return 2000.0 + (jd - kJ2000) / 365.2425;
+}
 
 double deltaTSeconds(double y) {
     if (y < 1900.0) {
         const double t = y - 1860.0;
-        return 7.62 + t * (0.5737 + t * (-0.251754 + t * (0.01680668 +
-                                                          t * (-0.0004473624 + t / 233174.0))));
+        return 7.62 + t * (0.5737 +
+                           t * (-0.251754 + t * (0.01680668 + t * (-0.0004473624 + t / 233174.0))));
     }
     if (y < 1920.0) {
         const double t = y - 1900.0;
@@ -49,9 +51,8 @@ double deltaTSeconds(double y) {
     }
     if (y < 2005.0) {
         const double t = y - 2000.0;
-        return 63.86 +
-               t * (0.3345 +
-                    t * (-0.060374 + t * (0.0017275 + t * (0.000651814 + 0.00002373599 * t))));
+        return 63.86 + t * (0.3345 + t * (-0.060374 +
+                                          t * (0.0017275 + t * (0.000651814 + 0.00002373599 * t))));
     }
     if (y < 2050.0) {
         const double t = y - 2000.0;
@@ -61,4 +62,4 @@ double deltaTSeconds(double y) {
     return -20.0 + 32.0 * u * u - 0.5628 * (2150.0 - y);
 }
 
-}  // namespace solarterms
+} // namespace solarterms

@@ -3,7 +3,7 @@
 
 namespace solarterms {
 
-inline constexpr double kJ2000 = 2451545.0;  // 2000-01-01 12:00 TT
+inline constexpr double kJ2000 = 2451545.0; // 2000-01-01 12:00 TT
 
 // Julian Day Number (the day that begins at noon UT of the Julian date) of a Gregorian date.
 long julianDayNumber(int year, int month, int day);
@@ -26,4 +26,4 @@ double deltaTSeconds(double decimalYear);
 // Decimal year of a Julian date, as used for Delta T.
 double decimalYear(double jd);
 
-}  // namespace solarterms
+} // namespace solarterms

@@ -23,11 +23,11 @@ template <std::size_t N> double evaluate(const std::array<VsopSeries, N>& powers
     return total;
 }
 
-}  // namespace
+} // namespace
 
 HeliocentricPosition earthPosition(double jde) {
     const double tau = (jde - kJ2000) / 365250.0;
     return {evaluate(kEarthL, tau), evaluate(kEarthB, tau), evaluate(kEarthR, tau)};
 }
 
-}  // namespace solarterms
+} // namespace solarterms

@@ -21,12 +21,12 @@ extern const std::array<VsopSeries, 6> kEarthR;
 
 // Ecliptic coordinates referred to the mean dynamical ecliptic and equinox of date.
 struct HeliocentricPosition {
-    double longitude;  // radians, not reduced to one turn
-    double latitude;   // radians
-    double radius;     // au
+    double longitude; // radians, not reduced to one turn
+    double latitude;  // radians
+    double radius;    // au
 };
 
 // Position of the Earth at the given Julian Ephemeris Day (TT, taken as TDB).
 HeliocentricPosition earthPosition(double jde);
 
-}  // namespace solarterms
+} // namespace solarterms

@@ -1,19 +1,19 @@
 // Renders the date controls to PNG files in the folder given (scripts/screenshot): the picker
 // in both calendars, the open month calendar and the year view with a few marked days.
 #include <QApplication>
-#include <QSet>
-#include <QTest>
 #include <QDir>
 #include <QPainter>
+#include <QSet>
+#include <QTest>
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "TQMVDatePicker.h"
 #include "TQMVMonthCalendar.h"
 #include "TXCalendar.h"
 #include "UserDialogs.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "guisupport/Translations.h"
 #include "lunacore.h"
 
@@ -93,12 +93,14 @@ int main(int argc, char** argv) {
 
     // The year view with day numbers and a few birthdays marked, as the main window draws them.
     TXCalendar year;
-    const QSet<double> marked = {Day(year.ViewCurrentYear(), 2, 14), Day(year.ViewCurrentYear(), 5, 20),
-                                 Day(year.ViewCurrentYear(), 9, 9), Day(year.ViewCurrentYear(), 12, 24)};
+    const QSet<double> marked = {
+        Day(year.ViewCurrentYear(), 2, 14), Day(year.ViewCurrentYear(), 5, 20),
+        Day(year.ViewCurrentYear(), 9, 9), Day(year.ViewCurrentYear(), 12, 24)};
     year.OnYearDrawDayEvent = [&](TXCalendar&, QPainter& canvas, const QRect& cell, double date) {
         std::uint16_t y = 0, m = 0, d = 0;
         DecodeDate(static_cast<std::int64_t>(date), &y, &m, &d);
-        if (marked.contains(date)) canvas.fillRect(cell.adjusted(1, 1, -1, -1), QColor(235, 120, 60));
+        if (marked.contains(date))
+            canvas.fillRect(cell.adjusted(1, 1, -1, -1), QColor(235, 120, 60));
         canvas.setPen(marked.contains(date) ? QColor(Qt::white)
                                             : year.palette().color(QPalette::Text));
         canvas.drawText(cell, Qt::AlignCenter, QString::number(d));
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     // The first paint starts the growing animation; the picture shows its end.
     if (!QTest::qWaitForWindowExposed(&year)) qWarning("the year view was not shown");
     year.repaint();
-    if (!QTest::qWaitFor([&] { return !year.Animating(); }, 5000)) qWarning("the year view is still animating");
+    if (!QTest::qWaitFor([&] { return !year.Animating(); }, 5000))
+        qWarning("the year view is still animating");
     ok = Save(year.grab(), folder, "yearcalendar.png") && ok;
     return ok ? 0 : 1;
 }

@@ -2,9 +2,9 @@
 
 #include "CalendarEvents.h"
 #include "OptionsLayout.h"
-#include "guisupport/QtText.h"
 #include "Settings.h"
 #include "UserDialogs.h"
+#include "guisupport/QtText.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

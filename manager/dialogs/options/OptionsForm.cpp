@@ -3,9 +3,8 @@
 #include "BackgroundStep.h"
 #include "CalendarExport.h"
 #include "Companions.h"
-#include "guisupport/GuiFont.h"
-#include "KeeperDaemon.h"
 #include "ErrorText.h"
+#include "KeeperDaemon.h"
 #include "Maintenance.h"
 #include "Manual.h"
 #include "OptionsCalendarPage.h"
@@ -14,9 +13,10 @@
 #include "OptionsGeneralPage.h"
 #include "OptionsSteps.h"
 #include "OptionsUpdatePage.h"
-#include "guisupport/QtText.h"
 #include "Settings.h"
 #include "TDM1.h"
+#include "guisupport/GuiFont.h"
+#include "guisupport/QtText.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -11,11 +11,11 @@
 #include <cstdio>
 
 #include "AddressBookImportForm.h"
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
 #include "TDM1.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "platform/Launch.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"

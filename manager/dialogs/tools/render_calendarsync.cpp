@@ -9,11 +9,11 @@
 #include <cstdio>
 
 #include "CalendarSyncForm.h"
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
 #include "TDM1.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "platform/Launch.h"
 #include "platform/Registry.h"
 #include "platform/SecretStore.h"
@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
     settings.Load();
     const std::string url = "https://dav.example.com/zhang/birthdays/";
     sync::SaveCalendarAccount(settings.registry,
-                              {url, "zhang", "2026-12-14 09:30 同步成功：新增 120 个，更新 3 个，"
-                                             "删除 10 个，未变 257 个"});
+                              {url, "zhang",
+                               "2026-12-14 09:30 同步成功：新增 120 个，更新 3 个，"
+                               "删除 10 个，未变 257 个"});
     sync::KeepCalendarPassword(secrets, url, "zhang", "password");
     // The dialog reads the database only when a sync starts.
     store::TDM1 dm(settings, dialogs, *launcher);

@@ -8,11 +8,11 @@
 
 #include <cstdio>
 
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "NewBthDayF.h"
 #include "QtUserDialogs.h"
 #include "TQMVDatePicker.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "lunar_helpers.h"
 
 using namespace tessaly;
@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
     dialog.findChild<QLineEdit*>("Edit1a")->setText(QStringLiteral("李娜"));
     dialog.findChild<QRadioButton*>("RadioButton2")->setChecked(true);
     dialog.findChild<datectl::TQMVDatePicker*>("QMVDatePicker1")->SetShowMode(datectl::smLunar);
-    dialog.findChild<datectl::TQMVDatePicker*>("QMVDatePicker1")->SetDate(LunarToDate(1987, 6, 18, 1));
+    dialog.findChild<datectl::TQMVDatePicker*>("QMVDatePicker1")
+        ->SetDate(LunarToDate(1987, 6, 18, 1));
     dialog.findChild<QLineEdit*>("Edit2")->setText(QStringLiteral("13912345678"));
     dialog.findChild<QLineEdit*>("Edit3")->setText(QStringLiteral("VIP0102"));
     dialog.findChild<QLineEdit*>("Edit4")->setText(QStringLiteral("50"));

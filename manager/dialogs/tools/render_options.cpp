@@ -9,13 +9,13 @@
 #include <cstdio>
 
 #include "Companions.h"
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "OptionsForm.h"
 #include "QtUserDialogs.h"
 #include "Settings.h"
 #include "TDM1.h"
 #include "Takeover.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "platform/Launch.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"

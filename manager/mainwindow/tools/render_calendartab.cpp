@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "CalendarTab.h"
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
 #include "TXCalendar.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "platform/Paths.h"
 #include "platform/VersionText.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "AboutForm.h"
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "ListTexts.h"
 #include "MultiSelectForm.h"
 #include "RenderMachine.h"
 #include "ReplaceRecordF.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 
 using namespace tessaly;
 

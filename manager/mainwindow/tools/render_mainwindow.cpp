@@ -13,10 +13,10 @@
 
 #include <cstdio>
 
-#include "guisupport/DesktopPalettes.h"
-#include "guisupport/GuiFont.h"
 #include "MainF.h"
 #include "RenderMachine.h"
+#include "guisupport/DesktopPalettes.h"
+#include "guisupport/GuiFont.h"
 #include "platform/Paths.h"
 #include "platform/VersionText.h"
 

@@ -12,9 +12,9 @@ inline constexpr char kVersionSection[] = ".tessaly_version";
 
 // Layout of the embedded record (little-endian, as the machines we build for).
 struct EmbeddedVersion {
-    char magic[8];           // "TSLYVER" and a NUL
-    std::uint32_t fixed[4];  // major, minor, release, build
-    char text[64];           // the file version text, NUL-terminated; may be empty
+    char magic[8];          // "TSLYVER" and a NUL
+    std::uint32_t fixed[4]; // major, minor, release, build
+    char text[64];          // the file version text, NUL-terminated; may be empty
 };
 
 // The version text of a program file: its embedded text, or "%d.%d.%d.%d" of the fixed numbers

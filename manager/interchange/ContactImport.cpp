@@ -57,8 +57,8 @@ std::string ContactImportSummary(const MergeTally& tally,
         text += "（其中" + std::to_string(tally.identical) + "人已有相同的记录）";
     if (tally.stopped) text += "\r导入被中止，后面的记录没有导入。";
     if (!noBirthday.empty())
-        text += "\r\r以下" + std::to_string(noBirthday.size()) + "人没有生日，未导入：\r" +
-                NameList(noBirthday);
+        text += "\r\r以下" + std::to_string(noBirthday.size()) +
+                "人没有生日或生日无法识别，未导入：\r" + NameList(noBirthday);
     if (!noYear.empty())
         text += "\r\r以下" + std::to_string(noYear.size()) +
                 "人的生日没有出生年份，未导入（请补上出生年份后再导入）：\r" + NameList(noYear);

@@ -68,7 +68,8 @@ TEST_F(ContactImport, ExportersFilesGiveTheirPeople) {
         {"android_2.1_quoted_printable.vcf",
          {Person("张三", "1990", "5", "3", true, "13800138000", "010-62345678",
                  "大学同学\r\n住北京")},
-         "导入完成！新增1人，替换0人，跳过0人\r\r以下1人没有生日，未导入：\r李四"},
+         "导入完成！新增1人，替换0人，跳过0人\r\r以下2人没有生日或生日无法识别，未导入："
+         "\r李四、孙七"},
         {"nokia_2.1_gb2312_quoted_printable.vcf",
          {Person("王五", "1975", "12", "30", true, "13912345678")},
          "导入完成！新增1人，替换0人，跳过0人"},
@@ -84,7 +85,7 @@ TEST_F(ContactImport, ExportersFilesGiveTheirPeople) {
          "后再导入）：\r吴九、郑十"},
         {"outlook_2.1_gb18030.vcf",
          {Person("林㐀", "2000", "2", "29", true, "021-5555")},
-         "导入完成！新增1人，替换0人，跳过0人\r\r以下1人没有生日，未导入：\r何二"},
+         "导入完成！新增1人，替换0人，跳过0人\r\r以下1人没有生日或生日无法识别，未导入：\r何二"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -44,8 +44,10 @@ TEST_F(CliCardDav, ImportsEveryCardOfTheAddressBook) {
 
     const Outcome r = Import(server.Password());
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "导入完成！新增2人，替换0人，跳过0人\n\n以下1人没有生日，未导入：\n何二\n\n"
-                     "以下1人的生日没有出生年份，未导入（请补上出生年份后再导入）：\n吴九\n");
+    EXPECT_EQ(
+        r.out,
+        "导入完成！新增2人，替换0人，跳过0人\n\n以下1人没有生日或生日无法识别，未导入：\n何二\n\n"
+        "以下1人的生日没有出生年份，未导入（请补上出生年份后再导入）：\n吴九\n");
     const Outcome list = Run("list --json");
     EXPECT_NE(
         list.out.find(R"("FName":"孙七","BYear":1987,"BMonth":-6,"BDay":15,"FGregorian":false)"),

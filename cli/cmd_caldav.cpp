@@ -9,8 +9,8 @@
 #include "TDM1.h"
 #include "cli_output.h"
 #include "commands.h"
+#include "dav_password.h"
 #include "db_session.h"
-#include "platform/SecretStore.h"
 #include "sync/BirthdaySync.h"
 #include "sync/CalendarAccount.h"
 
@@ -67,19 +67,6 @@ std::optional<std::string> parseSyncArgs(CommandArgs args, SyncArgs& out) {
     return std::nullopt;
 }
 
-// The calendar's password: the next line of standard input, or the keyring entry the manager's
-// dialog made. The command line only reads the keyring.
-std::optional<std::string> calendarPassword(const SyncArgs& a) {
-    if (a.passwordStdin) {
-        std::string line;
-        if (!DbSession::ReadLine(line)) return std::nullopt;
-        return line;
-    }
-    const auto secret = tessaly::sync::CalendarSecretOf(a.url, a.user);
-    return tessaly::platform::OpenKeyringSecretStore(tessaly::platform::KeyringPrompts::Never)
-        ->Lookup(secret.key, secret.name);
-}
-
 } // namespace
 
 int runCalDav(const GlobalOptions& options, CommandArgs args) {
@@ -90,13 +77,10 @@ int runCalDav(const GlobalOptions& options, CommandArgs args) {
     DbSession session(options);
     // The events are built from the table row by row; the list is not needed.
     if (const int code = session.Open(tessaly::store::TDM1::ListLoad::Skip)) return code;
-    const auto password = calendarPassword(a);
+    const auto password = ServerPassword(a.url, a.user, a.passwordStdin);
     if (!password)
-        return failWith(a.passwordStdin
-                            ? "--password-stdin: 标准输入中没有日历服务器的密码"
-                            : "密钥环中没有 " + a.user + " 在 " + a.url +
-                                  " 的密码：请在生日管理器的“同步到日历服务器...”中保存密码，"
-                                  "或者用 --password-stdin 给出密码");
+        return failWith(
+            NoServerPassword(a.url, a.user, a.passwordStdin, "日历服务器", "同步到日历服务器..."));
     const auto calendar = tessaly::sync::SyncWindow(session.Settings().NotifyDays, a.years, a.from);
     try {
         const auto events =

@@ -4,9 +4,9 @@
 
 #include "cli_output.h"
 #include "commands.h"
+#include "dav_password.h"
 #include "db_session.h"
 #include "import_run.h"
-#include "platform/SecretStore.h"
 #include "sync/AddressBookImport.h"
 #include "sync/BirthdaySync.h"
 
@@ -50,19 +50,6 @@ std::optional<std::string> parseImportArgs(CommandArgs args, ImportArgs& out) {
     return std::nullopt;
 }
 
-// The server's password: the next line of standard input, or the keyring entry kept for that
-// address and user, as the calendar sync finds its own. The command line only reads the keyring.
-std::optional<std::string> addressBookPassword(const ImportArgs& a) {
-    if (a.passwordStdin) {
-        std::string line;
-        if (!DbSession::ReadLine(line)) return std::nullopt;
-        return line;
-    }
-    const auto secret = tessaly::sync::CalendarSecretOf(a.url, a.user);
-    return tessaly::platform::OpenKeyringSecretStore(tessaly::platform::KeyringPrompts::Never)
-        ->Lookup(secret.key, secret.name);
-}
-
 } // namespace
 
 int runCardDav(const GlobalOptions& options, CommandArgs args) {
@@ -74,11 +61,9 @@ int runCardDav(const GlobalOptions& options, CommandArgs args) {
     // the database's password comes first on standard input.
     std::optional<std::string> password;
     const auto ready = [&]() -> std::optional<std::string> {
-        password = addressBookPassword(a);
+        password = ServerPassword(a.url, a.user, a.passwordStdin);
         if (password) return std::nullopt;
-        return a.passwordStdin ? "--password-stdin: 标准输入中没有通讯录服务器的密码"
-                               : "密钥环中没有 " + a.user + " 在 " + a.url +
-                                     " 的密码：请用 --password-stdin 给出密码";
+        return NoServerPassword(a.url, a.user, a.passwordStdin, "通讯录服务器", "");
     };
     return runImportFrom(
         options, a.onConflict,

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ContactImport.h"
+#include "DavAccountFields.h"
 #include "ErrorText.h"
 #include "Settings.h"
 #include "TDM1.h"
@@ -26,15 +27,12 @@ TAddressBookImportForm::TAddressBookImportForm(TAppSettings& settings, store::TD
       refreshList_(std::move(refreshList)) {
     setObjectName("AddressBookImportForm");
     setWindowTitle(QStringLiteral("从通讯录服务器导入"));
-    UrlEdit = new QLineEdit(this);
-    UrlEdit->setObjectName("UrlEdit");
-    UrlEdit->setPlaceholderText(QStringLiteral("https://dav.example.com/zhang/contacts/"));
-    UrlEdit->setMinimumWidth(380);
-    UserEdit = new QLineEdit(this);
-    UserEdit->setObjectName("UserEdit");
-    PasswordEdit = new QLineEdit(this);
-    PasswordEdit->setObjectName("PasswordEdit");
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    const DavAccountFields fields =
+        BuildDavAccountFields(this, QStringLiteral("通讯录地址："),
+                              QStringLiteral("https://dav.example.com/zhang/contacts/"));
+    UrlEdit = fields.url;
+    UserEdit = fields.user;
+    PasswordEdit = fields.password;
     ReadProgress = new QProgressBar(this);
     ReadProgress->setObjectName("ReadProgress");
     ReadProgress->setRange(0, 1);
@@ -50,10 +48,6 @@ TAddressBookImportForm::TAddressBookImportForm(TAppSettings& settings, store::TD
     CloseButton->setObjectName("CloseButton");
     CloseButton->setAutoDefault(false);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("通讯录地址："), UrlEdit);
-    form->addRow(QStringLiteral("用户名："), UserEdit);
-    form->addRow(QStringLiteral("密码："), PasswordEdit);
     auto* hint =
         new QLabel(QStringLiteral("读入通讯录中每个联系人的生日（农历生日和闰月也一样），"
                                   "同名的人和导入文件时一样询问。密码保存在系统的密钥环中。"),
@@ -64,7 +58,7 @@ TAddressBookImportForm::TAddressBookImportForm(TAppSettings& settings, store::TD
     buttons->addWidget(ImportButton);
     buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(fields.form);
     layout->addWidget(hint);
     layout->addWidget(ReadProgress);
     layout->addWidget(ResultLabel);
@@ -109,9 +103,7 @@ void TAddressBookImportForm::StartImport() {
         dialogs_.ShowMessage(*problem);
         return;
     }
-    if (!sync::KeepCalendarPassword(secrets_, url, user, password))
-        dialogs_.ShowMessage("密码未能保存到密钥环（没有可用的密钥环，或密钥环已锁定），"
-                             "下次导入时需要再输入密码。");
+    KeepServerPassword(secrets_, dialogs_, url, user, password, "下次导入时");
     try {
         sync::SaveAddressBookAccount(settings_.registry, {url, user});
     } catch (const std::exception& e) {

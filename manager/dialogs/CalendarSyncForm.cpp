@@ -11,6 +11,7 @@
 
 #include <ctime>
 
+#include "DavAccountFields.h"
 #include "ErrorText.h"
 #include "Settings.h"
 #include "TDM1.h"
@@ -35,15 +36,12 @@ TCalendarSyncForm::TCalendarSyncForm(TAppSettings& settings, store::TDM1& dm,
     : QDialog(parent), settings_(settings), dm_(dm), secrets_(secrets), dialogs_(dialogs) {
     setObjectName("CalendarSyncForm");
     setWindowTitle(QStringLiteral("同步到日历服务器"));
-    UrlEdit = new QLineEdit(this);
-    UrlEdit->setObjectName("UrlEdit");
-    UrlEdit->setPlaceholderText(QStringLiteral("https://dav.example.com/zhang/birthdays/"));
-    UrlEdit->setMinimumWidth(380);
-    UserEdit = new QLineEdit(this);
-    UserEdit->setObjectName("UserEdit");
-    PasswordEdit = new QLineEdit(this);
-    PasswordEdit->setObjectName("PasswordEdit");
-    PasswordEdit->setEchoMode(QLineEdit::Password);
+    const DavAccountFields fields =
+        BuildDavAccountFields(this, QStringLiteral("日历地址："),
+                              QStringLiteral("https://dav.example.com/zhang/birthdays/"));
+    UrlEdit = fields.url;
+    UserEdit = fields.user;
+    PasswordEdit = fields.password;
     SyncProgress = new QProgressBar(this);
     SyncProgress->setObjectName("SyncProgress");
     SyncProgress->setValue(0);
@@ -58,10 +56,6 @@ TCalendarSyncForm::TCalendarSyncForm(TAppSettings& settings, store::TDM1& dm,
     CloseButton->setObjectName("CloseButton");
     CloseButton->setAutoDefault(false);
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("日历地址："), UrlEdit);
-    form->addRow(QStringLiteral("用户名："), UserEdit);
-    form->addRow(QStringLiteral("密码："), PasswordEdit);
     auto* hint = new QLabel(
         QStringLiteral("今年起 %1 年的生日放入这个日历；本程序放入的事件随记录更新或删除，"
                        "日历中的其他事件不动。密码保存在系统的密钥环中。")
@@ -73,7 +67,7 @@ TCalendarSyncForm::TCalendarSyncForm(TAppSettings& settings, store::TDM1& dm,
     buttons->addWidget(SyncButton);
     buttons->addWidget(CloseButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(fields.form);
     layout->addWidget(hint);
     layout->addWidget(SyncProgress);
     layout->addWidget(new QLabel(QStringLiteral("上次同步："), this));
@@ -113,9 +107,7 @@ void TCalendarSyncForm::StartSync() {
         dialogs_.ShowMessage(*problem);
         return;
     }
-    if (!sync::KeepCalendarPassword(secrets_, url, user, password))
-        dialogs_.ShowMessage("密码未能保存到密钥环（没有可用的密钥环，或密钥环已锁定），"
-                             "下次同步时需要再输入密码。");
+    KeepServerPassword(secrets_, dialogs_, url, user, password, "下次同步时");
 
     std::vector<sync::SyncEvent> events;
     try {

@@ -1,32 +1,10 @@
-// Runs the vCard reader's fuzz target over every byte fixture of the interchange tests, the inputs
-// the fuzzer once failed on included: each must read without a crash and give back what it read
-// (the target aborts otherwise).
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// Runs the vCard reader's fuzz target over every byte fixture of the interchange tests.
+#include "FuzzReplay.h"
 
 namespace {
 
 TEST(VCardFuzzFindings, EveryFixtureReadsAndRoundTrips) {
-    int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(TESSALY_FIXTURES)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        SCOPED_TRACE(entry.path().string());
-        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                         bytes.size()),
-                  0);
-        ++files;
-    }
-    EXPECT_GT(files, 15);
+    EXPECT_GT(tessaly::test::ReplayFuzzTarget(TESSALY_FIXTURES), 15);
 }
 
 } // namespace
